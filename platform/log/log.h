@@ -1,0 +1,69 @@
+// Structured logging to the plug-in host: one JSON object per line on
+// standard error, which Terraform reads and re-logs under the plug-in's name.
+//
+// A Context is an immutable, cheaply copied value that carries the sink (where
+// and at which levels entries go), the per-request fields and the masked
+// texts. A default-constructed Context has no sink and writes nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace platform::log {
+
+enum class Level { Trace, Debug, Info, Warn, Error, Off };
+
+// The loggers of the plug-in and their "@module" names.
+enum class Logger {
+  Provider,   // "provider": the provider's own messages
+  Proto,      // "sdk.proto": the protocol layer
+  Framework,  // "sdk.framework": the framework layer
+};
+
+using FieldValue = std::variant<std::string, std::int64_t, bool, double>;
+using Fields = std::vector<std::pair<std::string, FieldValue>>;
+
+class Sink;
+
+class Context {
+ public:
+  Context() = default;
+  explicit Context(std::shared_ptr<const Sink> sink);
+
+  // A context whose entries carry one more field (a later value of the same
+  // key replaces the earlier one).
+  [[nodiscard]] Context WithField(std::string key, FieldValue value) const;
+  [[nodiscard]] Context WithFields(const Fields& fields) const;
+  // A context in which entries of `logger` have every occurrence of each
+  // text replaced by "***", in the message and in every field value.
+  [[nodiscard]] Context MaskStrings(Logger logger, std::vector<std::string> texts) const;
+
+  [[nodiscard]] bool Enabled(Logger logger, Level level) const;
+  void Write(Logger logger, Level level, std::string_view message, const Fields& extra = {}) const;
+
+  [[nodiscard]] const std::shared_ptr<const Sink>& sink() const { return sink_; }
+
+ private:
+  struct State;
+  std::shared_ptr<const Sink> sink_;
+  std::shared_ptr<const State> state_;
+};
+
+// The provider's own logger.
+inline void Trace(const Context& c, std::string_view m, const Fields& f = {}) { c.Write(Logger::Provider, Level::Trace, m, f); }
+inline void Debug(const Context& c, std::string_view m, const Fields& f = {}) { c.Write(Logger::Provider, Level::Debug, m, f); }
+inline void Info(const Context& c, std::string_view m, const Fields& f = {}) { c.Write(Logger::Provider, Level::Info, m, f); }
+inline void Warn(const Context& c, std::string_view m, const Fields& f = {}) { c.Write(Logger::Provider, Level::Warn, m, f); }
+inline void Error(const Context& c, std::string_view m, const Fields& f = {}) { c.Write(Logger::Provider, Level::Error, m, f); }
+
+// Masks the texts in the provider logger's entries written through the result.
+[[nodiscard]] inline Context MaskMessageStrings(const Context& c, std::vector<std::string> texts) {
+  return c.MaskStrings(Logger::Provider, std::move(texts));
+}
+
+}  // namespace platform::log
