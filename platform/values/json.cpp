@@ -1,0 +1,221 @@
+#include "platform/values/json.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <variant>
+
+namespace platform::values {
+
+namespace {
+
+constexpr std::size_t kMaxDepth = 256;
+
+// A parsed JSON document in which numbers keep their text.
+struct Node {
+  struct NumberText {
+    std::string text;
+  };
+  using Array = std::vector<Node>;
+  using Members = std::vector<std::pair<std::string, Node>>;
+  std::variant<std::nullptr_t, bool, NumberText, std::string, Array, Members> data;
+};
+
+// Builds Nodes from nlohmann's SAX events, keeping the text of numbers.
+class Builder {
+ public:
+  using json = nlohmann::json;
+
+  bool null() { return Put(Node{nullptr}); }
+  bool boolean(bool b) { return Put(Node{b}); }
+  bool number_integer(json::number_integer_t v) { return Put(Node{Node::NumberText{std::to_string(v)}}); }
+  bool number_unsigned(json::number_unsigned_t v) { return Put(Node{Node::NumberText{std::to_string(v)}}); }
+  bool number_float(json::number_float_t, const json::string_t& text) { return Put(Node{Node::NumberText{text}}); }
+  bool string(json::string_t& s) { return Put(Node{std::move(s)}); }
+  bool binary(json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return Open(Node{Node::Members{}}); }
+  bool key(json::string_t& k) {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool start_array(std::size_t) { return Open(Node{Node::Array{}}); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+    error_ = "JSON does not parse near byte " + std::to_string(position);
+    return false;
+  }
+
+  std::optional<Node> root;
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Open_ {
+    Node node;
+    std::string key;  // the member name under which it goes into its parent
+  };
+
+  bool Put(Node n) {
+    if (stack_.empty()) {
+      root = std::move(n);
+      return true;
+    }
+    auto& parent = stack_.back().node.data;
+    if (auto* a = std::get_if<Node::Array>(&parent)) {
+      a->push_back(std::move(n));
+    } else {
+      std::get<Node::Members>(parent).emplace_back(std::move(key_), std::move(n));
+    }
+    return true;
+  }
+  bool Open(Node n) {
+    if (stack_.size() >= kMaxDepth) {
+      error_ = "JSON is nested too deeply";
+      return false;
+    }
+    stack_.push_back({std::move(n), std::move(key_)});
+    return true;
+  }
+  bool Close() {
+    Open_ top = std::move(stack_.back());
+    stack_.pop_back();
+    key_ = std::move(top.key);
+    return Put(std::move(top.node));
+  }
+
+  std::vector<Open_> stack_;
+  std::string key_;
+  std::string error_;
+};
+
+std::string_view NodeKind(const Node& n) {
+  switch (n.data.index()) {
+    case 0: return "null";
+    case 1: return "bool";
+    case 2: return "number";
+    case 3: return "string";
+    case 4: return "array";
+    default: return "object";
+  }
+}
+
+// Back to JSON text, for the type of a dynamic value.
+nlohmann::json ToJsonText(const Node& n) {
+  return std::visit(
+      [](const auto& d) -> nlohmann::json {
+        using D = std::decay_t<decltype(d)>;
+        if constexpr (std::is_same_v<D, Node::NumberText>) {
+          return nlohmann::json::parse(d.text, nullptr, false);
+        } else if constexpr (std::is_same_v<D, Node::Array>) {
+          nlohmann::json a = nlohmann::json::array();
+          for (const auto& e : d) a.push_back(ToJsonText(e));
+          return a;
+        } else if constexpr (std::is_same_v<D, Node::Members>) {
+          nlohmann::json o = nlohmann::json::object();
+          for (const auto& [k, e] : d) o[k] = ToJsonText(e);
+          return o;
+        } else {
+          return d;
+        }
+      },
+      n.data);
+}
+
+Error WrongShape(const Type& type, const Node& n) {
+  return MakeError("expected " + type.FriendlyName() + ", found " + std::string(NodeKind(n)));
+}
+
+Result<Value> FromNode(const Node& n, const Type& type, const JsonOptions& options) {
+  if (std::holds_alternative<std::nullptr_t>(n.data)) return Value::Null(type);
+  switch (type.Kind()) {
+    case TypeKind::String:
+      if (const auto* s = std::get_if<std::string>(&n.data)) return Value::String(*s);
+      return WrongShape(type, n);
+    case TypeKind::Bool:
+      if (const auto* b = std::get_if<bool>(&n.data)) return Value::Bool(*b);
+      return WrongShape(type, n);
+    case TypeKind::Number: {
+      std::string_view text;
+      if (const auto* t = std::get_if<Node::NumberText>(&n.data)) {
+        text = t->text;
+      } else if (const auto* s = std::get_if<std::string>(&n.data)) {
+        text = *s;  // numbers written as strings are accepted too
+      } else {
+        return WrongShape(type, n);
+      }
+      const auto num = Number::Parse(text);
+      if (!num) return MakeError("\"" + std::string(text) + "\" is not a number");
+      return Value::Num(*num);
+    }
+    case TypeKind::List:
+    case TypeKind::Set:
+    case TypeKind::Tuple: {
+      const auto* a = std::get_if<Node::Array>(&n.data);
+      if (a == nullptr) return WrongShape(type, n);
+      const bool tuple = type.Kind() == TypeKind::Tuple;
+      if (tuple && a->size() != type.TupleElementTypes().size()) return MakeError("tuple has the wrong number of elements");
+      std::vector<Value> elements;
+      for (std::size_t i = 0; i < a->size(); ++i) {
+        auto e = FromNode((*a)[i], tuple ? type.TupleElementTypes()[i] : type.ElementType(), options);
+        if (!e) return e;
+        elements.push_back(std::move(e).value());
+      }
+      if (tuple) return Value::Tuple(std::move(elements));
+      if (type.Kind() == TypeKind::Set) return Value::Set(type.ElementType(), std::move(elements));
+      return Value::List(type.ElementType(), std::move(elements));
+    }
+    case TypeKind::Map:
+    case TypeKind::Object: {
+      const auto* m = std::get_if<Node::Members>(&n.data);
+      if (m == nullptr) return WrongShape(type, n);
+      std::map<std::string, Value> members;
+      for (const auto& [key, child] : *m) {
+        const Type* mt = type.Kind() == TypeKind::Map ? &type.ElementType() : type.AttributeType(key);
+        if (mt == nullptr) {
+          if (options.ignore_unknown_attributes) continue;
+          return MakeError("unsupported attribute \"" + key + "\"");
+        }
+        auto v = FromNode(child, *mt, options);
+        if (!v) return v;
+        members.insert_or_assign(key, std::move(v).value());
+      }
+      if (type.Kind() == TypeKind::Map) return Value::Map(type.ElementType(), std::move(members));
+      return Value::Object(type, std::move(members));
+    }
+    case TypeKind::Dynamic: {
+      // {"value": ..., "type": ...}
+      const auto* m = std::get_if<Node::Members>(&n.data);
+      if (m == nullptr) return WrongShape(type, n);
+      const Node* value = nullptr;
+      const Node* spec = nullptr;
+      for (const auto& [key, child] : *m) {
+        if (key == "value") value = &child;
+        if (key == "type") spec = &child;
+      }
+      if (value == nullptr || spec == nullptr) return MakeError("dynamic value needs \"value\" and \"type\"");
+      auto actual = Type::FromJson(ToJsonText(*spec).dump());
+      if (!actual) return actual.error();
+      return FromNode(*value, *actual, options);
+    }
+  }
+  return WrongShape(type, n);
+}
+
+}  // namespace
+
+Result<Value> DecodeJson(std::string_view text, const Type& type, JsonOptions options) {
+  Builder builder;
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(text, &builder);
+  } catch (const std::exception& e) {
+    return MakeError(std::string("invalid JSON value: ") + e.what());
+  }
+  if (!ok || !builder.root) {
+    return MakeError("invalid JSON value: " + (builder.error().empty() ? std::string("no value") : builder.error()));
+  }
+  auto v = FromNode(*builder.root, type, options);
+  if (!v) return MakeError("invalid JSON value: " + v.error().message);
+  return v;
+}
+
+}  // namespace platform::values
