@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,7 +31,48 @@ enum class Logger {
 using FieldValue = std::variant<std::string, std::int64_t, bool, double>;
 using Fields = std::vector<std::pair<std::string, FieldValue>>;
 
-class Sink;
+// "trace", "debug", "info", "warn", "error", "off" in any letter case.
+[[nodiscard]] std::optional<Level> ParseLevel(std::string_view text);
+
+// The level of each logger.
+struct Levels {
+  Level provider = Level::Trace;
+  Level proto = Level::Trace;
+  Level framework = Level::Trace;
+
+  [[nodiscard]] Level Of(Logger logger) const;
+};
+
+// Looks an environment variable up; nullopt when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+[[nodiscard]] std::optional<std::string> ProcessEnvironment(const std::string& name);
+
+// The levels that the host asks for: TF_LOG_PROVIDER_<TYPE> for the provider
+// logger, TF_LOG_SDK for the platform's root, TF_LOG_SDK_PROTO and
+// TF_LOG_SDK_FRAMEWORK for its loggers (unset: the root's level). Unset or
+// unreadable values leave a logger at trace.
+[[nodiscard]] Levels LevelsFromEnvironment(std::string_view provider_type,
+                                           const EnvironmentLookup& lookup = ProcessEnvironment);
+
+// Where entries go. Each entry reaches the writer as one complete line; lines
+// of concurrent writers never interleave.
+class Sink {
+ public:
+  using Writer = std::function<void(std::string_view line)>;
+
+  Sink(Levels levels, Writer writer);
+
+  // A sink writing to standard error, one write per line.
+  [[nodiscard]] static std::shared_ptr<const Sink> StandardError(Levels levels);
+
+  [[nodiscard]] const Levels& levels() const { return levels_; }
+  void WriteLine(std::string_view line) const;
+
+ private:
+  Levels levels_;
+  Writer writer_;
+  mutable std::mutex mutex_;
+};
 
 class Context {
  public:
@@ -40,7 +84,7 @@ class Context {
   [[nodiscard]] Context WithField(std::string key, FieldValue value) const;
   [[nodiscard]] Context WithFields(const Fields& fields) const;
   // A context in which entries of `logger` have every occurrence of each
-  // text replaced by "***", in the message and in every field value.
+  // text replaced by "***", in the message and in every string field value.
   [[nodiscard]] Context MaskStrings(Logger logger, std::vector<std::string> texts) const;
 
   [[nodiscard]] bool Enabled(Logger logger, Level level) const;
@@ -50,6 +94,10 @@ class Context {
 
  private:
   struct State;
+  Context(std::shared_ptr<const Sink> sink, std::shared_ptr<const State> state);
+  template <class Change>
+  [[nodiscard]] Context With(Change&& change) const;
+
   std::shared_ptr<const Sink> sink_;
   std::shared_ptr<const State> state_;
 };
