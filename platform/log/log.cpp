@@ -116,17 +116,19 @@ Levels LevelsFromEnvironment(std::string_view provider_type, const EnvironmentLo
   return levels;
 }
 
+void WriteStandardError(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 Sink::Sink(Levels levels, Writer writer) : levels_(levels), writer_(std::move(writer)) {}
 
 std::shared_ptr<const Sink> Sink::StandardError(Levels levels) {
-  return std::make_shared<const Sink>(levels, [](std::string_view line) {
-    while (!line.empty()) {
-      const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      line.remove_prefix(static_cast<std::size_t>(n));
-    }
-  });
+  return std::make_shared<const Sink>(levels, WriteStandardError);
 }
 
 void Sink::WriteLine(std::string_view line) const {

@@ -54,6 +54,9 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const std::st
 [[nodiscard]] Levels LevelsFromEnvironment(std::string_view provider_type,
                                            const EnvironmentLookup& lookup = ProcessEnvironment);
 
+// Writes the whole text to standard error, retrying short writes.
+void WriteStandardError(std::string_view text);
+
 // Where entries go. Each entry reaches the writer as one complete line; lines
 // of concurrent writers never interleave.
 class Sink {
