@@ -1,4 +1,5 @@
 #include "platform/log/log.h"
+#include "platform/log/write.h"
 
 #include <unistd.h>
 
@@ -116,14 +117,18 @@ Levels LevelsFromEnvironment(std::string_view provider_type, const EnvironmentLo
   return levels;
 }
 
-void WriteStandardError(std::string_view text) {
+int WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
 }
+
+void WriteStandardError(std::string_view text) { (void)WriteAll(STDERR_FILENO, text); }
 
 Sink::Sink(Levels levels, Writer writer) : levels_(levels), writer_(std::move(writer)) {}
 

@@ -1,0 +1,95 @@
+#include "platform/server/provider_service.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+
+namespace platform::server {
+
+namespace {
+
+std::string_view ComponentField(auto component) {
+  using C = decltype(component);
+  switch (component) {
+    case C::Resource: return "tf_resource_type";
+    case C::DataSource: return "tf_data_source_type";
+    case C::EphemeralResource: return "tf_ephemeral_resource_type";
+    case C::None: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+ProviderService::ProviderService(std::unique_ptr<ProviderServer> provider, log::Context root, PayloadDump dump)
+    : provider_(std::move(provider)), root_(std::move(root)), dump_(std::move(dump)), random_(std::random_device{}()) {}
+
+// A random (version 4) UUID.
+std::string ProviderService::NewRequestId() {
+  std::uint64_t hi = 0;
+  std::uint64_t lo = 0;
+  {
+    const std::lock_guard lock(random_mutex_);
+    hi = random_();
+    lo = random_();
+  }
+  hi = (hi & ~0xf000ULL) | 0x4000ULL;
+  lo = (lo & ~(3ULL << 62)) | (2ULL << 62);
+  std::array<char, 37> text{};
+  std::snprintf(text.data(), text.size(), "%08llx-%04llx-%04llx-%04llx-%012llx",
+                static_cast<unsigned long long>(hi >> 32), static_cast<unsigned long long>((hi >> 16) & 0xffff),
+                static_cast<unsigned long long>(hi & 0xffff), static_cast<unsigned long long>(lo >> 48),
+                static_cast<unsigned long long>(lo & 0xffffffffffffULL));
+  return text.data();
+}
+
+template <class Request, class Response>
+grpc::Status ProviderService::Call(std::string_view rpc, Component component, const Request& request,
+                                   Response& response,
+                                   Response (ProviderServer::*method)(const log::Context&, const Request&)) {
+  const std::string id = NewRequestId();
+  log::Context ctx = root_.WithFields({{"tf_rpc", std::string(rpc)}, {"tf_req_id", id}});
+  if constexpr (requires { request.type_name(); }) {
+    if (component != Component::None) ctx = ctx.WithField(std::string(ComponentField(component)), request.type_name());
+  }
+  ctx.Write(log::Logger::Proto, log::Level::Trace, "Received request");
+  dump_.Write(ctx, rpc, id, request);
+
+  const auto start = std::chrono::steady_clock::now();
+  response = (provider_.get()->*method)(ctx, request);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  ctx.Write(log::Logger::Proto, log::Level::Trace, "Served request",
+            {{"tf_req_duration_ms", static_cast<std::int64_t>(elapsed.count())}});
+  return grpc::Status::OK;
+}
+
+#define PLATFORM_SERVER_RPC(Name, Message, Kind)                                                                  \
+  grpc::Status ProviderService::Name(ServerContext*, const tfplugin6::Message::Request* request,                  \
+                                     tfplugin6::Message::Response* response) {                                    \
+    return Call(#Name, Component::Kind, *request, *response, &ProviderServer::Name);                              \
+  }
+
+PLATFORM_SERVER_RPC(GetMetadata, GetProviderMetadata, None)
+PLATFORM_SERVER_RPC(GetProviderSchema, GetProviderSchema, None)
+PLATFORM_SERVER_RPC(ValidateProviderConfig, ValidateProviderConfig, None)
+PLATFORM_SERVER_RPC(ValidateResourceConfig, ValidateResourceConfig, Resource)
+PLATFORM_SERVER_RPC(ValidateDataResourceConfig, ValidateDataResourceConfig, DataSource)
+PLATFORM_SERVER_RPC(UpgradeResourceState, UpgradeResourceState, Resource)
+PLATFORM_SERVER_RPC(ConfigureProvider, ConfigureProvider, None)
+PLATFORM_SERVER_RPC(ReadResource, ReadResource, Resource)
+PLATFORM_SERVER_RPC(PlanResourceChange, PlanResourceChange, Resource)
+PLATFORM_SERVER_RPC(ApplyResourceChange, ApplyResourceChange, Resource)
+PLATFORM_SERVER_RPC(ImportResourceState, ImportResourceState, Resource)
+PLATFORM_SERVER_RPC(MoveResourceState, MoveResourceState, None)
+PLATFORM_SERVER_RPC(ReadDataSource, ReadDataSource, DataSource)
+PLATFORM_SERVER_RPC(ValidateEphemeralResourceConfig, ValidateEphemeralResourceConfig, EphemeralResource)
+PLATFORM_SERVER_RPC(OpenEphemeralResource, OpenEphemeralResource, EphemeralResource)
+PLATFORM_SERVER_RPC(RenewEphemeralResource, RenewEphemeralResource, EphemeralResource)
+PLATFORM_SERVER_RPC(CloseEphemeralResource, CloseEphemeralResource, EphemeralResource)
+PLATFORM_SERVER_RPC(GetFunctions, GetFunctions, None)
+PLATFORM_SERVER_RPC(CallFunction, CallFunction, None)
+PLATFORM_SERVER_RPC(StopProvider, StopProvider, None)
+
+#undef PLATFORM_SERVER_RPC
+
+}  // namespace platform::server

@@ -1,0 +1,47 @@
+# The libraries under the platform layer (gRPC, protobuf, abseil, OpenSSL)
+# reach every program through the interface target platform_runtime, in one
+# of two forms chosen per executable:
+# - shared libraries, the default (tests and tools);
+# - Debian's static archives for plug-in executables, which Terraform starts
+#   several times per command: no loading and relocating of some fifty shared
+#   libraries at every start. platform_link_plugin_executable(<target>)
+#   chooses this form.
+include_guard(GLOBAL)
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(PLATFORM_RUNTIME REQUIRED grpc++ protobuf openssl)
+find_library(PLATFORM_GRPC_REFLECTION_SHARED NAMES grpc++_reflection REQUIRED)
+find_library(PLATFORM_GRPC_REFLECTION_STATIC NAMES libgrpc++_reflection.a REQUIRED)
+
+# The static form: every archive that pkg-config names, in its order, each
+# kept at its last place so that it follows all of its users; the C and
+# compiler run-time libraries stay shared.
+set(platform_static_libs ${PLATFORM_GRPC_REFLECTION_STATIC})
+foreach(name ${PLATFORM_RUNTIME_STATIC_LIBRARIES})
+  if(name MATCHES "^(c|m|dl|rt|pthread|atomic)$")
+    continue()
+  endif()
+  string(MAKE_C_IDENTIFIER "PLATFORM_ARCHIVE_${name}" var)
+  find_library(${var} NAMES lib${name}.a REQUIRED)
+  list(APPEND platform_static_libs ${${var}})
+endforeach()
+list(REVERSE platform_static_libs)
+list(REMOVE_DUPLICATES platform_static_libs)
+list(REVERSE platform_static_libs)
+
+add_library(platform_runtime INTERFACE)
+target_include_directories(platform_runtime SYSTEM INTERFACE ${PLATFORM_RUNTIME_INCLUDE_DIRS})
+set(platform_static_wanted "$<BOOL:$<TARGET_PROPERTY:PLATFORM_STATIC_RUNTIME>>")
+foreach(lib ${platform_static_libs})
+  target_link_libraries(platform_runtime INTERFACE "$<${platform_static_wanted}:${lib}>")
+endforeach()
+foreach(lib ${PLATFORM_RUNTIME_LINK_LIBRARIES} ${PLATFORM_GRPC_REFLECTION_SHARED})
+  target_link_libraries(platform_runtime INTERFACE "$<$<NOT:${platform_static_wanted}>:${lib}>")
+endforeach()
+target_link_libraries(platform_runtime INTERFACE Threads::Threads ${CMAKE_DL_LIBS} atomic rt)
+
+# Links a plug-in executable with the static form.
+function(platform_link_plugin_executable target)
+  set_target_properties(${target} PROPERTIES PLATFORM_STATIC_RUNTIME ON)
+endfunction()

@@ -1,0 +1,219 @@
+#include <grp.h>
+#include <grpcpp/ext/proto_server_reflection_plugin.h>
+#include <grpcpp/grpcpp.h>
+#include <grpcpp/health_check_service_interface.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <variant>
+
+#include "platform/log/log.h"
+#include "platform/log/write.h"
+#include "platform/server/certificate.h"
+#include "platform/server/handshake.h"
+#include "platform/server/host_services.h"
+#include "platform/server/provider_server.h"
+#include "platform/server/provider_service.h"
+
+namespace platform::server {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kProtocolVersion = 6;
+constexpr int kMaxMessageBytes = 256 << 20;
+// How long the shutdown waits for calls in flight.
+constexpr auto kShutdownGrace = std::chrono::seconds(1);
+
+std::optional<std::string> Env(const char* name) { return log::ProcessEnvironment(name); }
+
+// A socket path that nothing uses yet: "plugin" and random digits in `dir`.
+std::variant<fs::path, std::string> NewSocketPath(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return "the socket directory " + dir.string() + " does not exist";
+  std::random_device random;
+  std::uniform_int_distribution<std::uint64_t> digits(1'000'000'000ULL, 9'999'999'999ULL);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path path = dir / ("plugin" + std::to_string(digits(random)));
+    if (path.string().size() >= sizeof(sockaddr_un::sun_path)) {
+      return "the socket path " + path.string() + " is too long";
+    }
+    if (!fs::exists(fs::symlink_status(path, ec))) return path;
+  }
+  return "no free socket name in " + dir.string();
+}
+
+// Hands the socket to a group (a name or a numeric id) that may connect.
+std::optional<std::string> GiveSocketToGroup(const fs::path& path, const std::string& name) {
+  gid_t gid = 0;
+  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), gid);
+  if (ec != std::errc() || end != name.data() + name.size()) {
+    std::vector<char> buf(16384);
+    struct group entry {};
+    struct group* found = nullptr;
+    if (getgrnam_r(name.c_str(), &entry, buf.data(), buf.size(), &found) != 0 || found == nullptr) {
+      return "unknown group " + name + " for the socket";
+    }
+    gid = found->gr_gid;
+  }
+  if (::chown(path.c_str(), static_cast<uid_t>(-1), gid) != 0 || ::chmod(path.c_str(), 0660) != 0) {
+    return "cannot hand the socket to group " + name + ": " + std::strerror(errno);
+  }
+  return std::nullopt;
+}
+
+// Removes the socket file when serving ends, however it ends.
+struct SocketFile {
+  fs::path path;
+  ~SocketFile() {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+};
+
+// In debug mode, SIGINT and SIGTERM stop the server; otherwise the host
+// decides when the plug-in ends, and an interrupt meant for the host (the
+// terminal sends it to the whole process group) is ignored. Must be made
+// before the server starts its threads, which inherit the signal mask.
+class Signals {
+ public:
+  Signals(bool debug, StopRequest& stop) : debug_(debug) {
+    if (!debug_) {
+      old_interrupt_ = std::signal(SIGINT, SIG_IGN);
+      return;
+    }
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGINT);
+    sigaddset(&set_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set_, &old_mask_);
+    watcher_ = std::thread([this, &stop] {
+      int sig = 0;
+      sigwait(&set_, &sig);
+      stop.Request();
+    });
+  }
+  Signals(const Signals&) = delete;
+  Signals& operator=(const Signals&) = delete;
+  ~Signals() {
+    if (!debug_) {
+      std::signal(SIGINT, old_interrupt_);
+      return;
+    }
+    // Wakes the watcher if no signal came (a no-op if it has ended).
+    pthread_kill(watcher_.native_handle(), SIGTERM);
+    watcher_.join();
+    pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+  }
+
+ private:
+  bool debug_;
+  void (*old_interrupt_)(int) = SIG_DFL;
+  sigset_t set_{};
+  sigset_t old_mask_{};
+  std::thread watcher_;
+};
+
+std::string ProviderType(const std::string& address) {
+  const auto slash = address.rfind('/');
+  return slash == std::string::npos ? address : address.substr(slash + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> Serve(const ProviderServerFactory& factory, const ServeOptions& options) {
+  if (!options.debug && Env(kMagicCookieKey) != kMagicCookieValue) {
+    log::WriteStandardError(kNotAPluginText);
+    std::exit(1);
+  }
+  const int version = options.protocol_version == 0 ? kProtocolVersion : options.protocol_version;
+  if (version != kProtocolVersion) return "plugin protocol version " + std::to_string(version) + " is not supported";
+
+  const auto sink = log::Sink::StandardError(log::LevelsFromEnvironment(ProviderType(options.address)));
+  const log::Context root = log::Context(sink).WithField("tf_provider_addr", options.address);
+  const auto data_dir = Env("TF_LOG_SDK_PROTO_DATA_DIR");
+  PayloadDump dump = data_dir && !data_dir->empty() ? PayloadDump(*data_dir) : PayloadDump();
+
+  // Before anything starts a thread (gRPC does as soon as it is touched).
+  StopRequest stop;
+  const Signals signals(options.debug, stop);
+
+  const auto socket_dir_env = Env("PLUGIN_UNIX_SOCKET_DIR");
+  std::error_code ec;
+  const fs::path socket_dir =
+      !options.debug && socket_dir_env && !socket_dir_env->empty() ? fs::path(*socket_dir_env) : fs::temp_directory_path(ec);
+  auto socket_path = NewSocketPath(socket_dir);
+  if (auto* error = std::get_if<std::string>(&socket_path)) return *error;
+  const fs::path socket = std::get<fs::path>(socket_path);
+
+  // Mutual TLS whenever the host hands over its certificate.
+  std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
+  std::string certificate_der;
+  if (const auto client_cert = Env("PLUGIN_CLIENT_CERT"); !options.debug && client_cert && !client_cert->empty()) {
+    auto generated = GenerateCertificate();
+    if (auto* error = std::get_if<std::string>(&generated)) return *error;
+    auto& certificate = std::get<Certificate>(generated);
+    grpc::SslServerCredentialsOptions tls(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+    tls.pem_root_certs = *client_cert;
+    tls.pem_key_cert_pairs.push_back({certificate.key_pem, certificate.certificate_pem});
+    credentials = grpc::SslServerCredentials(tls);
+    certificate_der = std::move(certificate.certificate_der);
+  }
+
+  auto provider = factory();
+  if (!provider) return "the provider factory made no provider";
+
+  OpenStreams streams;
+  ProviderService provider_service(std::move(provider), root, std::move(dump));
+  ControllerService controller(stop);
+  StdioService stdio(streams);
+  BrokerService broker(streams);
+
+  grpc::EnableDefaultHealthCheckService(true);
+  grpc::reflection::InitProtoReflectionServerBuilderPlugin();
+  grpc::ServerBuilder builder;
+  builder.AddListeningPort("unix:" + socket.string(), credentials);
+  builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
+  builder.SetMaxSendMessageSize(kMaxMessageBytes);
+  builder.RegisterService(&provider_service);
+  builder.RegisterService(&controller);
+  builder.RegisterService(&stdio);
+  builder.RegisterService(&broker);
+  const std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
+  if (!server) return "cannot listen on the socket " + socket.string();
+  const SocketFile socket_file{socket};
+  server->GetHealthCheckService()->SetServingStatus("plugin", true);
+
+  if (const auto group = Env("PLUGIN_UNIX_SOCKET_GROUP"); group && !group->empty()) {
+    if (auto error = GiveSocketToGroup(socket, *group)) {
+      server->Shutdown(std::chrono::system_clock::now());
+      return error;
+    }
+  }
+
+  const std::string announcement =
+      options.debug ? ReattachText(options.address, version, static_cast<long>(::getpid()), socket.string())
+                    : HandshakeLine(version, socket.string(), certificate_der, Env("PLUGIN_MULTIPLEX_GRPC").has_value());
+  if (const int error = log::WriteAll(STDOUT_FILENO, announcement); error != 0) {
+    server->Shutdown(std::chrono::system_clock::now());
+    return std::string("cannot write the handshake: ") + std::strerror(error);
+  }
+
+  stop.Wait();
+  root.Write(log::Logger::Proto, log::Level::Trace, "Shutting down the plug-in server");
+  streams.CloseAll();
+  server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+  server->Wait();
+  return std::nullopt;
+}
+
+}  // namespace platform::server
