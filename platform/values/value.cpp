@@ -159,10 +159,35 @@ Value Value::WithAttribute(const std::string& name, Value v) const {
   return Object(type_, std::move(members));
 }
 
+namespace {
+
+// Whether a value declared with `have` may stand where `want` is asked for:
+// the same type, where `want` may say dynamic for any part.
+bool TypeFits(const Type& have, const Type& want) {
+  if (want.Kind() == TypeKind::Dynamic) return true;
+  if (have.Kind() != want.Kind()) return false;
+  if (have.IsCollection()) return TypeFits(have.ElementType(), want.ElementType());
+  if (want.Kind() == TypeKind::Object) {
+    const auto& h = have.AttributeTypes();
+    const auto& w = want.AttributeTypes();
+    return h.size() == w.size() && std::equal(h.begin(), h.end(), w.begin(), [](const auto& a, const auto& b) {
+             return a.first == b.first && TypeFits(a.second, b.second);
+           });
+  }
+  if (want.Kind() == TypeKind::Tuple) {
+    const auto& h = have.TupleElementTypes();
+    const auto& w = want.TupleElementTypes();
+    return h.size() == w.size() && std::equal(h.begin(), h.end(), w.begin(), TypeFits);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Value::Conforms(const Type& type) const {
   if (type.Kind() == TypeKind::Dynamic) return true;
-  if (!IsKnown()) return type_ == type;
-  if (type_.Kind() != type.Kind()) return false;
+  if (!TypeFits(type_, type)) return false;
+  if (!IsKnown()) return true;
   switch (type.Kind()) {
     case TypeKind::List:
     case TypeKind::Set:

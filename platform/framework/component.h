@@ -1,0 +1,41 @@
+// What resources, data sources and ephemeral resources share: naming,
+// schema and configuration with the provider's data.
+#pragma once
+
+#include <any>
+#include <string>
+
+#include "platform/framework/schema.h"
+#include "platform/framework/tfsdk.h"
+
+namespace platform::framework::component {
+
+struct MetadataRequest {
+  std::string ProviderTypeName{};
+};
+struct MetadataResponse {
+  std::string TypeName{};
+};
+
+struct SchemaRequest {};
+struct SchemaResponse {
+  schema::Schema Schema{};
+  diag::Diagnostics Diagnostics{};
+};
+
+struct ConfigureRequest {
+  std::any ProviderData{};  // empty until the provider is configured
+};
+struct ConfigureResponse {
+  diag::Diagnostics Diagnostics{};
+};
+
+// The optional configure step of a component: it runs before each call,
+// with the data the provider's Configure published for this kind.
+class WithConfigure {
+ public:
+  virtual ~WithConfigure() = default;
+  virtual void Configure(const Context& ctx, const ConfigureRequest& req, ConfigureResponse& resp) = 0;
+};
+
+}  // namespace platform::framework::component

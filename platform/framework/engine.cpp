@@ -1,0 +1,216 @@
+#include "platform/framework/engine.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace platform::framework::engine {
+
+namespace {
+
+using schema::Attribute;
+using schema::AttributeKind;
+using values::Value;
+using Attributes = std::vector<Attribute>;
+
+// The attribute's value inside an object; null (or unknown) inside a null
+// (or unknown) object.
+Value Member(const Value& object, const Attribute& a) {
+  if (const Value* v = object.Attribute(a.Name())) return *v;
+  return object.IsUnknown() ? Value::Unknown(a.Type()) : Value::Null(a.Type());
+}
+
+bool Compatible(const Attributes& attrs, const Value& planned, const Value& config);
+
+// Pairs each element of `planned` with a distinct element of `other`: equal
+// ones first, then the first that `fits`. Unpaired elements get nullopt.
+std::vector<std::optional<Value>> Correlate(const std::vector<Value>& planned, const std::vector<Value>& other,
+                                            const std::function<bool(const Value&, const Value&)>& fits) {
+  std::vector<std::optional<Value>> out(planned.size());
+  std::vector<bool> used(other.size(), false);
+  auto pass = [&](const std::function<bool(const Value&, const Value&)>& match) {
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+      if (out[i]) continue;
+      for (std::size_t j = 0; j < other.size(); ++j) {
+        if (used[j] || !match(planned[i], other[j])) continue;
+        used[j] = true;
+        out[i] = other[j];
+        break;
+      }
+    }
+  };
+  pass([](const Value& a, const Value& b) { return a == b; });
+  pass(fits);
+  return out;
+}
+
+// A planned value fits a configuration value when it agrees wherever the
+// configuration says something.
+bool CompatibleValue(const Attribute& a, const Value& planned, const Value& config) {
+  if (!config.IsKnown()) return true;
+  if (!planned.IsKnown()) return planned.IsUnknown();
+  if (a.Kind() == AttributeKind::SingleNested) return Compatible(a.NestedAttributes(), planned, config);
+  if (a.Kind() == AttributeKind::SetNested) {
+    if (planned.Elements().size() != config.Elements().size()) return false;
+    const auto pairs = Correlate(planned.Elements(), config.Elements(), [&](const Value& p, const Value& c) {
+      return Compatible(a.NestedAttributes(), p, c);
+    });
+    return std::all_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.has_value(); });
+  }
+  return planned == config;
+}
+
+bool Compatible(const Attributes& attrs, const Value& planned, const Value& config) {
+  return std::all_of(attrs.begin(), attrs.end(),
+                     [&](const Attribute& a) { return CompatibleValue(a, Member(planned, a), Member(config, a)); });
+}
+
+// Prior set elements correspond to planned ones that agree on every
+// attribute that is not computed.
+bool SameConfigured(const Attributes& attrs, const Value& planned, const Value& prior) {
+  return std::all_of(attrs.begin(), attrs.end(), [&](const Attribute& a) {
+    if (a.IsComputed()) return true;
+    if (a.Kind() == AttributeKind::SingleNested && Member(planned, a).IsKnown() && Member(prior, a).IsKnown()) {
+      return SameConfigured(a.NestedAttributes(), Member(planned, a), Member(prior, a));
+    }
+    return Member(planned, a) == Member(prior, a);
+  });
+}
+
+// Rebuilds a known nested value (a single object or a set of objects) with
+// `element` applied to each object and its configuration counterpart.
+Value MapNested(const Attribute& a, const Value& planned, const Value& config,
+                const std::function<Value(const Value& planned, const Value& config)>& element) {
+  if (a.Kind() == AttributeKind::SingleNested) return element(planned, config);
+  const auto pairs = Correlate(planned.Elements(), config.Elements(), [&](const Value& p, const Value& c) {
+    return Compatible(a.NestedAttributes(), p, c);
+  });
+  std::vector<Value> elements;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    // An element with no configuration counterpart is left as it is.
+    elements.push_back(pairs[i] ? element(planned.Elements()[i], *pairs[i]) : planned.Elements()[i]);
+  }
+  return Value::Set(a.Type().ElementType(), std::move(elements));
+}
+
+// Steps 2 and 3 share this walk: `unset` decides the planned value of an
+// attribute whose configuration is null; configured nested values are
+// entered element by element.
+Value WalkUnset(const Attributes& attrs, const Value& planned, const Value& config,
+                const std::function<void(const Attribute&, Value&)>& unset) {
+  auto members = planned.Members();
+  for (const auto& a : attrs) {
+    const Value c = Member(config, a);
+    Value& p = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
+    if (c.IsNull()) {
+      unset(a, p);
+    } else if (a.IsNested() && c.IsKnown() && p.IsKnown()) {
+      p = MapNested(a, p, c, [&](const Value& pe, const Value& ce) { return WalkUnset(a.NestedAttributes(), pe, ce, unset); });
+    }
+  }
+  return Value::Object(planned.GetType(), std::move(members));
+}
+
+struct ModifyScope {
+  const Context& ctx;
+  const Value& config;
+  const Value& prior;
+  const Value& planned;
+  PlanResult& result;
+};
+
+Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path::Path& parent, bool in_set,
+                   const Value& planned, const Value& prior, const Value& config) {
+  auto members = planned.Members();
+  for (const auto& a : attrs) {
+    // Set elements cannot be addressed: inside them paths stop at the set.
+    const path::Path p = in_set ? parent : parent.AtName(a.Name());
+    const Value state_value = Member(prior, a);
+    const Value config_value = Member(config, a);
+    Value& plan_value = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
+    for (const auto& m : a.PlanModifiers()) {
+      planmodifier::Request req{p, config_value, state_value, plan_value, scope.config, scope.prior, scope.planned};
+      planmodifier::Response resp{plan_value, false, {}};
+      m->PlanModify(scope.ctx, req, resp);
+      scope.result.diagnostics.Append(resp.Diagnostics);
+      plan_value = resp.PlanValue;
+      const auto& rr = scope.result.requires_replace;
+      if (resp.RequiresReplace && std::find(rr.begin(), rr.end(), p) == rr.end()) {
+        scope.result.requires_replace.push_back(p);
+      }
+    }
+    if (!a.IsNested() || !plan_value.IsKnown()) continue;
+    if (a.Kind() == AttributeKind::SingleNested) {
+      plan_value = RunModifiers(scope, a.NestedAttributes(), p, in_set, plan_value, state_value, config_value);
+      continue;
+    }
+    const auto& nested = a.NestedAttributes();
+    const auto priors = Correlate(plan_value.Elements(), state_value.Elements(),
+                                  [&](const Value& pe, const Value& se) { return SameConfigured(nested, pe, se); });
+    const auto configs = Correlate(plan_value.Elements(), config_value.Elements(),
+                                   [&](const Value& pe, const Value& ce) { return Compatible(nested, pe, ce); });
+    const Value null_element = Value::Null(a.Type().ElementType());
+    std::vector<Value> elements;
+    for (std::size_t i = 0; i < plan_value.Elements().size(); ++i) {
+      elements.push_back(RunModifiers(scope, nested, p, true, plan_value.Elements()[i], priors[i].value_or(null_element),
+                                      configs[i].value_or(null_element)));
+    }
+    plan_value = Value::Set(a.Type().ElementType(), std::move(elements));
+  }
+  return Value::Object(planned.GetType(), std::move(members));
+}
+
+void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path::Path& parent, bool in_set,
+                        const Value& config, diag::Diagnostics& d) {
+  for (const auto& a : attrs) {
+    const path::Path p = in_set ? parent : parent.AtName(a.Name());
+    const Value v = Member(config, a);
+    if (!v.IsKnown()) continue;
+    for (const auto& validator : a.Validators()) {
+      validator::Response resp;
+      validator->Validate(ctx, {p, v}, resp);
+      d.Append(resp.Diagnostics);
+    }
+    if (a.Kind() == AttributeKind::SingleNested) ValidateAttributes(ctx, a.NestedAttributes(), p, in_set, v, d);
+    if (a.Kind() == AttributeKind::SetNested) {
+      for (const auto& e : v.Elements()) ValidateAttributes(ctx, a.NestedAttributes(), p, true, e, d);
+    }
+  }
+}
+
+}  // namespace
+
+PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, const Value& prior,
+                              const Value& proposed, const Value& config) {
+  PlanResult result{proposed, {}, {}};
+  if (!proposed.IsKnown()) return result;
+
+  const auto& attrs = schema.Attributes;
+  Value planned = WalkUnset(attrs, proposed, config, [](const Attribute& a, Value& p) {
+    if (a.Default()) p = *a.Default();
+  });
+  if (planned != prior) {
+    planned = WalkUnset(attrs, planned, config, [](const Attribute& a, Value& p) {
+      if (a.IsComputed() && !a.Default()) p = Value::Unknown(a.Type());
+    });
+  }
+  const Value before_modifiers = planned;
+  const ModifyScope scope{ctx, config, prior, before_modifiers, result};
+  planned = RunModifiers(scope, attrs, path::Path(), false, before_modifiers, prior, config);
+
+  if (!planned.Conforms(schema.ObjectType())) {
+    result.diagnostics.AddError("Invalid Plan Modification",
+                                "A plan modifier produced a value of the wrong type. This is a bug in the provider.");
+    return result;
+  }
+  result.planned = std::move(planned);
+  return result;
+}
+
+diag::Diagnostics ValidateConfig(const Context& ctx, const schema::Schema& schema, const Value& config) {
+  diag::Diagnostics d;
+  ValidateAttributes(ctx, schema.Attributes, path::Path(), false, config, d);
+  return d;
+}
+
+}  // namespace platform::framework::engine

@@ -1,0 +1,31 @@
+// The plan and validation engine: schema-driven work on whole values that
+// the protocol side runs around the component calls.
+#pragma once
+
+#include <vector>
+
+#include "platform/framework/schema.h"
+
+namespace platform::framework::engine {
+
+struct PlanResult {
+  values::Value planned;
+  std::vector<path::Path> requires_replace;
+  diag::Diagnostics diagnostics;
+};
+
+// Plans a resource change from Terraform's proposed new state:
+//  1. destroy (proposed null): the proposed value unchanged;
+//  2. defaults for attributes whose configuration is null;
+//  3. if that plan differs from the prior state, unknown for computed
+//     attributes whose configuration is null and which have no default;
+//  4. plan modifiers, collecting the paths that need a new object.
+// Nested attributes inside set elements follow their element; a nested
+// value that the plan removes is left alone.
+PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, const values::Value& prior,
+                              const values::Value& proposed, const values::Value& config);
+
+// Runs the validators of every known configuration value, nested ones too.
+diag::Diagnostics ValidateConfig(const Context& ctx, const schema::Schema& schema, const values::Value& config);
+
+}  // namespace platform::framework::engine

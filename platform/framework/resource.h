@@ -1,0 +1,86 @@
+// The resource contract. Optional parts are separate interfaces that a
+// resource also implements: ResourceWithConfigure, ResourceWithImportState.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/framework/component.h"
+
+namespace platform::framework::resource {
+
+using component::ConfigureRequest;
+using component::ConfigureResponse;
+using component::MetadataRequest;
+using component::MetadataResponse;
+using component::SchemaRequest;
+using component::SchemaResponse;
+
+struct CreateRequest {
+  tfsdk::Config Config{};
+  tfsdk::Plan Plan{};
+};
+struct CreateResponse {
+  tfsdk::State State{};  // starts null
+  diag::Diagnostics Diagnostics{};
+};
+
+struct ReadRequest {
+  tfsdk::State State{};
+};
+struct ReadResponse {
+  tfsdk::State State{};  // starts as the current state
+  diag::Diagnostics Diagnostics{};
+};
+
+struct UpdateRequest {
+  tfsdk::Config Config{};
+  tfsdk::Plan Plan{};
+  tfsdk::State State{};
+};
+struct UpdateResponse {
+  tfsdk::State State{};  // starts as the prior state
+  diag::Diagnostics Diagnostics{};
+};
+
+struct DeleteRequest {
+  tfsdk::State State{};
+};
+struct DeleteResponse {
+  tfsdk::State State{};  // removed afterwards unless an error was added
+  diag::Diagnostics Diagnostics{};
+};
+
+struct ImportStateRequest {
+  std::string ID{};
+};
+struct ImportStateResponse {
+  tfsdk::State State{};  // starts null; Terraform reads the resource next
+  diag::Diagnostics Diagnostics{};
+};
+
+class Resource {
+ public:
+  virtual ~Resource() = default;
+  virtual void Metadata(const Context& ctx, const MetadataRequest& req, MetadataResponse& resp) = 0;
+  virtual void Schema(const Context& ctx, const SchemaRequest& req, SchemaResponse& resp) = 0;
+  virtual void Create(const Context& ctx, const CreateRequest& req, CreateResponse& resp) = 0;
+  virtual void Read(const Context& ctx, const ReadRequest& req, ReadResponse& resp) = 0;
+  virtual void Update(const Context& ctx, const UpdateRequest& req, UpdateResponse& resp) = 0;
+  virtual void Delete(const Context& ctx, const DeleteRequest& req, DeleteResponse& resp) = 0;
+};
+
+using ResourceWithConfigure = component::WithConfigure;
+
+class ResourceWithImportState {
+ public:
+  virtual ~ResourceWithImportState() = default;
+  virtual void ImportState(const Context& ctx, const ImportStateRequest& req, ImportStateResponse& resp) = 0;
+};
+
+}  // namespace platform::framework::resource
+
+namespace platform::framework {
+using ResourceFactory = std::function<std::unique_ptr<resource::Resource>()>;
+}

@@ -1,0 +1,84 @@
+#include "platform/framework/validator.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace platform::framework {
+
+namespace {
+
+std::string Shown(const types::String& s) { return "\"" + s.ValueString() + "\""; }
+std::string Shown(const types::Int64& i) { return std::to_string(i.ValueInt64()); }
+std::string Shown(const types::Bool& b) { return b.ValueBool() ? "true" : "false"; }
+
+// Shared body of every validator: read the value, test it, report on the
+// attribute's path.
+template <class A>
+class Check : public validator::Validator {
+ public:
+  Check(std::string description, std::function<bool(const A&)> test)
+      : description_(std::move(description)), test_(std::move(test)) {}
+
+  [[nodiscard]] std::string Description() const override { return description_; }
+
+  void Validate(const Context&, const validator::Request& req, validator::Response& resp) const override {
+    A value;
+    Converter<A>::From(req.ConfigValue, req.Path, value, resp.Diagnostics);
+    if (resp.Diagnostics.HasError() || value.IsNull() || value.IsUnknown() || test_(value)) return;
+    resp.Diagnostics.AddAttributeError(req.Path, "Invalid Attribute Value",
+                                       "Attribute " + req.Path.String() + " " + description_ + ", got: " +
+                                           Shown(value) + ".");
+  }
+
+ private:
+  std::string description_;
+  std::function<bool(const A&)> test_;
+};
+
+template <class A>
+validator::Of<A> Make(std::string description, std::function<bool(const A&)> test) {
+  return {std::make_shared<const Check<A>>(std::move(description), std::move(test))};
+}
+
+template <class T>
+std::string Listed(const std::vector<T>& items) {
+  std::string out;
+  for (const auto& i : items) {
+    if (!out.empty()) out += ", ";
+    if constexpr (std::is_same_v<T, std::string>) {
+      out += "\"" + i + "\"";
+    } else {
+      out += std::to_string(i);
+    }
+  }
+  return out;
+}
+
+template <class T>
+bool Contains(const std::vector<T>& items, const T& x) {
+  return std::find(items.begin(), items.end(), x) != items.end();
+}
+
+}  // namespace
+
+validator::String stringvalidator::OneOf(std::vector<std::string> allowed) {
+  return Make<types::String>("value must be one of: " + Listed(allowed),
+                             [allowed](const types::String& s) { return Contains(allowed, s.ValueString()); });
+}
+
+validator::Int64 int64validator::OneOf(std::vector<std::int64_t> allowed) {
+  return Make<types::Int64>("value must be one of: " + Listed(allowed),
+                            [allowed](const types::Int64& i) { return Contains(allowed, i.ValueInt64()); });
+}
+
+validator::Int64 int64validator::Between(std::int64_t min, std::int64_t max) {
+  return Make<types::Int64>("value must be between " + std::to_string(min) + " and " + std::to_string(max),
+                            [min, max](const types::Int64& i) { return i.ValueInt64() >= min && i.ValueInt64() <= max; });
+}
+
+validator::Bool boolvalidator::Equals(bool want) {
+  return Make<types::Bool>(std::string("value must be ") + (want ? "true" : "false"),
+                           [want](const types::Bool& b) { return b.ValueBool() == want; });
+}
+
+}  // namespace platform::framework

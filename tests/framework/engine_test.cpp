@@ -1,0 +1,290 @@
+// The plan engine on the cases that break engines: nested defaults, unknown
+// configuration from other resources, set elements that change order, null
+// versus empty sets, and the modifiers.
+#include <gtest/gtest.h>
+
+#include "platform/framework/engine.h"
+#include "tests/values/value_printer.h"
+
+namespace platform::framework {
+namespace {
+
+using values::Value;
+
+Value S(const char* s) { return Value::String(s); }
+Value I(std::int64_t i) { return Value::Int(i); }
+
+class PlanEngine : public ::testing::Test {
+ protected:
+  schema::Schema schema{
+      .Attributes = {
+          schema::StringAttribute{.Name = "id", .Computed = true, .PlanModifiers = {planmodifier::UseStateForUnknown()}},
+          schema::StringAttribute{.Name = "name", .Required = true, .PlanModifiers = {planmodifier::RequiresReplace()}},
+          schema::Int64Attribute{.Name = "revision", .Computed = true},
+          schema::Int64Attribute{.Name = "port", .Optional = true, .Computed = true, .Default = 8080},
+          schema::StringAttribute{.Name = "note", .Optional = true},
+          schema::SetAttribute{.Name = "zones",
+                               .ElementType = types::StringType(),
+                               .Optional = true,
+                               .PlanModifiers = {planmodifier::RequiresReplace()}},
+          schema::SetNestedAttribute{
+              .Name = "rules",
+              .NestedObject = {.Attributes = {schema::StringAttribute{.Name = "path", .Required = true},
+                                              schema::Int64Attribute{.Name = "weight", .Optional = true, .Computed = true, .Default = 1},
+                                              schema::StringAttribute{.Name = "uid", .Computed = true}}},
+              .Optional = true,
+              .Computed = true,
+              .Default = types::Set::Empty(RuleType())},
+          schema::SingleNestedAttribute{
+              .Name = "settings",
+              .Attributes = {schema::StringAttribute{.Name = "color", .Required = true},
+                             schema::StringAttribute{.Name = "shade", .Optional = true, .Computed = true}},
+              .Optional = true,
+              .Computed = true,
+              .PlanModifiers = {planmodifier::UseStateForUnknown()}},
+      }};
+  const values::Type type = schema.ObjectType();
+
+  static values::Type RuleType() {
+    return types::ObjectType({{"path", types::StringType()}, {"weight", types::Int64Type()}, {"uid", types::StringType()}});
+  }
+  static values::Type SettingsType() {
+    return types::ObjectType({{"color", types::StringType()}, {"shade", types::StringType()}});
+  }
+  Value Obj(std::map<std::string, Value> attrs) const { return Value::Object(type, std::move(attrs)); }
+  static Value Rule(const char* path, std::optional<std::int64_t> weight, const char* uid = nullptr) {
+    return Value::Object(RuleType(), {{"path", S(path)},
+                                      {"weight", weight ? I(*weight) : Value::Null(types::Int64Type())},
+                                      {"uid", uid ? S(uid) : Value::Null(types::StringType())}});
+  }
+  static Value Rules(std::vector<Value> elements) { return Value::Set(RuleType(), std::move(elements)); }
+  static Value Zones(std::vector<Value> elements) { return Value::Set(types::StringType(), std::move(elements)); }
+
+  // Terraform's proposed new state: the configuration, with computed
+  // attributes the configuration leaves null taken from the prior state,
+  // also inside configured rules whose path matches a prior rule.
+  Value Proposed(const Value& prior, const Value& config) const {
+    auto members = config.Members();
+    for (const auto& a : schema.Attributes) {
+      if (a.IsComputed() && config.Attribute(a.Name())->IsNull() && prior.IsKnown()) {
+        members[a.Name()] = *prior.Attribute(a.Name());
+      }
+    }
+    const Value& rules = members["rules"];
+    if (rules.IsKnown() && prior.IsKnown()) {
+      std::vector<Value> elements;
+      for (const auto& e : rules.Elements()) {
+        Value filled = e;
+        for (const auto& pe : prior.Attribute("rules")->Elements()) {
+          if (*pe.Attribute("path") != *e.Attribute("path")) continue;
+          for (const char* computed : {"weight", "uid"}) {
+            if (e.Attribute(computed)->IsNull()) filled = filled.WithAttribute(computed, *pe.Attribute(computed));
+          }
+        }
+        elements.push_back(filled);
+      }
+      members["rules"] = Rules(std::move(elements));
+    }
+    return Value::Object(type, members);
+  }
+
+  engine::PlanResult Plan(const Value& prior, const Value& config) const {
+    return engine::PlanResourceChange({}, schema, prior, Proposed(prior, config), config);
+  }
+
+  // The state a create of `config` leads to.
+  Value Created(const Value& config) const {
+    return Obj({{"id", S("x1")},
+                {"name", *config.Attribute("name")},
+                {"revision", I(1)},
+                {"port", I(8080)},
+                {"zones", *config.Attribute("zones")},
+                {"rules", Rules({Rule("/a", 1, "u1")})},
+                {"settings", Value::Object(SettingsType(), {{"color", S("red")}, {"shade", S("dark")}})}});
+  }
+};
+
+TEST_F(PlanEngine, CreatePlansDefaultsAlsoInsideSetElementsAndUnknownForTheRestComputed) {
+  const Value config = Obj({{"name", S("a")}, {"rules", Rules({Rule("/a", std::nullopt), Rule("/b", 5)})}});
+  const auto plan = Plan(Value::Null(type), config);
+  ASSERT_FALSE(plan.diagnostics.HasError());
+  const Value& p = plan.planned;
+  EXPECT_EQ(*p.Attribute("port"), I(8080));
+  EXPECT_TRUE(p.Attribute("id")->IsUnknown());
+  EXPECT_TRUE(p.Attribute("revision")->IsUnknown());
+  EXPECT_TRUE(p.Attribute("settings")->IsUnknown());
+  EXPECT_TRUE(p.Attribute("note")->IsNull());   // optional, not computed: as configured
+  EXPECT_TRUE(p.Attribute("zones")->IsNull());  // a null set stays null
+  const Value unknown_uid = Value::Unknown(types::StringType());
+  EXPECT_EQ(*p.Attribute("rules"),
+            Rules({Rule("/a", 1).WithAttribute("uid", unknown_uid), Rule("/b", 5).WithAttribute("uid", unknown_uid)}));
+  EXPECT_TRUE(plan.requires_replace.empty());
+}
+
+TEST_F(PlanEngine, NullSetTakesTheDefaultButAConfiguredEmptySetStaysEmpty) {
+  const auto left_out = Plan(Value::Null(type), Obj({{"name", S("a")}}));
+  EXPECT_EQ(*left_out.planned.Attribute("rules"), Rules({}));
+  const auto empty = Plan(Value::Null(type), Obj({{"name", S("a")}, {"zones", Zones({})}, {"rules", Rules({})}}));
+  EXPECT_EQ(*empty.planned.Attribute("zones"), Zones({}));
+  EXPECT_EQ(*empty.planned.Attribute("rules"), Rules({}));
+}
+
+TEST_F(PlanEngine, UnchangedConfigurationPlansThePriorStateExactly) {
+  const Value config = Obj({{"name", S("a")}, {"zones", Zones({S("z1"), S("z2")})}, {"rules", Rules({Rule("/a", std::nullopt)})}});
+  const Value prior = Created(config);
+  const auto plan = Plan(prior, config);
+  ASSERT_FALSE(plan.diagnostics.HasError());
+  EXPECT_EQ(plan.planned, prior);
+  EXPECT_TRUE(plan.requires_replace.empty());
+}
+
+TEST_F(PlanEngine, SetElementsInAnotherOrderAreNoChange) {
+  const Value config = Obj({{"name", S("a")}, {"zones", Zones({S("z1"), S("z2")})}});
+  Value prior = Created(config).WithAttribute("rules", Rules({Rule("/a", 1, "u1"), Rule("/b", 2, "u2")}));
+  const Value reordered = Obj({{"name", S("a")},
+                               {"zones", Zones({S("z2"), S("z1")})},
+                               {"rules", Rules({Rule("/b", 2), Rule("/a", std::nullopt)})}});
+  // Terraform cannot carry computed values into set elements it cannot
+  // match; the plan still equals the prior state once the defaults are in.
+  const Value proposed = Proposed(prior, reordered)
+                             .WithAttribute("rules", Rules({Rule("/b", 2, "u2"), Rule("/a", std::nullopt, "u1")}));
+  const auto plan = engine::PlanResourceChange({}, schema, prior, proposed, reordered);
+  EXPECT_EQ(plan.planned, prior);
+  EXPECT_TRUE(plan.requires_replace.empty());
+}
+
+TEST_F(PlanEngine, UpdateKeepsPriorStateWhereAskedAndLeavesTheOtherComputedUnknown) {
+  const Value config = Obj({{"name", S("a")}});
+  const Value prior = Created(config);
+  const auto plan = Plan(prior, config.WithAttribute("note", S("changed")));
+  ASSERT_FALSE(plan.diagnostics.HasError());
+  EXPECT_EQ(*plan.planned.Attribute("id"), S("x1"));
+  EXPECT_EQ(*plan.planned.Attribute("settings"), *prior.Attribute("settings"));
+  EXPECT_TRUE(plan.planned.Attribute("revision")->IsUnknown());
+  EXPECT_EQ(*plan.planned.Attribute("port"), I(8080));  // defaults are no unknowns
+  EXPECT_EQ(*plan.planned.Attribute("note"), S("changed"));
+  EXPECT_TRUE(plan.requires_replace.empty());
+}
+
+TEST_F(PlanEngine, RequiresReplaceOnAChangeOnlyOnUpdate) {
+  const Value config = Obj({{"name", S("a")}, {"zones", Zones({S("z1")})}});
+  const Value prior = Created(config);
+  const auto renamed = Plan(prior, config.WithAttribute("name", S("b")));
+  ASSERT_EQ(renamed.requires_replace.size(), 1U);
+  EXPECT_EQ(renamed.requires_replace[0], path::Root("name"));
+  const auto rezoned = Plan(prior, config.WithAttribute("zones", Zones({S("z1"), S("z2")})));
+  ASSERT_EQ(rezoned.requires_replace.size(), 1U);
+  EXPECT_EQ(rezoned.requires_replace[0], path::Root("zones"));
+  EXPECT_TRUE(Plan(Value::Null(type), config).requires_replace.empty());
+}
+
+TEST_F(PlanEngine, UnknownConfigurationFromAnotherResourceStaysUnknown) {
+  const Value config = Obj({{"name", S("a")}});
+  const Value prior = Created(config);
+  const Value unknown_port = Value::Unknown(types::Int64Type());
+  const Value unknown_settings = Value::Unknown(SettingsType());
+  const Value changed = config.WithAttribute("port", unknown_port).WithAttribute("settings", unknown_settings);
+  const auto plan = Plan(prior, changed);
+  ASSERT_FALSE(plan.diagnostics.HasError());
+  EXPECT_EQ(*plan.planned.Attribute("port"), unknown_port);            // no default over an unknown
+  EXPECT_EQ(*plan.planned.Attribute("settings"), unknown_settings);    // no prior state over it either
+  EXPECT_EQ(*plan.planned.Attribute("id"), S("x1"));
+  const auto unknown_name = Plan(prior, config.WithAttribute("name", Value::Unknown(types::StringType())));
+  EXPECT_EQ(unknown_name.requires_replace, std::vector<path::Path>{path::Root("name")});
+}
+
+TEST_F(PlanEngine, DestroyAnswersTheProposedNull) {
+  const Value prior = Created(Obj({{"name", S("a")}}));
+  const auto plan = engine::PlanResourceChange({}, schema, prior, Value::Null(type), Value::Null(type));
+  EXPECT_TRUE(plan.planned.IsNull());
+  EXPECT_TRUE(plan.requires_replace.empty());
+}
+
+TEST(PlanEngineNested, DefaultsStayOutOfNestedValuesThatAreNotConfigured) {
+  const schema::Schema s{
+      .Attributes = {
+          schema::SingleNestedAttribute{
+              .Name = "block",
+              .Attributes = {schema::StringAttribute{.Name = "mode", .Optional = true, .Computed = true, .Default = "x"}},
+              .Optional = true},
+          schema::SetNestedAttribute{
+              .Name = "items",
+              .NestedObject = {.Attributes = {schema::Int64Attribute{.Name = "w", .Optional = true, .Computed = true, .Default = 1},
+                                              schema::StringAttribute{.Name = "k", .Optional = true}}},
+              .Optional = true},
+      }};
+  const auto t = s.ObjectType();
+  const auto block_type = *t.AttributeType("block");
+  const auto item_type = t.AttributeType("items")->ElementType();
+  const Value none = Value::Object(t, {});
+  EXPECT_EQ(engine::PlanResourceChange({}, s, Value::Null(t), none, none).planned, none);
+
+  const Value config = Value::Object(
+      t, {{"block", Value::Object(block_type, {})},
+          {"items", Value::Set(item_type, {Value::Object(item_type, {{"k", S("a")}}), Value::Object(item_type, {{"k", S("b")}, {"w", I(3)}})})}});
+  const auto plan = engine::PlanResourceChange({}, s, Value::Null(t), config, config);
+  EXPECT_EQ(*plan.planned.Attribute("block"), Value::Object(block_type, {{"mode", S("x")}}));
+  EXPECT_EQ(*plan.planned.Attribute("items"),
+            Value::Set(item_type, {Value::Object(item_type, {{"k", S("a")}, {"w", I(1)}}),
+                                   Value::Object(item_type, {{"k", S("b")}, {"w", I(3)}})}));
+}
+
+TEST(Validation, ValidatorsSkipNullAndUnknownAndReportOnTheAttributePath) {
+  const schema::Schema s{
+      .Attributes = {
+          schema::StringAttribute{.Name = "scheme", .Optional = true, .Validators = {stringvalidator::OneOf("http", "https")}},
+          schema::Int64Attribute{.Name = "port", .Optional = true, .Validators = {int64validator::Between(1, 65535)}},
+          schema::Int64Attribute{.Name = "level", .Optional = true, .Validators = {int64validator::OneOf({1, 2, 3})}},
+          schema::BoolAttribute{.Name = "agree", .Optional = true, .Validators = {boolvalidator::Equals(true)}},
+          schema::SetNestedAttribute{
+              .Name = "rules",
+              .NestedObject = {.Attributes = {schema::StringAttribute{
+                  .Name = "scheme", .Required = true, .Validators = {stringvalidator::OneOf("http", "https")}}}},
+              .Optional = true},
+          schema::SingleNestedAttribute{
+              .Name = "extra",
+              .Attributes = {schema::Int64Attribute{.Name = "port", .Optional = true, .Validators = {int64validator::Between(1, 10)}}},
+              .Optional = true},
+      }};
+  const auto t = s.ObjectType();
+  const auto rule_type = t.AttributeType("rules")->ElementType();
+  const auto extra_type = *t.AttributeType("extra");
+
+  const Value good = Value::Object(t, {{"scheme", S("https")}, {"port", I(65535)}, {"level", I(3)}, {"agree", Value::Bool(true)},
+                                       {"extra", Value::Object(extra_type, {{"port", I(1)}})}});
+  EXPECT_TRUE(engine::ValidateConfig({}, s, good).empty());
+  const Value unknowns = Value::Object(t, {{"scheme", Value::Unknown(types::StringType())},
+                                           {"port", Value::Unknown(types::Int64Type())},
+                                           {"rules", Value::Unknown(t.AttributeType("rules")->ElementType())}});
+  EXPECT_TRUE(engine::ValidateConfig({}, s, Value::Object(t, {})).empty());
+  EXPECT_TRUE(engine::ValidateConfig({}, s, unknowns.WithAttribute("rules", Value::Unknown(*t.AttributeType("rules")))).empty());
+
+  const Value bad = Value::Object(
+      t, {{"scheme", S("HTTP")}, {"port", I(0)}, {"level", I(4)}, {"agree", Value::Bool(false)},
+          {"rules", Value::Set(rule_type, {Value::Object(rule_type, {{"scheme", S("ftp")}})})},
+          {"extra", Value::Object(extra_type, {{"port", I(11)}})}});
+  const auto d = engine::ValidateConfig({}, s, bad);
+  std::vector<std::string> paths;
+  for (const auto& item : d) {
+    EXPECT_EQ(item.severity, diag::Severity::Error);
+    paths.push_back(item.path->String());
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"scheme", "port", "level", "agree", "rules", "extra.port"}));
+  EXPECT_NE(d[0].detail.find("\"HTTP\""), std::string::npos);
+  EXPECT_NE(d[1].detail.find("between 1 and 65535"), std::string::npos);
+}
+
+TEST(SchemaCheck, RefusesDefinitionsThatWouldBreakPlans) {
+  const schema::Schema s{.Attributes = {
+                             schema::StringAttribute{.Name = "a", .Optional = true, .Default = "x"},
+                             schema::StringAttribute{.Name = "b", .Required = true, .Computed = true},
+                             schema::StringAttribute{.Name = "c"},
+                             schema::SetAttribute{.Name = "d", .ElementType = types::StringType(), .Optional = true,
+                                                  .Computed = true, .Default = types::Set::Empty(types::Int64Type())},
+                             schema::StringAttribute{.Name = "a", .Optional = true},
+                         }};
+  EXPECT_EQ(s.Validate().ErrorsCount(), 5U);
+}
+
+}  // namespace
+}  // namespace platform::framework
