@@ -1,0 +1,376 @@
+// The stub plug-in as a process, driven the way the host drives it.
+#include <grp.h>
+#include <grpcpp/generic/generic_stub.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <thread>
+
+#include "platform/proto/grpc_broker.grpc.pb.h"
+#include "platform/proto/grpc_stdio.grpc.pb.h"
+#include "tests/server/stub_plugin.h"
+#include "tests/server/tls.h"
+
+namespace {
+
+using stubtest::HostEnvironment;
+using stubtest::StubPlugin;
+using testsupport::Environment;
+
+// grpc.health.v1.HealthCheckRequest{service: "plugin"} and the SERVING answer.
+const std::string kHealthRequest = std::string("\x0a\x06", 2) + "plugin";
+const std::string kServing = std::string("\x08\x01", 2);
+
+TEST(Plugin, StartedByHandWritesThePluginTextAndExitsWithOne) {
+  for (const char* cookie : {"", "wrong"}) {
+    auto env = Environment::Inherit();
+    if (*cookie) {
+      env.Set("TF_PLUGIN_MAGIC_COOKIE", cookie);
+    } else {
+      env.Unset("TF_PLUGIN_MAGIC_COOKIE");
+    }
+    auto r = testsupport::Run({stubtest::kStubPath}, env);
+    EXPECT_EQ(r.exit_code, 1) << cookie;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "This binary is a plugin. These are not meant to be executed directly.\n"
+              "Please execute the program that consumes these plugins, which will\n"
+              "load any plugins automatically\n");
+  }
+}
+
+TEST(Plugin, BadFlagsPrintUsageAndExitWithTwo) {
+  for (const char* flag : {"-verbose", "--debug=maybe", "-debug=2"}) {
+    auto r = testsupport::Run({stubtest::kStubPath, flag}, HostEnvironment());
+    EXPECT_EQ(r.exit_code, 2) << flag;
+    EXPECT_NE(r.err.find("Usage of "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("  -debug\n"), std::string::npos) << r.err;
+  }
+}
+
+TEST(Plugin, ServeErrorIsOneTimeStampedLineAndStatusOne) {
+  auto env = HostEnvironment();
+  env.Set("PLUGIN_UNIX_SOCKET_DIR", "/nonexistent/sockets");
+  auto r = testsupport::Run({stubtest::kStubPath}, env);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(std::regex_match(r.err, std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d \S.*\n)"))) << r.err;
+
+  env = HostEnvironment();
+  env.Set("PLUGIN_UNIX_SOCKET_GROUP", "no-such-group-here");
+  r = testsupport::Run({stubtest::kStubPath}, env);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(std::regex_match(r.err, std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d .*no-such-group-here.*\n)")))
+      << r.err;
+}
+
+TEST(Plugin, HandshakeWithMutualTls) {
+  StubPlugin stub(HostEnvironment());
+  const auto& f = stub.Fields();
+  ASSERT_EQ(f.size(), 6u);
+  EXPECT_EQ(f[0], "1");
+  EXPECT_EQ(f[1], "6");
+  EXPECT_EQ(f[2], "unix");
+  EXPECT_EQ(f[4], "grpc");
+  EXPECT_EQ(f[5].find('='), std::string::npos);
+  const std::filesystem::path socket = f[3];
+  EXPECT_EQ(socket.parent_path(), std::filesystem::temp_directory_path());
+  EXPECT_EQ(socket.filename().string().rfind("plugin", 0), 0u) << socket;
+  EXPECT_TRUE(std::filesystem::is_socket(socket));
+  ASSERT_TRUE(testtls::ParseDer(stub.ServerCertificate())) << f[5];
+
+  std::string answer;
+  auto status = stubtest::RawCall(stub.Connect(), "/grpc.health.v1.Health/Check", kHealthRequest, &answer);
+  ASSERT_TRUE(status.ok()) << status.error_message();
+  EXPECT_EQ(answer, kServing);
+
+  auto provider = tfplugin6::Provider::NewStub(stub.Connect());
+  grpc::ClientContext ctx;
+  tfplugin6::GetProviderSchema::Response schema;
+  ASSERT_TRUE(provider->GetProviderSchema(&ctx, {}, &schema).ok());
+  EXPECT_EQ(schema.provider().block().attributes(0).name(), "greeting");
+
+  EXPECT_EQ(stub.Shutdown(), 0);
+  EXPECT_FALSE(std::filesystem::exists(socket)) << "the socket file is removed on exit";
+}
+
+TEST(Plugin, RefusesClientsWithoutTheHostsCertificate) {
+  StubPlugin stub(HostEnvironment());
+  auto stranger = std::get<platform::server::Certificate>(platform::server::GenerateCertificate());
+  const std::string server_pem = testtls::ToPem(testtls::ParseDer(stub.ServerCertificate()).get());
+
+  grpc::SslCredentialsOptions no_client_cert;
+  no_client_cert.pem_root_certs = server_pem;
+  grpc::SslCredentialsOptions other_client_cert = no_client_cert;
+  other_client_cert.pem_private_key = stranger.key_pem;
+  other_client_cert.pem_cert_chain = stranger.certificate_pem;
+
+  for (const auto& creds : {grpc::SslCredentials(no_client_cert), grpc::SslCredentials(other_client_cert),
+                            grpc::InsecureChannelCredentials()}) {
+    auto status = stubtest::RawCall(stub.Connect(creds), "/grpc.health.v1.Health/Check", kHealthRequest, nullptr,
+                                    std::chrono::seconds(2));
+    EXPECT_FALSE(status.ok());
+  }
+  EXPECT_EQ(stub.Shutdown(), 0);
+}
+
+TEST(Plugin, WithoutClientCertificateServesPlainAndLeavesTheCertificateFieldEmpty) {
+  // The host sets no PLUGIN_CLIENT_CERT when the user sets TF_DISABLE_PLUGIN_TLS.
+  auto env = HostEnvironment(/*tls=*/false);
+  env.Set("TF_DISABLE_PLUGIN_TLS", "1").Set("PLUGIN_PROTOCOL_VERSIONS", "5");
+  StubPlugin stub(env);
+  ASSERT_EQ(stub.Fields().size(), 6u);
+  EXPECT_EQ(stub.Fields()[1], "6") << "6 is answered even when the host does not list it";
+  EXPECT_EQ(stub.Fields()[5], "");
+  std::string answer;
+  ASSERT_TRUE(stubtest::RawCall(stub.Connect(), "/grpc.health.v1.Health/Check", kHealthRequest, &answer).ok());
+  EXPECT_EQ(answer, kServing);
+  EXPECT_EQ(stub.Shutdown(), 0);
+}
+
+TEST(Plugin, MultiplexVariableAddsTheSeventhField) {
+  auto env = HostEnvironment();
+  env.Set("PLUGIN_MULTIPLEX_GRPC", "true");
+  StubPlugin stub(env);
+  ASSERT_EQ(stub.Fields().size(), 7u);
+  EXPECT_EQ(stub.Fields()[6], "true");
+  EXPECT_EQ(stub.Shutdown(), 0);
+}
+
+TEST(Plugin, SocketInTheGivenDirectoryHandedToTheGivenGroup) {
+  testsupport::TempDir dir;
+  const gid_t gid = getgid();
+  const group* own = getgrgid(gid);
+  ASSERT_NE(own, nullptr);
+  for (const std::string& group : {std::to_string(gid), std::string(own->gr_name)}) {
+    auto env = HostEnvironment();
+    env.Set("PLUGIN_UNIX_SOCKET_DIR", dir.Path().string()).Set("PLUGIN_UNIX_SOCKET_GROUP", group);
+    StubPlugin stub(env);
+    const std::filesystem::path socket = stub.SocketPath();
+    EXPECT_EQ(socket.parent_path(), dir.Path());
+    struct stat st {};
+    ASSERT_EQ(stat(socket.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, gid);
+    EXPECT_EQ(st.st_mode & 0070, 0060u) << "the group may connect";
+    EXPECT_EQ(stub.Shutdown(), 0);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+  }
+}
+
+TEST(Plugin, ReflectionListsTheServices) {
+  StubPlugin stub(HostEnvironment());
+  grpc::GenericStub generic(stub.Connect());
+  grpc::ClientContext ctx;
+  ctx.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+  grpc::CompletionQueue cq;
+  auto call = generic.PrepareCall(&ctx, "/grpc.reflection.v1alpha.ServerReflection/ServerReflectionInfo", &cq);
+  void* tag = nullptr;
+  bool ok = false;
+  auto step = [&] { return cq.Next(&tag, &ok) && ok; };
+  call->StartCall(nullptr);
+  ASSERT_TRUE(step());
+  grpc::Slice list(std::string("\x3a\x00", 2));  // list_services: ""
+  call->Write(grpc::ByteBuffer(&list, 1), nullptr);
+  ASSERT_TRUE(step());
+  grpc::ByteBuffer reply;
+  call->Read(&reply, nullptr);
+  ASSERT_TRUE(step());
+  call->WritesDone(nullptr);
+  ASSERT_TRUE(step());
+  grpc::Status status;
+  call->Finish(&status, nullptr);
+  step();
+  cq.Shutdown();
+  while (cq.Next(&tag, &ok)) {
+  }
+  std::vector<grpc::Slice> slices;
+  (void)reply.Dump(&slices);
+  std::string text;
+  for (const auto& s : slices) text.append(reinterpret_cast<const char*>(s.begin()), s.size());
+  for (const char* service : {"tfplugin6.Provider", "plugin.GRPCController", "plugin.GRPCStdio", "plugin.GRPCBroker",
+                              "grpc.health.v1.Health"}) {
+    EXPECT_NE(text.find(service), std::string::npos) << service;
+  }
+  EXPECT_EQ(stub.Shutdown(), 0);
+}
+
+TEST(Plugin, ConcurrentCallsAreServedAtTheSameTime) {
+  StubPlugin stub(HostEnvironment());
+  auto channel = stub.Connect();
+  std::vector<std::future<std::pair<bool, std::string>>> calls;
+  for (int i = 0; i < 4; ++i) {
+    calls.push_back(std::async(std::launch::async, [&] {
+      auto provider = tfplugin6::Provider::NewStub(channel);
+      grpc::ClientContext ctx;
+      tfplugin6::CallFunction::Request request;
+      request.set_name("barrier");
+      tfplugin6::CallFunction::Response response;
+      auto status = provider->CallFunction(&ctx, request, &response);
+      return std::make_pair(status.ok(), response.error().text());
+    }));
+  }
+  for (auto& call : calls) {
+    auto [ok, error] = call.get();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(error, "") << "the calls were served one after the other";
+  }
+  EXPECT_EQ(stub.Shutdown(), 0);
+}
+
+TEST(Plugin, MessagesLargerThanTheLibraryDefaultPassBothWays) {
+  StubPlugin stub(HostEnvironment());
+  auto provider = tfplugin6::Provider::NewStub(stub.Connect());
+  grpc::ClientContext ctx;
+  tfplugin6::CallFunction::Request request;
+  request.set_name("echo");
+  std::string big(40 << 20, 'q');
+  big[12345] = 'x';
+  request.add_arguments()->set_msgpack(big);
+  tfplugin6::CallFunction::Response response;
+  auto status = provider->CallFunction(&ctx, request, &response);
+  ASSERT_TRUE(status.ok()) << status.error_message();
+  EXPECT_TRUE(response.result().msgpack() == big);
+  EXPECT_EQ(stub.Shutdown(), 0);
+}
+
+TEST(Plugin, ShutdownEndsTheOpenHostStreams) {
+  StubPlugin stub(HostEnvironment());
+  auto channel = stub.Connect();
+  auto stdio = plugin::GRPCStdio::NewStub(channel);
+  auto broker = plugin::GRPCBroker::NewStub(channel);
+  grpc::ClientContext stdio_ctx;
+  grpc::ClientContext broker_ctx;
+  auto stdio_stream = stdio->StreamStdio(&stdio_ctx, google::protobuf::Empty());
+  auto broker_stream = broker->StartStream(&broker_ctx);
+  ASSERT_TRUE(broker_stream->Write(plugin::ConnInfo()));
+  // Both streams are open and idle: the plug-in sends nothing.
+  auto read_stdio = std::async(std::launch::async, [&] {
+    plugin::StdioData data;
+    return stdio_stream->Read(&data);
+  });
+  EXPECT_EQ(read_stdio.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+
+  EXPECT_EQ(stub.Shutdown(), 0);
+  // Ended by the plug-in as its shutdown began, not cancelled when the
+  // shutdown's grace period ran out.
+  EXPECT_FALSE(read_stdio.get());
+  const auto stdio_status = stdio_stream->Finish();
+  EXPECT_TRUE(stdio_status.ok()) << stdio_status.error_code() << " " << stdio_status.error_message();
+  plugin::ConnInfo info;
+  EXPECT_FALSE(broker_stream->Read(&info));
+  const auto broker_status = broker_stream->Finish();
+  EXPECT_TRUE(broker_status.ok()) << broker_status.error_code() << " " << broker_status.error_message();
+}
+
+TEST(Plugin, StreamsThatTheHostCancelsEndWithoutShutdown) {
+  StubPlugin stub(HostEnvironment());
+  auto channel = stub.Connect();
+  for (int i = 0; i < 20; ++i) {
+    auto stdio = plugin::GRPCStdio::NewStub(channel);
+    auto broker = plugin::GRPCBroker::NewStub(channel);
+    grpc::ClientContext stdio_ctx;
+    grpc::ClientContext broker_ctx;
+    auto s = stdio->StreamStdio(&stdio_ctx, google::protobuf::Empty());
+    auto b = broker->StartStream(&broker_ctx);
+    stdio_ctx.TryCancel();
+    broker_ctx.TryCancel();
+    (void)s->Finish();
+    (void)b->Finish();
+  }
+  // The plug-in still answers, and still shuts down at once.
+  std::string answer;
+  ASSERT_TRUE(stubtest::RawCall(channel, "/grpc.health.v1.Health/Check", kHealthRequest, &answer).ok());
+  EXPECT_EQ(stub.Shutdown(), 0);
+}
+
+TEST(Plugin, InterruptIsLeftToTheHost) {
+  StubPlugin stub(HostEnvironment());
+  stub.Process().Signal(SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(stub.Process().Running());
+  EXPECT_EQ(stub.Shutdown(), 0);
+}
+
+// Log lines of one RPC on standard error, as the environment sets levels.
+std::vector<nlohmann::json> LogOfOneSchemaCall(const Environment& env) {
+  StubPlugin stub(env);
+  auto provider = tfplugin6::Provider::NewStub(stub.Connect());
+  grpc::ClientContext ctx;
+  tfplugin6::GetProviderSchema::Response schema;
+  EXPECT_TRUE(provider->GetProviderSchema(&ctx, {}, &schema).ok());
+  EXPECT_EQ(stub.Shutdown(), 0);
+  std::vector<nlohmann::json> entries;
+  for (const auto& line : stubtest::Split(stub.Process().DrainStderr(), '\n')) {
+    if (line.empty()) continue;
+    auto entry = nlohmann::json::parse(line, nullptr, false);
+    EXPECT_FALSE(entry.is_discarded()) << "not a JSON line: " << line;
+    if (entry.value("tf_rpc", "") == "GetProviderSchema") entries.push_back(entry);
+  }
+  return entries;
+}
+
+TEST(Plugin, LogsEachCallWithItsRequestFields) {
+  auto entries = LogOfOneSchemaCall(HostEnvironment());
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0]["@module"], "sdk.proto");
+  EXPECT_EQ(entries[0]["@message"], "Received request");
+  EXPECT_EQ(entries[1]["@module"], "provider");
+  EXPECT_EQ(entries[1]["@message"], "Serving the stub schema");
+  EXPECT_EQ(entries[2]["@module"], "sdk.proto");
+  EXPECT_EQ(entries[2]["@message"], "Served request");
+  const std::string id = entries[0]["tf_req_id"];
+  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+      << id;
+  for (const auto& e : entries) {
+    EXPECT_EQ(e["tf_req_id"], id);
+    EXPECT_EQ(e["tf_provider_addr"], stubtest::kStubAddress);
+  }
+}
+
+TEST(Plugin, LogLevelsComeFromTheEnvironment) {
+  auto env = HostEnvironment();
+  env.Set("TF_LOG_PROVIDER_STUB", "off");
+  auto entries = LogOfOneSchemaCall(env);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["@module"], "sdk.proto");
+
+  env = HostEnvironment();
+  env.Set("TF_LOG_SDK", "off");
+  entries = LogOfOneSchemaCall(env);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]["@module"], "provider");
+
+  env.Set("TF_LOG_SDK_PROTO", "trace");
+  EXPECT_EQ(LogOfOneSchemaCall(env).size(), 3u);
+}
+
+TEST(Plugin, DataDirectoryReceivesTheRequestPayloads) {
+  testsupport::TempDir dir;
+  auto env = HostEnvironment();
+  env.Set("TF_LOG_SDK_PROTO_DATA_DIR", dir.Path().string());
+  StubPlugin stub(env);
+  auto provider = tfplugin6::Provider::NewStub(stub.Connect());
+  grpc::ClientContext ctx;
+  tfplugin6::ValidateProviderConfig::Request request;
+  request.mutable_config()->set_msgpack("\x81\xa8greeting\xa2hi");
+  tfplugin6::ValidateProviderConfig::Response response;
+  ASSERT_TRUE(provider->ValidateProviderConfig(&ctx, request, &response).ok());
+  EXPECT_EQ(stub.Shutdown(), 0);
+
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string name = files[0].filename().string();
+  EXPECT_NE(name.find("_ValidateProviderConfig_"), std::string::npos) << name;
+  EXPECT_TRUE(name.ends_with("_config.msgpack")) << name;
+  std::ifstream in(files[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), request.config().msgpack());
+}
+
+}  // namespace
