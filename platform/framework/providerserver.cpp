@@ -19,6 +19,18 @@ void FrameworkTrace(const Context& ctx, std::string_view message) {
   ctx.Write(log::Logger::Framework, log::Level::Trace, message);
 }
 
+// Runs one provider-defined method on `resp`, between trace lines, and
+// collects its diagnostics.
+template <class Response, class Method>
+Response Run(const Context& ctx, std::string_view what, Response resp, Method&& method, diag::Diagnostics& d) {
+  const bool tracing = ctx.Enabled(log::Logger::Framework, log::Level::Trace);
+  if (tracing) FrameworkTrace(ctx, "Calling provider defined " + std::string(what));
+  method(resp);
+  if (tracing) FrameworkTrace(ctx, "Called provider defined " + std::string(what));
+  d.Append(resp.Diagnostics);
+  return resp;
+}
+
 // One component type: how to make it and its schema.
 template <class Factory>
 struct Entry {
@@ -195,21 +207,19 @@ class Server final : public server::ProviderServer {
                                                     const pb::ConfigureProvider::Request& req) override {
     const Catalog& c = GetCatalog(ctx);
     pb::ConfigureProvider::Response resp;
-    provider::ConfigureResponse cr;
+    diag::Diagnostics d;
     Value config;
-    if (DecodeInto(req.config(), c.provider_type, "provider configuration", config, cr.Diagnostics)) {
-      FrameworkTrace(ctx, "Calling provider defined Provider Configure");
-      {
-        std::lock_guard lock(provider_mu_);
-        provider_->Configure(ctx, {req.terraform_version(), tfsdk::Config(config)}, cr);
-      }
-      FrameworkTrace(ctx, "Called provider defined Provider Configure");
+    if (DecodeInto(req.config(), c.provider_type, "provider configuration", config, d)) {
+      std::lock_guard configure_lock(provider_mu_);
+      const auto cr = Run(ctx, "Provider Configure", provider::ConfigureResponse{}, [&](auto& out) {
+        provider_->Configure(ctx, {req.terraform_version(), tfsdk::Config(config)}, out);
+      }, d);
       std::unique_lock lock(data_mu_);
       resource_data_ = cr.ResourceData;
       data_source_data_ = cr.DataSourceData;
       ephemeral_data_ = cr.EphemeralResourceData;
     }
-    protocol::AppendDiagnostics(cr.Diagnostics, resp.mutable_diagnostics());
+    protocol::AppendDiagnostics(d, resp.mutable_diagnostics());
     return resp;
   }
 
@@ -220,11 +230,8 @@ class Server final : public server::ProviderServer {
     Call<ResourceKind>(ctx, req.type_name(), d, [&](const Context& c, resource::Resource& r, const auto& e) {
       Value current;
       if (!DecodeInto(req.current_state(), e.type, "current state", current, d)) return;
-      resource::ReadResponse rr{tfsdk::State(current), {}};
-      FrameworkTrace(c, "Calling provider defined Resource Read");
-      r.Read(c, {tfsdk::State(current)}, rr);
-      FrameworkTrace(c, "Called provider defined Resource Read");
-      d.Append(rr.Diagnostics);
+      const auto rr = Run(c, "Resource Read", resource::ReadResponse{tfsdk::State(current), {}},
+                          [&](auto& out) { r.Read(c, {tfsdk::State(current)}, out); }, d);
       EncodeInto(Settled(rr.State.Raw), e.type, resp.mutable_new_state(), d);
     });
     protocol::AppendDiagnostics(d, resp.mutable_diagnostics());
@@ -242,7 +249,7 @@ class Server final : public server::ProviderServer {
       if (DecodeInto(req.prior_state(), e->type, "prior state", prior, d) &&
           DecodeInto(req.proposed_new_state(), e->type, "proposed new state", proposed, d) &&
           DecodeInto(req.config(), e->type, "configuration", config, d)) {
-        FrameworkTrace(c, "Planning resource change");
+        FrameworkTrace(c, "Planning the resource change");
         auto plan = engine::PlanResourceChange(c, *e->schema, prior, proposed, config);
         d.Append(plan.diagnostics);
         EncodeInto(plan.planned, e->type, resp.mutable_planned_state(), d);
@@ -283,11 +290,8 @@ class Server final : public server::ProviderServer {
                    "The resource type \"" + req.type_name() + "\" does not support import.");
         return;
       }
-      resource::ImportStateResponse ir{tfsdk::State(Value::Null(e.type)), {}};
-      FrameworkTrace(c, "Calling provider defined Resource ImportState");
-      importer->ImportState(c, {req.id()}, ir);
-      FrameworkTrace(c, "Called provider defined Resource ImportState");
-      d.Append(ir.Diagnostics);
+      const auto ir = Run(c, "Resource ImportState", resource::ImportStateResponse{tfsdk::State(Value::Null(e.type)), {}},
+                          [&](auto& out) { importer->ImportState(c, {req.id()}, out); }, d);
       if (d.HasError()) return;
       if (ir.State.Raw.IsNull()) {
         d.AddError("Missing Resource Import State",
@@ -317,11 +321,8 @@ class Server final : public server::ProviderServer {
     Call<DataSourceKind>(ctx, req.type_name(), d, [&](const Context& c, datasource::DataSource& ds, const auto& e) {
       Value config;
       if (!DecodeInto(req.config(), e.type, "configuration", config, d)) return;
-      datasource::ReadResponse rr{tfsdk::State(config), {}};
-      FrameworkTrace(c, "Calling provider defined DataSource Read");
-      ds.Read(c, {tfsdk::Config(config)}, rr);
-      FrameworkTrace(c, "Called provider defined DataSource Read");
-      d.Append(rr.Diagnostics);
+      const auto rr = Run(c, "DataSource Read", datasource::ReadResponse{tfsdk::State(config), {}},
+                          [&](auto& out) { ds.Read(c, {tfsdk::Config(config)}, out); }, d);
       EncodeInto(Settled(rr.State.Raw), e.type, resp.mutable_state(), d);
     });
     protocol::AppendDiagnostics(d, resp.mutable_diagnostics());
@@ -335,11 +336,8 @@ class Server final : public server::ProviderServer {
     Call<EphemeralKind>(ctx, req.type_name(), d, [&](const Context& c, ephemeral::EphemeralResource& er, const auto& e) {
       Value config;
       if (!DecodeInto(req.config(), e.type, "configuration", config, d)) return;
-      ephemeral::OpenResponse orr{tfsdk::EphemeralResultData(config), {}};
-      FrameworkTrace(c, "Calling provider defined EphemeralResource Open");
-      er.Open(c, {tfsdk::Config(config)}, orr);
-      FrameworkTrace(c, "Called provider defined EphemeralResource Open");
-      d.Append(orr.Diagnostics);
+      const auto orr = Run(c, "EphemeralResource Open", ephemeral::OpenResponse{tfsdk::EphemeralResultData(config), {}},
+                           [&](auto& out) { er.Open(c, {tfsdk::Config(config)}, out); }, d);
       EncodeInto(Settled(orr.Result.Raw), e.type, resp.mutable_result(), d);
     });
     protocol::AppendDiagnostics(d, resp.mutable_diagnostics());
@@ -442,11 +440,8 @@ class Server final : public server::ProviderServer {
       return;
     }
     if (auto* configurable = dynamic_cast<component::WithConfigure*>(component.get())) {
-      component::ConfigureResponse cr;
-      FrameworkTrace(c, "Calling provider defined Configure");
-      configurable->Configure(c, {ProviderDataFor(Kind{})}, cr);
-      FrameworkTrace(c, "Called provider defined Configure");
-      d.Append(cr.Diagnostics);
+      Run(c, std::string(Kind::kLabel) + " Configure", component::ConfigureResponse{},
+          [&](auto& out) { configurable->Configure(c, {ProviderDataFor(Kind{})}, out); }, d);
       if (d.HasError()) return;
     }
     body(c, *component, *e);
@@ -494,30 +489,22 @@ class Server final : public server::ProviderServer {
   static Value Apply(const Context& c, resource::Resource& r, const Value& prior, const Value& planned,
                      const Value& config, diag::Diagnostics& d) {
     if (planned.IsNull()) {
-      resource::DeleteResponse resp{tfsdk::State(prior), {}};
-      FrameworkTrace(c, "Calling provider defined Resource Delete");
-      r.Delete(c, {tfsdk::State(prior)}, resp);
-      FrameworkTrace(c, "Called provider defined Resource Delete");
-      d.Append(resp.Diagnostics);
+      const auto resp = Run(c, "Resource Delete", resource::DeleteResponse{tfsdk::State(prior), {}},
+                            [&](auto& out) { r.Delete(c, {tfsdk::State(prior)}, out); }, d);
       return d.HasError() ? resp.State.Raw : Value::Null(prior.GetType());
     }
     if (prior.IsNull()) {
-      resource::CreateResponse resp{tfsdk::State(Value::Null(planned.GetType())), {}};
-      FrameworkTrace(c, "Calling provider defined Resource Create");
-      r.Create(c, {tfsdk::Config(config), tfsdk::Plan(planned)}, resp);
-      FrameworkTrace(c, "Called provider defined Resource Create");
-      d.Append(resp.Diagnostics);
+      const auto resp = Run(c, "Resource Create", resource::CreateResponse{tfsdk::State(Value::Null(planned.GetType())), {}},
+                            [&](auto& out) { r.Create(c, {tfsdk::Config(config), tfsdk::Plan(planned)}, out); }, d);
       if (!d.HasError() && resp.State.Raw.IsNull()) {
         d.AddError("Missing Resource State After Create",
                    "The resource's create call finished without an error but set no state.");
       }
       return resp.State.Raw;
     }
-    resource::UpdateResponse resp{tfsdk::State(prior), {}};
-    FrameworkTrace(c, "Calling provider defined Resource Update");
-    r.Update(c, {tfsdk::Config(config), tfsdk::Plan(planned), tfsdk::State(prior)}, resp);
-    FrameworkTrace(c, "Called provider defined Resource Update");
-    d.Append(resp.Diagnostics);
+    const auto resp = Run(c, "Resource Update", resource::UpdateResponse{tfsdk::State(prior), {}},
+                          [&](auto& out) { r.Update(c, {tfsdk::Config(config), tfsdk::Plan(planned), tfsdk::State(prior)}, out); },
+                          d);
     if (!d.HasError() && resp.State.Raw.IsNull()) {
       d.AddError("Missing Resource State After Update",
                  "The resource's update call finished without an error but removed the state.");

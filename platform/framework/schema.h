@@ -25,7 +25,9 @@ namespace platform::framework::schema {
 
 class Attribute;
 
-struct StringAttribute {
+// String, 64-bit integer and bool attributes.
+template <class Validator, class DefaultValue>
+struct PrimitiveAttribute {
   std::string Name{};
   bool Required = false;
   bool Optional = false;
@@ -33,38 +35,18 @@ struct StringAttribute {
   bool Sensitive = false;
   std::string Description{};
   std::string MarkdownDescription{};
-  std::vector<validator::String> Validators{};
+  std::vector<Validator> Validators{};
   std::vector<planmodifier::PlanModifier> PlanModifiers{};
-  std::optional<std::string> Default{};
+  std::optional<DefaultValue> Default{};
 };
 
-struct Int64Attribute {
-  std::string Name{};
-  bool Required = false;
-  bool Optional = false;
-  bool Computed = false;
-  bool Sensitive = false;
-  std::string Description{};
-  std::string MarkdownDescription{};
-  std::vector<validator::Int64> Validators{};
-  std::vector<planmodifier::PlanModifier> PlanModifiers{};
-  std::optional<std::int64_t> Default{};
-};
+using StringAttribute = PrimitiveAttribute<validator::String, std::string>;
+using Int64Attribute = PrimitiveAttribute<validator::Int64, std::int64_t>;
+using BoolAttribute = PrimitiveAttribute<validator::Bool, bool>;
 
-struct BoolAttribute {
-  std::string Name{};
-  bool Required = false;
-  bool Optional = false;
-  bool Computed = false;
-  bool Sensitive = false;
-  std::string Description{};
-  std::string MarkdownDescription{};
-  std::vector<validator::Bool> Validators{};
-  std::vector<planmodifier::PlanModifier> PlanModifiers{};
-  std::optional<bool> Default{};
-};
-
-struct MapAttribute {
+// Maps and sets of a primitive element type.
+template <class Collection>
+struct CollectionAttribute {
   std::string Name{};
   values::Type ElementType{};
   bool Required = false;
@@ -74,21 +56,11 @@ struct MapAttribute {
   std::string Description{};
   std::string MarkdownDescription{};
   std::vector<planmodifier::PlanModifier> PlanModifiers{};
-  std::optional<types::Map> Default{};
+  std::optional<Collection> Default{};
 };
 
-struct SetAttribute {
-  std::string Name{};
-  values::Type ElementType{};
-  bool Required = false;
-  bool Optional = false;
-  bool Computed = false;
-  bool Sensitive = false;
-  std::string Description{};
-  std::string MarkdownDescription{};
-  std::vector<planmodifier::PlanModifier> PlanModifiers{};
-  std::optional<types::Set> Default{};
-};
+using MapAttribute = CollectionAttribute<types::Map>;
+using SetAttribute = CollectionAttribute<types::Set>;
 
 struct NestedAttributeObject {
   std::vector<Attribute> Attributes{};
