@@ -1,0 +1,168 @@
+// The REST client: its configuration, one service per API area, and the
+// request preparation, sending and reply decoding that every operation uses.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "quorvane/api_access_lists.h"
+#include "quorvane/api_audit_log.h"
+#include "quorvane/api_certificates.h"
+#include "quorvane/api_class404_hosts.h"
+#include "quorvane/api_proxy_hosts.h"
+#include "quorvane/api_public.h"
+#include "quorvane/api_redirection_hosts.h"
+#include "quorvane/api_reports.h"
+#include "quorvane/api_settings.h"
+#include "quorvane/api_streams.h"
+#include "quorvane/api_tokens.h"
+#include "quorvane/api_users.h"
+#include "quorvane/configuration.h"
+#include "quorvane/context.h"
+#include "quorvane/error.h"
+#include "quorvane/file.h"
+#include "quorvane/http.h"
+#include "quorvane/model.h"
+#include "quorvane/multipart.h"
+#include "quorvane/service.h"
+#include "quorvane/url.h"
+#include "quorvane/utils.h"
+#include "quorvane/xml.h"
+
+namespace quorvane {
+
+// One file of a multipart body.
+struct formFile {
+  std::string fileBytes;
+  std::string fileName;      // the name it was opened under, possibly a path
+  std::string formFileName;  // the form field
+};
+
+// A request body before encoding: a model (encoded as JSON or XML by the
+// content type), a text, raw bytes, or an open file read to its end.
+class RequestBody {
+ public:
+  enum class Kind { Model, Text, Bytes, Stream };
+
+  template <class M>
+  static RequestBody Model(std::shared_ptr<const M> model) {
+    RequestBody b(Kind::Model);
+    b.json_ = [model] {
+      std::string out;
+      if (auto err = model::Encode(out, *model)) return std::pair<std::string, error>(std::string(), err);
+      return std::pair<std::string, error>(std::move(out), error());
+    };
+    b.xml_ = [model] { return xml::Encode(*model); };
+    return b;
+  }
+  static RequestBody Text(std::string text);
+  static RequestBody Bytes(std::string bytes);
+  static RequestBody Stream(std::shared_ptr<File> file);
+
+  [[nodiscard]] Kind kind() const { return kind_; }
+  [[nodiscard]] const std::string& Raw() const { return raw_; }
+  [[nodiscard]] const std::shared_ptr<File>& Stream() const { return stream_; }
+  [[nodiscard]] std::pair<std::string, error> JSON() const { return json_(); }
+  [[nodiscard]] std::pair<std::string, error> XML() const { return xml_(); }
+
+ private:
+  explicit RequestBody(Kind kind) : kind_(kind) {}
+  Kind kind_;
+  std::string raw_;
+  std::shared_ptr<File> stream_;
+  std::function<std::pair<std::string, error>()> json_;
+  std::function<std::pair<std::string, error>()> xml_;
+};
+
+// Whether a content type names JSON ("application/problem+json; charset=utf-8")
+// or XML; letters in any case.
+bool IsJSONContentType(std::string_view contentType);
+bool IsXMLContentType(std::string_view contentType);
+
+// The Content-Type of a request: empty for an empty list, "application/json"
+// when offered (in any case), else the first entry.
+std::string selectHeaderContentType(const std::vector<std::string>& contentTypes);
+// The Accept of a request: empty for an empty list, "application/json" when
+// offered, else all entries joined by ",".
+std::string selectHeaderAccept(const std::vector<std::string>& accepts);
+// The content type that a body of this kind implies.
+std::string detectContentType(const RequestBody& body);
+// The bytes of a body under a content type.
+std::pair<std::string, error> setBody(const RequestBody& body, const std::string& contentType);
+// Adds the file at `path` as a file part of the form.
+error addFile(MultipartWriter& writer, const std::string& fieldName, const std::string& path);
+
+class APIClient {
+ public:
+  explicit APIClient(std::shared_ptr<Configuration> cfg);
+  APIClient(const APIClient&) = delete;
+  APIClient& operator=(const APIClient&) = delete;
+
+  [[nodiscard]] const std::shared_ptr<Configuration>& GetConfig() const { return cfg_; }
+
+  // Builds the HTTP request of an operation: the path is the full URL text.
+  // `headerParams` may gain "Content-Type" and "Content-Length".
+  [[nodiscard]] std::pair<HTTPRequest, error> prepareRequest(const Context& ctx, const std::string& path,
+                                                             const std::string& method, const RequestBody* body,
+                                                             HeaderParams& headerParams, const Values& queryParams,
+                                                             const Values& formParams,
+                                                             const std::vector<formFile>& formFiles) const;
+  // Sends a request with the configuration's HTTP client.
+  [[nodiscard]] std::pair<std::shared_ptr<HTTPResponse>, error> callAPI(const HTTPRequest& request) const;
+
+  // Decodes a reply body into the target by its content type.
+  template <class T>
+  error decode(T& target, const std::string& body, const std::string& contentType) const {
+    if (body.empty()) return {};
+    if constexpr (std::is_same_v<T, std::string>) {
+      target = body;
+      return {};
+    } else if constexpr (std::is_same_v<T, std::shared_ptr<File>>) {
+      return decodeFile(target, body);
+    } else {
+      if (IsXMLContentType(contentType)) return xml::Decode(target, body);
+      if (IsJSONContentType(contentType)) {
+        if constexpr (requires { target.GetActualInstance(); }) {
+          if constexpr (requires { target.UnmarshalJSON(body); }) {
+            return target.UnmarshalJSON(body);
+          } else {
+            return Errorf("Unknown type with GetActualInstance but no unmarshalObj.UnmarshalJSON defined");
+          }
+        } else {
+          return model::DecodeJSON(target, body);
+        }
+      }
+      return Errorf("undefined response type");
+    }
+  }
+
+ private:
+  static error decodeFile(std::shared_ptr<File>& target, const std::string& body);
+
+  std::shared_ptr<Configuration> cfg_;
+  service common_;
+
+ public:
+  AccessListsAPIService AccessListsAPI;
+  AuditLogAPIService AuditLogAPI;
+  CertificatesAPIService CertificatesAPI;
+  Class404HostsAPIService Class404HostsAPI;
+  ProxyHostsAPIService ProxyHostsAPI;
+  PublicAPIService PublicAPI;
+  RedirectionHostsAPIService RedirectionHostsAPI;
+  ReportsAPIService ReportsAPI;
+  SettingsAPIService SettingsAPI;
+  StreamsAPIService StreamsAPI;
+  TokensAPIService TokensAPI;
+  UsersAPIService UsersAPI;
+};
+
+// A client for the configuration; a configuration without an HTTP client
+// first gets the platform's default one.
+std::shared_ptr<APIClient> NewAPIClient(std::shared_ptr<Configuration> cfg);
+
+}  // namespace quorvane

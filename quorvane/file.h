@@ -1,0 +1,42 @@
+// Open files handed to or returned by operations: uploads that an operation
+// reads to their end and closes, and downloads kept in temporary files.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "quorvane/error.h"
+
+namespace quorvane {
+
+class File {
+ public:
+  // Opens an existing file for reading.
+  static std::pair<std::shared_ptr<File>, error> Open(const std::string& path);
+  // Creates a new file, readable and writable by its owner only, in the
+  // system's temporary directory; its name begins with `prefix`.
+  static std::pair<std::shared_ptr<File>, error> CreateTemp(std::string_view prefix);
+
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  // The name the file was opened under.
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  // Reads from the current position to the end.
+  std::pair<std::string, error> ReadAll();
+  error Write(std::string_view bytes);
+  error Rewind();
+  // Closes the file; closing it again does nothing.
+  error Close();
+
+ private:
+  File(std::FILE* fp, std::string name) : fp_(fp), name_(std::move(name)) {}
+  std::FILE* fp_;
+  std::string name_;
+};
+
+}  // namespace quorvane

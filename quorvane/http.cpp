@@ -1,0 +1,342 @@
+#include "quorvane/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "quorvane/proxy.h"
+
+namespace quorvane {
+
+// --- headers ---------------------------------------------------------------
+
+namespace {
+
+bool IsTokenChar(unsigned char c) {
+  static constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         extra.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string CanonicalHeaderKey(std::string_view name) {
+  if (!std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); })) {
+    return std::string(name);
+  }
+  std::string out(name);
+  bool upper = true;
+  for (char& c : out) {
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    upper = c == '-';
+  }
+  return out;
+}
+
+void Header::Add(std::string_view name, std::string value) {
+  entries_[CanonicalHeaderKey(name)].push_back(std::move(value));
+}
+
+void Header::Set(std::string_view name, std::string value) {
+  entries_[CanonicalHeaderKey(name)] = {std::move(value)};
+}
+
+void Header::SetRaw(std::string name, std::string value) { entries_[std::move(name)] = {std::move(value)}; }
+
+void Header::Del(std::string_view name) { entries_.erase(CanonicalHeaderKey(name)); }
+
+std::string Header::Get(std::string_view name) const {
+  const auto it = entries_.find(CanonicalHeaderKey(name));
+  return it == entries_.end() || it->second.empty() ? std::string() : it->second.front();
+}
+
+std::vector<std::string> Header::Values(std::string_view name) const {
+  const auto it = entries_.find(CanonicalHeaderKey(name));
+  return it == entries_.end() ? std::vector<std::string>() : it->second;
+}
+
+bool Header::Has(std::string_view name) const { return entries_.count(CanonicalHeaderKey(name)) != 0; }
+
+std::string StatusText(int code) {
+  switch (code) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 102: return "Processing";
+    case 103: return "Early Hints";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non-Authoritative Information";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 207: return "Multi-Status";
+    case 208: return "Already Reported";
+    case 226: return "IM Used";
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 305: return "Use Proxy";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Request Entity Too Large";
+    case 414: return "Request URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Requested Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 418: return "I'm a teapot";
+    case 421: return "Misdirected Request";
+    case 422: return "Unprocessable Entity";
+    case 423: return "Locked";
+    case 424: return "Failed Dependency";
+    case 425: return "Too Early";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 451: return "Unavailable For Legal Reasons";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    case 506: return "Variant Also Negotiates";
+    case 507: return "Insufficient Storage";
+    case 508: return "Loop Detected";
+    case 510: return "Not Extended";
+    case 511: return "Network Authentication Required";
+    default: return {};
+  }
+}
+
+// --- the libcurl client ----------------------------------------------------
+
+namespace {
+
+using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
+
+// Easy handles waiting for their next request. Each keeps its connections
+// open, so requests that follow one another reuse them; concurrent requests
+// take a handle each.
+class HandlePool {
+ public:
+  EasyHandle Acquire() {
+    {
+      std::lock_guard lock(mu_);
+      if (!idle_.empty()) {
+        EasyHandle h = std::move(idle_.back());
+        idle_.pop_back();
+        return h;
+      }
+    }
+    return EasyHandle(curl_easy_init(), &curl_easy_cleanup);
+  }
+  void Release(EasyHandle h) {
+    std::lock_guard lock(mu_);
+    idle_.push_back(std::move(h));
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<EasyHandle> idle_;
+};
+
+// The reply as libcurl hands it over: the last status line and header block
+// (after redirects and interim replies) and the body.
+struct Transfer {
+  HTTPResponse response;
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.rfind("HTTP/", 0) == 0) {
+      t->StatusLine(line);
+    } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+      t->response.Header.Add(line.substr(0, colon), std::string(value));
+    }
+    return size * count;
+  }
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->response.Body.append(data, size * count);
+    return size * count;
+  }
+
+  // "HTTP/1.1 404 Not Found"; without a reason phrase (as over HTTP/2) the
+  // standard phrase stands in.
+  void StatusLine(std::string_view line) {
+    response.Header = Header();
+    response.Body.clear();
+    const size_t sp = line.find(' ');
+    response.Proto = std::string(line.substr(0, sp));
+    if (response.Proto == "HTTP/2") response.Proto = "HTTP/2.0";
+    std::string_view rest = sp == std::string_view::npos ? std::string_view() : line.substr(sp + 1);
+    const size_t sp2 = rest.find(' ');
+    const std::string_view code = rest.substr(0, sp2);
+    std::string_view reason = sp2 == std::string_view::npos ? std::string_view() : rest.substr(sp2 + 1);
+    while (!reason.empty() && reason.back() == ' ') reason.remove_suffix(1);
+    response.StatusCode = 0;
+    for (const char c : code) {
+      if (c < '0' || c > '9') break;
+      response.StatusCode = response.StatusCode * 10 + (c - '0');
+    }
+    response.Status = std::string(code) + " " +
+                      (reason.empty() ? StatusText(response.StatusCode) : std::string(reason));
+  }
+};
+
+std::string Op(const std::string& method) {
+  std::string op = method;
+  std::transform(op.begin() + (op.empty() ? 0 : 1), op.end(), op.begin() + (op.empty() ? 0 : 1),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return op;
+}
+
+bool ValidHeaderValue(std::string_view v) {
+  return std::none_of(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
+class CurlHTTPClient : public HTTPClient {
+ public:
+  CurlHTTPClient() : proxy_(ProxyConfig::FromEnvironment()), share_(curl_share_init(), &curl_share_cleanup) {
+    curl_share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, &CurlHTTPClient::Lock);
+    curl_share_setopt(share_.get(), CURLSHOPT_UNLOCKFUNC, &CurlHTTPClient::Unlock);
+    curl_share_setopt(share_.get(), CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+
+  std::pair<std::shared_ptr<HTTPResponse>, error> Do(const HTTPRequest& req) override {
+    const std::string url = req.URL.String();
+    auto fail = [&](const std::string& why) {
+      return std::pair<std::shared_ptr<HTTPResponse>, error>(nullptr, Errorf(Op(req.Method) + " " + Quote(url) + ": " + why));
+    };
+    if (req.URL.Scheme != "http" && req.URL.Scheme != "https") {
+      return fail("unsupported protocol scheme " + Quote(req.URL.Scheme));
+    }
+    if (req.URL.Host.empty()) return fail("http: no Host in request URL");
+
+    HeaderList headers(nullptr, &curl_slist_free_all);
+    auto addLine = [&headers](const std::string& line) {
+      headers.reset(curl_slist_append(headers.release(), line.c_str()));
+    };
+    for (const auto& [name, values] : req.Header.Entries()) {
+      if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); })) {
+        return fail("net/http: invalid header field name " + Quote(name));
+      }
+      const std::string canonical = CanonicalHeaderKey(name);
+      if (canonical == "Content-Length" || canonical == "Host") continue;  // libcurl writes both
+      for (const auto& value : values) {
+        if (!ValidHeaderValue(value)) return fail("net/http: invalid header field value for " + Quote(name));
+        addLine(value.empty() ? name + ";" : name + ": " + value);
+      }
+    }
+    // libcurl's own additions, which the request did not ask for.
+    if (!req.Header.Has("Accept")) addLine("Accept:");
+    if (!req.Header.Has("Content-Type")) addLine("Content-Type:");
+    addLine("Expect:");
+
+    auto [proxy, perr] = proxy_.ProxyFor(req.URL);
+    if (perr) return fail(perr.Error());
+    const std::string proxyText = proxy ? proxy->String() : std::string();
+
+    EasyHandle handle = pool_.Acquire();
+    CURL* h = handle.get();
+    if (h == nullptr) return fail("cannot create a transfer");
+    curl_easy_reset(h);
+    Transfer transfer;
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_SHARE, share_.get());
+    curl_easy_setopt(h, CURLOPT_PROXY, proxyText.c_str());
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+
+    // Requests that may carry a body always state its length, 0 included.
+    static const std::string noBody;
+    const std::string& body = req.Body ? *req.Body : noBody;
+    const bool sendsBody = req.Body || req.Method == "POST" || req.Method == "PUT" || req.Method == "PATCH";
+    if (req.Method == "GET" && !req.Body) {
+      curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    } else if (req.Method == "HEAD") {
+      curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    } else {
+      if (req.Method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.Method.c_str());
+      if (sendsBody) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+      }
+    }
+
+    const CURLcode rc = curl_easy_perform(h);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(h, CURLOPT_SHARE, nullptr);
+    pool_.Release(std::move(handle));
+    if (rc != CURLE_OK) return fail(errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc));
+    return {std::make_shared<HTTPResponse>(std::move(transfer.response)), error()};
+  }
+
+ private:
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<CurlHTTPClient*>(user)->locks_[data % kLocks].lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<CurlHTTPClient*>(user)->locks_[data % kLocks].unlock();
+  }
+
+  static constexpr int kLocks = CURL_LOCK_DATA_LAST;
+  ProxyConfig proxy_;
+  std::mutex locks_[kLocks];
+  ShareHandle share_;
+  HandlePool pool_;
+};
+
+}  // namespace
+
+std::shared_ptr<HTTPClient> NewDefaultHTTPClient() {
+  static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
+  (void)initialized;
+  return std::make_shared<CurlHTTPClient>();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,388 @@
+#include "quorvane/url.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+enum class Mode { Path, PathSegment, Host, UserPassword, QueryComponent, Fragment };
+
+bool IsAlnum(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool ShouldEscape(unsigned char c, Mode mode) {
+  if (IsAlnum(c)) return false;
+  if (mode == Mode::Host) {
+    switch (c) {
+      case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+':
+      case ',': case ';': case '=': case ':': case '[': case ']': case '<': case '>': case '"':
+        return false;
+      default: break;
+    }
+  }
+  switch (c) {
+    case '-': case '_': case '.': case '~': return false;
+    case '$': case '&': case '+': case ',': case '/': case ':': case ';': case '=': case '?': case '@':
+      switch (mode) {
+        case Mode::Path: return c == '?';
+        case Mode::PathSegment: return c == '/' || c == ';' || c == ',' || c == '?';
+        case Mode::UserPassword: return c == '@' || c == '/' || c == '?' || c == ':';
+        case Mode::QueryComponent: return true;
+        case Mode::Fragment: return false;
+        case Mode::Host: break;
+      }
+      break;
+    default: break;
+  }
+  if (mode == Mode::Fragment && (c == '!' || c == '(' || c == ')' || c == '*')) return false;
+  return true;
+}
+
+std::string Escape(std::string_view s, Mode mode) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!ShouldEscape(c, mode)) {
+      out += ch;
+    } else if (c == ' ' && mode == Mode::QueryComponent) {
+      out += '+';
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+int Unhex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::pair<std::string, error> Unescape(std::string_view s, Mode mode) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%') {
+      if (i + 2 >= s.size() || Unhex(s[i + 1]) < 0 || Unhex(s[i + 2]) < 0) {
+        return {std::string(), Errorf("invalid URL escape " + Quote(s.substr(i, 3)))};
+      }
+      if (mode == Mode::Host && Unhex(s[i + 1]) < 8 && s.substr(i, 3) != "%25") {
+        return {std::string(), Errorf("invalid URL escape " + Quote(s.substr(i, 3)))};
+      }
+      i += 2;
+    } else if (mode == Mode::Host && static_cast<unsigned char>(s[i]) < 0x80 &&
+               ShouldEscape(static_cast<unsigned char>(s[i]), mode)) {
+      return {std::string(), Errorf("invalid character " + Quote(s.substr(i, 1)) + " in host name")};
+    }
+  }
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%') {
+      out += static_cast<char>(Unhex(s[i + 1]) * 16 + Unhex(s[i + 2]));
+      i += 2;
+    } else if (s[i] == '+' && mode == Mode::QueryComponent) {
+      out += ' ';
+    } else {
+      out += s[i];
+    }
+  }
+  return {std::move(out), error()};
+}
+
+bool ValidEncoded(std::string_view s, Mode mode) {
+  for (const char ch : s) {
+    switch (ch) {
+      case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+':
+      case ',': case ';': case '=': case ':': case '@': case '[': case ']': case '%':
+        break;
+      default:
+        if (ShouldEscape(static_cast<unsigned char>(ch), mode)) return false;
+    }
+  }
+  return true;
+}
+
+bool ValidOptionalPort(std::string_view port) {
+  if (port.empty()) return true;
+  if (port[0] != ':') return false;
+  return std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::pair<std::string, error> ParseHost(std::string_view host) {
+  if (!host.empty() && host[0] == '[') {
+    const size_t close = host.rfind(']');
+    if (close == std::string_view::npos) return {std::string(), Errorf("missing ']' in host")};
+    const std::string_view colonPort = host.substr(close + 1);
+    if (!ValidOptionalPort(colonPort)) {
+      return {std::string(), Errorf("invalid port " + Quote(colonPort) + " after host")};
+    }
+  } else if (const size_t colon = host.rfind(':'); colon != std::string_view::npos) {
+    const std::string_view colonPort = host.substr(colon);
+    if (!ValidOptionalPort(colonPort)) {
+      return {std::string(), Errorf("invalid port " + Quote(colonPort) + " after host")};
+    }
+  }
+  return Unescape(host, Mode::Host);
+}
+
+bool ValidUserinfo(std::string_view s) {
+  static constexpr std::string_view allowed = "-._:~!$&'()*+,;=%@";
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return IsAlnum(static_cast<unsigned char>(c)) || allowed.find(c) != std::string_view::npos;
+  });
+}
+
+error SetPath(URL& u, std::string_view p) {
+  auto [path, err] = Unescape(p, Mode::Path);
+  if (err) return err;
+  u.RawPath = Escape(path, Mode::Path) == p ? std::string() : std::string(p);
+  u.Path = std::move(path);
+  return {};
+}
+
+error Parse(URL& url, std::string_view raw) {
+  if (std::any_of(raw.begin(), raw.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    return Errorf("net/url: invalid control character in URL");
+  }
+  if (raw == "*") {
+    url.Path = "*";
+    return {};
+  }
+  std::string_view rest = raw;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) continue;
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') {
+      if (i == 0) break;
+      continue;
+    }
+    if (c == ':') {
+      if (i == 0) return Errorf("missing protocol scheme");
+      url.Scheme = std::string(raw.substr(0, i));
+      std::transform(url.Scheme.begin(), url.Scheme.end(), url.Scheme.begin(),
+                     [](unsigned char x) { return static_cast<char>(std::tolower(x)); });
+      rest = raw.substr(i + 1);
+    }
+    break;
+  }
+  if (!rest.empty() && rest.back() == '?' && std::count(rest.begin(), rest.end(), '?') == 1) {
+    url.ForceQuery = true;
+    rest.remove_suffix(1);
+  } else if (const size_t q = rest.find('?'); q != std::string_view::npos) {
+    url.RawQuery = std::string(rest.substr(q + 1));
+    rest = rest.substr(0, q);
+  }
+  if (rest.empty() || rest[0] != '/') {
+    if (!url.Scheme.empty()) {
+      url.Opaque = std::string(rest);
+      return {};
+    }
+    if (rest.substr(0, rest.find('/')).find(':') != std::string_view::npos) {
+      return Errorf("first path segment in URL cannot contain colon");
+    }
+  }
+  if ((!url.Scheme.empty() || rest.substr(0, 3) != "///") && rest.substr(0, 2) == "//") {
+    std::string_view authority = rest.substr(2);
+    rest = {};
+    if (const size_t slash = authority.find('/'); slash != std::string_view::npos) {
+      rest = authority.substr(slash);
+      authority = authority.substr(0, slash);
+    }
+    const size_t at = authority.rfind('@');
+    auto [host, err] = ParseHost(at == std::string_view::npos ? authority : authority.substr(at + 1));
+    if (err) return err;
+    url.Host = std::move(host);
+    if (at != std::string_view::npos) {
+      const std::string_view userinfo = authority.substr(0, at);
+      if (!ValidUserinfo(userinfo)) return Errorf("net/url: invalid userinfo");
+      const size_t colon = userinfo.find(':');
+      auto [user, uerr] = Unescape(userinfo.substr(0, colon), Mode::UserPassword);
+      if (uerr) return uerr;
+      std::optional<std::string> password;
+      if (colon != std::string_view::npos) {
+        auto [pass, perr] = Unescape(userinfo.substr(colon + 1), Mode::UserPassword);
+        if (perr) return perr;
+        password = std::move(pass);
+      }
+      url.User.emplace(std::move(user), std::move(password));
+    }
+  } else if (!url.Scheme.empty() && !rest.empty() && rest[0] == '/') {
+    url.OmitHost = true;
+  }
+  return SetPath(url, rest);
+}
+
+std::string EscapedRaw(const std::string& raw, const std::string& decoded, Mode mode) {
+  if (!raw.empty() && ValidEncoded(raw, mode)) {
+    auto [p, err] = Unescape(raw, mode);
+    if (!err && p == decoded) return raw;
+  }
+  return Escape(decoded, mode);
+}
+
+}  // namespace
+
+std::pair<URL, error> ParseURL(std::string_view raw) {
+  const size_t hash = raw.find('#');
+  const std::string_view main = raw.substr(0, hash);
+  URL url;
+  if (auto err = Parse(url, main)) {
+    return {URL{}, Errorf("parse " + Quote(main) + ": " + err.Error())};
+  }
+  if (hash != std::string_view::npos && hash + 1 < raw.size()) {
+    const std::string_view frag = raw.substr(hash + 1);
+    auto [fragment, err] = Unescape(frag, Mode::Fragment);
+    if (err) return {URL{}, Errorf("parse " + Quote(raw) + ": " + err.Error())};
+    url.RawFragment = Escape(fragment, Mode::Fragment) == frag ? std::string() : std::string(frag);
+    url.Fragment = std::move(fragment);
+  }
+  return {std::move(url), error()};
+}
+
+std::string URL::EscapedPath() const {
+  if (!RawPath.empty() && ValidEncoded(RawPath, Mode::Path)) {
+    auto [p, err] = Unescape(RawPath, Mode::Path);
+    if (!err && p == Path) return RawPath;
+  }
+  if (Path == "*") return "*";
+  return Escape(Path, Mode::Path);
+}
+
+std::string URL::String() const {
+  std::string out;
+  if (!Scheme.empty()) out += Scheme + ":";
+  if (!Opaque.empty()) {
+    out += Opaque;
+  } else {
+    if (!Scheme.empty() || !Host.empty() || User) {
+      if (!(OmitHost && Host.empty() && !User)) {
+        if (!Host.empty() || !Path.empty() || User) out += "//";
+        if (User) {
+          out += Escape(User->first, Mode::UserPassword);
+          if (User->second) out += ":" + Escape(*User->second, Mode::UserPassword);
+          out += "@";
+        }
+        out += Escape(Host, Mode::Host);
+      }
+    }
+    const std::string path = EscapedPath();
+    if (!path.empty() && path[0] != '/' && !Host.empty()) out += '/';
+    if (out.empty() && path.substr(0, path.find('/')).find(':') != std::string::npos) out += "./";
+    out += path;
+  }
+  if (ForceQuery || !RawQuery.empty()) out += "?" + RawQuery;
+  if (!Fragment.empty()) out += "#" + EscapedRaw(RawFragment, Fragment, Mode::Fragment);
+  return out;
+}
+
+std::string CleanPath(std::string_view path) {
+  if (path.empty()) return ".";
+  const bool rooted = path[0] == '/';
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    const std::string_view part = path.substr(i, j - i);
+    if (part.empty() || part == ".") {
+      // skip
+    } else if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!rooted) {
+        parts.push_back(part);
+      }
+    } else {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out = rooted ? "/" : "";
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k) out += '/';
+    out += parts[k];
+  }
+  return out.empty() ? "." : out;
+}
+
+URL URL::JoinPath(const std::vector<std::string>& elements) const {
+  std::vector<std::string> elems{EscapedPath()};
+  elems.insert(elems.end(), elements.begin(), elements.end());
+  const bool relative = elems[0].empty() || elems[0][0] != '/';
+  if (relative) elems[0] = "/" + elems[0];
+  std::string joined;
+  for (const auto& e : elems) {
+    if (e.empty()) continue;
+    if (!joined.empty()) joined += '/';
+    joined += e;
+  }
+  std::string p = joined.empty() ? std::string() : CleanPath(joined);
+  if (relative) p = p.substr(1);
+  if (!elems.back().empty() && elems.back().back() == '/' && (p.empty() || p.back() != '/')) p += '/';
+  URL out = *this;
+  if (SetPath(out, p)) out.Path = p;
+  return out;
+}
+
+Values URL::Query() const {
+  Values values;
+  std::string_view query = RawQuery;
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (pair.empty() || pair.find(';') != std::string_view::npos) continue;
+    const size_t eq = pair.find('=');
+    auto [name, nerr] = Unescape(pair.substr(0, eq), Mode::QueryComponent);
+    if (nerr) continue;
+    auto [value, verr] =
+        Unescape(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), Mode::QueryComponent);
+    if (verr) continue;
+    values[name].push_back(std::move(value));
+  }
+  return values;
+}
+
+std::string URL::Hostname() const {
+  std::string_view h = Host;
+  if (!h.empty() && h[0] == '[') {
+    const size_t close = h.find(']');
+    return std::string(h.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+  }
+  const size_t colon = h.rfind(':');
+  return std::string(colon == std::string_view::npos ? h : h.substr(0, colon));
+}
+
+std::string URL::Port() const {
+  std::string_view h = Host;
+  const size_t close = !h.empty() && h[0] == '[' ? h.find(']') : 0;
+  if (close == std::string_view::npos) return {};
+  const size_t colon = h.rfind(':');
+  if (colon == std::string_view::npos || colon < close) return {};
+  return std::string(h.substr(colon + 1));
+}
+
+std::string PathEscape(std::string_view s) { return Escape(s, Mode::PathSegment); }
+std::string QueryEscape(std::string_view s) { return Escape(s, Mode::QueryComponent); }
+
+std::string EncodeQuery(const Values& values) {
+  std::string out;
+  for (const auto& [name, list] : values) {
+    const std::string key = QueryEscape(name);
+    for (const auto& value : list) {
+      if (!out.empty()) out += '&';
+      out += key + "=" + QueryEscape(value);
+    }
+  }
+  return out;
+}
+
+}  // namespace quorvane
