@@ -166,6 +166,11 @@ void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path:
     const path::Path p = in_set ? parent : parent.AtName(a.Name());
     const Value v = Member(config, a);
     if (!v.IsKnown()) continue;
+    if (a.Kind() == AttributeKind::Int64 && !v.AsNumber().ToInt64()) {
+      d.AddAttributeError(p, "Invalid Attribute Value",
+                          "Attribute " + p.String() + " value must be a 64-bit integer, got: " + v.AsNumber().Text() + ".");
+      continue;
+    }
     for (const auto& validator : a.Validators()) {
       validator::Response resp;
       validator->Validate(ctx, {p, v}, resp);

@@ -262,7 +262,7 @@ TEST(Validation, ValidatorsSkipNullAndUnknownAndReportOnTheAttributePath) {
   const Value bad = Value::Object(
       t, {{"scheme", S("HTTP")}, {"port", I(0)}, {"level", I(4)}, {"agree", Value::Bool(false)},
           {"rules", Value::Set(rule_type, {Value::Object(rule_type, {{"scheme", S("ftp")}})})},
-          {"extra", Value::Object(extra_type, {{"port", I(11)}})}});
+          {"extra", Value::Object(extra_type, {{"port", Value::Num(*values::Number::Parse("2.5"))}})}});
   const auto d = engine::ValidateConfig({}, s, bad);
   std::vector<std::string> paths;
   for (const auto& item : d) {
@@ -272,6 +272,7 @@ TEST(Validation, ValidatorsSkipNullAndUnknownAndReportOnTheAttributePath) {
   EXPECT_EQ(paths, (std::vector<std::string>{"scheme", "port", "level", "agree", "rules", "extra.port"}));
   EXPECT_NE(d[0].detail.find("\"HTTP\""), std::string::npos);
   EXPECT_NE(d[1].detail.find("between 1 and 65535"), std::string::npos);
+  EXPECT_NE(d[5].detail.find("must be a 64-bit integer, got: 2.5"), std::string::npos);
 }
 
 TEST(SchemaCheck, RefusesDefinitionsThatWouldBreakPlans) {
