@@ -30,6 +30,14 @@ struct ConfigureResponse {
   diag::Diagnostics Diagnostics{};
 };
 
+// What every component answers: its type name and its schema.
+class Component {
+ public:
+  virtual ~Component() = default;
+  virtual void Metadata(const Context& ctx, const MetadataRequest& req, MetadataResponse& resp) = 0;
+  virtual void Schema(const Context& ctx, const SchemaRequest& req, SchemaResponse& resp) = 0;
+};
+
 // The optional configure step of a component: it runs before each call,
 // with the data the provider's Configure published for this kind.
 class WithConfigure {

@@ -9,12 +9,8 @@
 
 namespace platform::framework::datasource {
 
-using component::ConfigureRequest;
-using component::ConfigureResponse;
-using component::MetadataRequest;
-using component::MetadataResponse;
-using component::SchemaRequest;
-using component::SchemaResponse;
+// Metadata, schema and configure records are those of every component.
+using namespace component;  // NOLINT(google-build-using-namespace)
 
 struct ReadRequest {
   tfsdk::Config Config{};
@@ -24,11 +20,8 @@ struct ReadResponse {
   diag::Diagnostics Diagnostics{};
 };
 
-class DataSource {
+class DataSource : public component::Component {
  public:
-  virtual ~DataSource() = default;
-  virtual void Metadata(const Context& ctx, const MetadataRequest& req, MetadataResponse& resp) = 0;
-  virtual void Schema(const Context& ctx, const SchemaRequest& req, SchemaResponse& resp) = 0;
   virtual void Read(const Context& ctx, const ReadRequest& req, ReadResponse& resp) = 0;
 };
 

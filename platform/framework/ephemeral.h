@@ -10,12 +10,8 @@
 
 namespace platform::framework::ephemeral {
 
-using component::ConfigureRequest;
-using component::ConfigureResponse;
-using component::MetadataRequest;
-using component::MetadataResponse;
-using component::SchemaRequest;
-using component::SchemaResponse;
+// Metadata, schema and configure records are those of every component.
+using namespace component;  // NOLINT(google-build-using-namespace)
 
 struct OpenRequest {
   tfsdk::Config Config{};
@@ -25,11 +21,8 @@ struct OpenResponse {
   diag::Diagnostics Diagnostics{};
 };
 
-class EphemeralResource {
+class EphemeralResource : public component::Component {
  public:
-  virtual ~EphemeralResource() = default;
-  virtual void Metadata(const Context& ctx, const MetadataRequest& req, MetadataResponse& resp) = 0;
-  virtual void Schema(const Context& ctx, const SchemaRequest& req, SchemaResponse& resp) = 0;
   virtual void Open(const Context& ctx, const OpenRequest& req, OpenResponse& resp) = 0;
 };
 

@@ -10,12 +10,8 @@
 
 namespace platform::framework::resource {
 
-using component::ConfigureRequest;
-using component::ConfigureResponse;
-using component::MetadataRequest;
-using component::MetadataResponse;
-using component::SchemaRequest;
-using component::SchemaResponse;
+// Metadata, schema and configure records are those of every component.
+using namespace component;  // NOLINT(google-build-using-namespace)
 
 struct CreateRequest {
   tfsdk::Config Config{};
@@ -60,11 +56,8 @@ struct ImportStateResponse {
   diag::Diagnostics Diagnostics{};
 };
 
-class Resource {
+class Resource : public component::Component {
  public:
-  virtual ~Resource() = default;
-  virtual void Metadata(const Context& ctx, const MetadataRequest& req, MetadataResponse& resp) = 0;
-  virtual void Schema(const Context& ctx, const SchemaRequest& req, SchemaResponse& resp) = 0;
   virtual void Create(const Context& ctx, const CreateRequest& req, CreateResponse& resp) = 0;
   virtual void Read(const Context& ctx, const ReadRequest& req, ReadResponse& resp) = 0;
   virtual void Update(const Context& ctx, const UpdateRequest& req, UpdateResponse& resp) = 0;

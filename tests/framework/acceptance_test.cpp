@@ -147,6 +147,27 @@ TEST_F(Acceptance, CreateNoChangeUpdateReplaceAndDestroy) {
   EXPECT_FALSE(std::filesystem::exists(store.Path() / (third["id"].get<std::string>() + ".msgpack")));
 }
 
+TEST_F(Acceptance, ValuesFromAnotherResourceAreUnknownWhilePlanning) {
+  const auto config = [&](const std::string& name) {
+    return Config({.name = name}) + R"(
+resource "fwtest_thing" "y" {
+  name        = "y"
+  description = fwtest_thing.x.id
+  tags        = [fwtest_thing.x.id, "fixed"]
+  settings    = { color = fwtest_thing.x.name }
+  rules       = [{ path = fwtest_thing.x.id, scheme = "http" }]
+}
+)";
+  };
+  ws.WriteConfig(config("alpha"));
+  Tf({"apply", "-auto-approve"});
+  Tf({"plan", "-detailed-exitcode"});
+  ws.WriteConfig(config("beta"));  // x is replaced, so y's tags change: y is replaced too
+  const auto applied = Tf({"apply", "-auto-approve"});
+  EXPECT_NE(applied.out.find("2 added, 0 changed, 2 destroyed"), std::string::npos) << applied.out;
+  Tf({"plan", "-detailed-exitcode"});
+}
+
 TEST_F(Acceptance, ImportThenPlanWithoutChanges) {
   Apply({});
   Tf({"state", "rm", "fwtest_thing.x"});
