@@ -1,0 +1,221 @@
+#include "testserver/server.h"
+
+#include <sys/socket.h>
+
+#include <ctime>
+#include <random>
+
+namespace testserver {
+
+namespace {
+
+// Counts accepted connections: each one is one task of the server's pool.
+class CountingQueue : public httplib::TaskQueue {
+ public:
+  CountingQueue(std::atomic<std::uint64_t>& counter, size_t threads) : counter_(counter), pool_(threads) {}
+  void enqueue(std::function<void()> fn) override {
+    ++counter_;
+    pool_.enqueue(std::move(fn));
+  }
+  void shutdown() override { pool_.shutdown(); }
+
+ private:
+  std::atomic<std::uint64_t>& counter_;
+  httplib::ThreadPool pool_;
+};
+
+std::string FormatTime(std::chrono::system_clock::time_point t) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  const std::time_t secs = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  char out[48];
+  std::snprintf(out, sizeof out, "%s.%03dZ", buf, static_cast<int>(ms % 1000));
+  return out;
+}
+
+std::string Phrase(int status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    case 413: return "Payload Too Large";
+    default: return "Error";
+  }
+}
+
+json UserRecord(std::int64_t id, const Credentials& c, const std::string& now) {
+  const std::string name = c.email.substr(0, c.email.find('@'));
+  return json{{"id", id},
+              {"created_on", now},
+              {"modified_on", now},
+              {"is_disabled", false},
+              {"email", c.email},
+              {"name", name},
+              {"nickname", name},
+              {"avatar", ""},
+              {"roles", id == 1 ? json::array({"admin"}) : json::array()},
+              {"permissions",
+               {{"visibility", "all"},
+                {"access_lists", "manage"},
+                {"dead_hosts", "manage"},
+                {"proxy_hosts", "manage"},
+                {"redirection_hosts", "manage"},
+                {"streams", "manage"},
+                {"certificates", "manage"}}}};
+}
+
+}  // namespace
+
+std::string Timestamp() { return FormatTime(std::chrono::system_clock::now()); }
+
+std::string NewToken() {
+  static const char hex[] = "0123456789abcdef";
+  std::random_device rd;
+  std::string token;
+  for (int i = 0; i < 32; ++i) {
+    const unsigned b = rd() & 0xff;
+    token += hex[b >> 4];
+    token += hex[b & 15];
+  }
+  return token;
+}
+
+json Collection::Create(json object, std::int64_t owner) {
+  std::lock_guard lock(mu_);
+  const std::string now = Timestamp();
+  object["id"] = next_;
+  object["created_on"] = now;
+  object["modified_on"] = now;
+  object["owner_user_id"] = owner;
+  if (!object.contains("meta")) object["meta"] = json::object();
+  objects_[next_++] = object;
+  return object;
+}
+
+std::optional<json> Collection::Get(std::int64_t id) const {
+  std::lock_guard lock(mu_);
+  const auto it = objects_.find(id);
+  if (it == objects_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<json> Collection::List() const {
+  std::lock_guard lock(mu_);
+  std::vector<json> out;
+  for (const auto& [id, object] : objects_) out.push_back(object);
+  return out;
+}
+
+std::optional<json> Collection::Update(std::int64_t id, const json& changes) {
+  std::lock_guard lock(mu_);
+  const auto it = objects_.find(id);
+  if (it == objects_.end()) return std::nullopt;
+  for (const auto& [key, value] : changes.items()) {
+    if (key != "id" && key != "created_on" && key != "owner_user_id") it->second[key] = value;
+  }
+  it->second["modified_on"] = Timestamp();
+  return it->second;
+}
+
+bool Collection::Delete(std::int64_t id) {
+  std::lock_guard lock(mu_);
+  return objects_.erase(id) > 0;
+}
+
+Server::Server(Options options) : options_(std::move(options)) {
+  const std::string now = Timestamp();
+  for (size_t i = 0; i < options_.users.size(); ++i) {
+    users_.push_back(UserRecord(static_cast<std::int64_t>(i + 1), options_.users[i], now));
+  }
+  http_.new_task_queue = [this] { return new CountingQueue(connections_, 64); };
+  http_.set_keep_alive_max_count(1000000);
+  http_.set_keep_alive_timeout(60);
+
+  // Every /api route but the token request needs a valid bearer token.
+  http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (req.path.rfind("/__test/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
+    ++requests_;
+    const bool api = req.path == "/api" || req.path.rfind("/api/", 0) == 0;
+    const bool tokenRequest = req.method == "POST" && req.path == "/api/tokens";
+    if (api && !tokenRequest && !UserOf(req)) {
+      Fail(res, 401, "Unauthorized");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (res.body.empty()) Fail(res, res.status, Phrase(res.status));
+  });
+  http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    Fail(res, 500, "Internal Error");
+  });
+  http_.Get("/__test/stats", [this](const httplib::Request&, httplib::Response& res) {
+    Reply(res, 200, json{{"requests", requests_.load()}, {"connections", connections_.load()}});
+  });
+
+  AddTokenRoutes(*this);
+  AddPublicRoutes(*this);
+}
+
+int Server::Bind() {
+  const int port = options_.port == 0 ? http_.bind_to_any_port("127.0.0.1")
+                                      : (http_.bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
+  // A longer queue of pending connections than the library's, for bursts of
+  // concurrent clients.
+  if (port > 0) ::listen(http_.ListeningSocket(), SOMAXCONN);
+  return port;
+}
+
+void Server::Listen() { http_.listen_after_bind(); }
+
+void Server::Stop() { http_.stop(); }
+
+std::optional<json> Server::Authenticate(const std::string& email, const std::string& secret) const {
+  for (size_t i = 0; i < users_.size(); ++i) {
+    if (options_.users[i].email == email && options_.users[i].secret == secret) return users_[i];
+  }
+  return std::nullopt;
+}
+
+json Server::IssueToken(std::int64_t userId) {
+  const auto expires = std::chrono::system_clock::now() + std::chrono::seconds(options_.tokenSeconds);
+  const std::string token = NewToken();
+  std::lock_guard lock(mu_);
+  sessions_[token] = Session{userId, expires};
+  return json{{"expires", FormatTime(expires)}, {"token", token}};
+}
+
+std::optional<std::int64_t> Server::UserOf(const httplib::Request& req) const {
+  const std::string auth = req.get_header_value("Authorization");
+  if (auth.rfind("Bearer ", 0) != 0) return std::nullopt;
+  std::lock_guard lock(mu_);
+  const auto it = sessions_.find(auth.substr(7));
+  if (it == sessions_.end() || it->second.expires < std::chrono::system_clock::now()) return std::nullopt;
+  return it->second.user;
+}
+
+void Server::Reply(httplib::Response& res, int status, const json& body) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json; charset=utf-8");
+}
+
+void Server::Fail(httplib::Response& res, int status, const std::string& message) {
+  Reply(res, status, json{{"error", {{"code", status}, {"message", message}}}});
+}
+
+std::optional<json> Server::Body(const httplib::Request& req, httplib::Response& res) {
+  json body = json::parse(req.body, nullptr, false);
+  if (body.is_discarded()) {
+    Fail(res, 400, "Invalid JSON body");
+    return std::nullopt;
+  }
+  return body;
+}
+
+}  // namespace testserver

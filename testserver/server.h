@@ -1,0 +1,107 @@
+// The local Quorvane test server: users, bearer tokens, and one file per API
+// area adding its routes and its in-memory store.
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+using json = nlohmann::json;
+
+struct Credentials {
+  std::string email;
+  std::string secret;
+};
+
+struct Options {
+  int port = 0;
+  std::vector<Credentials> users;
+  std::int64_t major = 1, minor = 0, revision = 0;
+  std::int64_t tokenSeconds = 86400;
+};
+
+// The time as the server writes it: "2024-05-01T12:00:00.000Z".
+std::string Timestamp();
+// A fresh random token.
+std::string NewToken();
+
+// Objects of one area: ids from 1, creation and change times, the owner.
+class Collection {
+ public:
+  // Stores a new object: the given members plus id, created_on, modified_on
+  // and owner_user_id (meta defaults to {}).
+  json Create(json object, std::int64_t owner);
+  [[nodiscard]] std::optional<json> Get(std::int64_t id) const;
+  [[nodiscard]] std::vector<json> List() const;
+  // Merges the given members into the object; none when it does not exist.
+  std::optional<json> Update(std::int64_t id, const json& changes);
+  bool Delete(std::int64_t id);
+
+ private:
+  mutable std::mutex mu_;
+  std::int64_t next_ = 1;
+  std::map<std::int64_t, json> objects_;
+};
+
+// The HTTP server, with access to its listening socket.
+class HttpServer : public httplib::Server {
+ public:
+  [[nodiscard]] int ListeningSocket() const { return svr_sock_; }
+};
+
+class Server {
+ public:
+  explicit Server(Options options);
+
+  // Binds 127.0.0.1 at the configured port (0: a free one); the port or -1.
+  int Bind();
+  // Serves until Stop().
+  void Listen();
+  void Stop();
+
+  HttpServer& Http() { return http_; }
+  [[nodiscard]] const Options& Config() const { return options_; }
+
+  // The user record of an email and secret; none when they do not match.
+  [[nodiscard]] std::optional<json> Authenticate(const std::string& email, const std::string& secret) const;
+  // A new token for a user: {"expires": ..., "token": ...}.
+  json IssueToken(std::int64_t userId);
+  // The user whose valid token the request carries.
+  [[nodiscard]] std::optional<std::int64_t> UserOf(const httplib::Request& req) const;
+
+  // Replies with a JSON body.
+  static void Reply(httplib::Response& res, int status, const json& body);
+  // Replies {"error": {"code": status, "message": message}}.
+  static void Fail(httplib::Response& res, int status, const std::string& message);
+  // The request body as JSON; replies 400 and gives none when it is not.
+  static std::optional<json> Body(const httplib::Request& req, httplib::Response& res);
+
+ private:
+  struct Session {
+    std::int64_t user;
+    std::chrono::system_clock::time_point expires;
+  };
+
+  Options options_;
+  HttpServer http_;
+  std::vector<json> users_;
+  mutable std::mutex mu_;
+  std::map<std::string, Session> sessions_;
+  std::atomic<std::uint64_t> requests_{0};
+  std::atomic<std::uint64_t> connections_{0};
+};
+
+// The routes of each area.
+void AddTokenRoutes(Server& server);
+void AddPublicRoutes(Server& server);
+
+}  // namespace testserver
