@@ -186,13 +186,13 @@ Result<Value> FromNode(const Node& n, const Type& type, const JsonOptions& optio
       const auto* m = std::get_if<Node::Members>(&n.data);
       if (m == nullptr) return WrongShape(type, n);
       const Node* value = nullptr;
-      const Node* spec = nullptr;
+      const Node* type_json = nullptr;
       for (const auto& [key, child] : *m) {
         if (key == "value") value = &child;
-        if (key == "type") spec = &child;
+        if (key == "type") type_json = &child;
       }
-      if (value == nullptr || spec == nullptr) return MakeError("dynamic value needs \"value\" and \"type\"");
-      auto actual = Type::FromJson(ToJsonText(*spec).dump());
+      if (value == nullptr || type_json == nullptr) return MakeError("dynamic value needs \"value\" and \"type\"");
+      auto actual = Type::FromJson(ToJsonText(*type_json).dump());
       if (!actual) return actual.error();
       return FromNode(*value, *actual, options);
     }

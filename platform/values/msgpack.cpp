@@ -376,10 +376,10 @@ Result<Value> DecodeItem(Reader& r, const Item& item, const Type& type, int dept
     case TypeKind::Dynamic: {
       // A dynamic value travels as [type JSON, value].
       if (item.kind != Item::Kind::Array || item.count != 2) return WrongShape(type, KindName(item.kind));
-      auto spec = r.Next();
-      if (!spec) return spec.error();
-      if (spec->kind != Item::Kind::Bin && spec->kind != Item::Kind::Str) return MakeError("dynamic value without its type");
-      auto actual = Type::FromJson(spec->bytes);
+      auto type_json = r.Next();
+      if (!type_json) return type_json.error();
+      if (type_json->kind != Item::Kind::Bin && type_json->kind != Item::Kind::Str) return MakeError("dynamic value without its type");
+      auto actual = Type::FromJson(type_json->bytes);
       if (!actual) return actual.error();
       return Decode(r, *actual, depth);
     }

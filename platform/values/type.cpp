@@ -78,7 +78,7 @@ Result<Type> FromJsonTree(const nlohmann::json& j, int depth) {
     if (s == "dynamic") return Type::Dynamic();
     return MakeError("unknown primitive type \"" + s + "\"");
   }
-  if (!j.is_array() || j.size() != 2 || !j[0].is_string()) return MakeError("invalid type specification");
+  if (!j.is_array() || j.size() != 2 || !j[0].is_string()) return MakeError("invalid type JSON");
   const auto& kind = j[0].get_ref<const std::string&>();
   if (kind == "list" || kind == "set" || kind == "map") {
     auto element = FromJsonTree(j[1], depth + 1);
@@ -90,8 +90,8 @@ Result<Type> FromJsonTree(const nlohmann::json& j, int depth) {
   if (kind == "object") {
     if (!j[1].is_object()) return MakeError("object type needs an object of attribute types");
     std::map<std::string, Type> attrs;
-    for (const auto& [name, spec] : j[1].items()) {
-      auto at = FromJsonTree(spec, depth + 1);
+    for (const auto& [name, type_json] : j[1].items()) {
+      auto at = FromJsonTree(type_json, depth + 1);
       if (!at) return at;
       attrs.emplace(name, *at);
     }
@@ -100,8 +100,8 @@ Result<Type> FromJsonTree(const nlohmann::json& j, int depth) {
   if (kind == "tuple") {
     if (!j[1].is_array()) return MakeError("tuple type needs an array of element types");
     std::vector<Type> elems;
-    for (const auto& spec : j[1]) {
-      auto et = FromJsonTree(spec, depth + 1);
+    for (const auto& type_json : j[1]) {
+      auto et = FromJsonTree(type_json, depth + 1);
       if (!et) return et;
       elems.push_back(*et);
     }
