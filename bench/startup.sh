@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Start-up figures of a provider plug-in, over repeated runs:
+#   - the median time from start to the handshake line (mutual TLS on, as
+#     Terraform starts it; includes the fork of this shell, about 1 ms);
+#   - the peak memory (maximum resident set) of the plug-in process, idle
+#     after its handshake and over a whole `terraform plan`;
+#   - the median time of `terraform plan` on a configuration with only the
+#     provider, beside the same plan without it.
+#
+# usage: bench/startup.sh <plug-in executable> <registry address> [runs]
+#   e.g. bench/startup.sh build/terraform-provider-quorvane terraform.local/quorvane/quorvane
+set -euo pipefail
+
+if (($# < 2)); then
+  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+fi
+plugin=$(realpath "$1")
+address=$2
+runs=${3:-20}
+type=${address##*/}
+[[ -x $plugin ]] || { echo "not an executable: $plugin" >&2; exit 2; }
+command -v terraform >/dev/null || { echo "terraform is not on the PATH" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1 TF_INPUT=0
+unset TF_LOG TF_LOG_PATH TF_REATTACH_PROVIDERS
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+max() { sort -n | tail -1; }
+millis() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'; }
+
+# --- start to handshake line ------------------------------------------------
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=localhost \
+  -addext subjectAltName=DNS:localhost -days 1 -keyout "$work/client.key" -out "$work/client.crt" 2>/dev/null
+mkdir -p "$work/sockets"
+handshake_ms=()
+idle_kb=()
+for ((i = 0; i < runs; i++)); do
+  start=$EPOCHREALTIME
+  coproc PLUGIN {
+    exec env TF_PLUGIN_MAGIC_COOKIE=d602bf8f470bc67ca7faa0386276bbdd4330efaf76d1a219cb4d6991ca9872b2 \
+      PLUGIN_PROTOCOL_VERSIONS=5,6 PLUGIN_CLIENT_CERT="$(<"$work/client.crt")" \
+      PLUGIN_UNIX_SOCKET_DIR="$work/sockets" TF_LOG_SDK=off "TF_LOG_PROVIDER_${type^^}=off" \
+      "$plugin" 2>/dev/null
+  }
+  read -r line <&"${PLUGIN[0]}"
+  end=$EPOCHREALTIME
+  [[ $line == 1\|6\|unix\|* ]] || { echo "unexpected handshake: $line" >&2; exit 1; }
+  handshake_ms+=("$(millis "$start" "$end")")
+  idle_kb+=("$(awk '/^VmHWM/ { print $2 }' "/proc/$PLUGIN_PID/status")")
+  kill "$PLUGIN_PID"
+  wait "$PLUGIN_PID" 2>/dev/null || true
+done
+rm -f "$work"/sockets/*
+
+# --- terraform plan with and without the provider ----------------------------
+mkdir -p "$work/with" "$work/without" "$work/measured"
+cat >"$work/cli.tfrc" <<TFRC
+provider_installation {
+  dev_overrides {
+    "$address" = "$(dirname "$plugin")"
+  }
+  direct {}
+}
+TFRC
+cat >"$work/without/main.tf" <<'TF'
+output "greeting" { value = "hello" }
+TF
+cat >"$work/with/main.tf" <<TF
+terraform {
+  required_providers {
+    $type = { source = "$address" }
+  }
+}
+provider "$type" {}
+output "greeting" { value = "hello" }
+TF
+export TF_CLI_CONFIG_FILE=$work/cli.tfrc
+
+plan_ms() {
+  local dir=$1 start end
+  start=$EPOCHREALTIME
+  terraform -chdir="$dir" plan -no-color >"$work/plan.out" 2>&1 || { cat "$work/plan.out" >&2; exit 1; }
+  end=$EPOCHREALTIME
+  millis "$start" "$end"
+}
+with_ms=()
+without_ms=()
+for ((i = 0; i < runs; i++)); do
+  without_ms+=("$(plan_ms "$work/without")")
+  with_ms+=("$(plan_ms "$work/with")")
+done
+
+# Peak memory over a plan: the plug-in runs under GNU time through a wrapper
+# that Terraform starts in its place.
+cat >"$work/measured/terraform-provider-$type" <<WRAP
+#!/bin/sh
+exec /usr/bin/time -f %M -a -o "$work/peak.txt" "$plugin" "\$@"
+WRAP
+chmod +x "$work/measured/terraform-provider-$type"
+sed "s|\"$(dirname "$plugin")\"|\"$work/measured\"|" "$work/cli.tfrc" >"$work/measured.tfrc"
+TF_CLI_CONFIG_FILE=$work/measured.tfrc terraform -chdir="$work/with" plan -no-color >/dev/null
+
+# --- figures -------------------------------------------------------------------
+with=$(printf '%s\n' "${with_ms[@]}" | median)
+without=$(printf '%s\n' "${without_ms[@]}" | median)
+printf 'plug-in:                        %s\n' "$plugin"
+printf 'runs:                           %d\n' "$runs"
+printf 'start to handshake, median:     %s ms\n' "$(printf '%s\n' "${handshake_ms[@]}" | median)"
+printf 'start to handshake, max:        %s ms\n' "$(printf '%s\n' "${handshake_ms[@]}" | max)"
+printf 'peak memory, idle after start:  %s KiB\n' "$(printf '%s\n' "${idle_kb[@]}" | max)"
+printf 'peak memory, over a plan:       %s KiB (%d plug-in starts)\n' "$(max <"$work/peak.txt")" "$(wc -l <"$work/peak.txt")"
+printf 'terraform plan without provider: %s ms (median)\n' "$without"
+printf 'terraform plan with provider:    %s ms (median)\n' "$with"
+awk -v a="$with" -v b="$without" 'BEGIN { printf "plug-in share of the plan:       %+.1f %%\n", (a - b) / b * 100 }'
