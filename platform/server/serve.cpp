@@ -1,4 +1,5 @@
 #include <grp.h>
+#include <grpc/grpc.h>
 #include <grpcpp/ext/proto_server_reflection_plugin.h>
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
@@ -154,6 +155,11 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   auto socket_path = NewSocketPath(socket_dir);
   if (auto* error = std::get_if<std::string>(&socket_path)) return *error;
   const fs::path socket = std::get<fs::path>(socket_path);
+
+  // The library stays initialised until the process ends: its last release
+  // joins threads that may sit in a poll for seconds, which would hold up the
+  // exit the host waits for.
+  grpc_init();
 
   // Mutual TLS whenever the host hands over its certificate.
   std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();

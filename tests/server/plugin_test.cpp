@@ -239,15 +239,27 @@ TEST(Plugin, MessagesLargerThanTheLibraryDefaultPassBothWays) {
   EXPECT_EQ(stub.Shutdown(), 0);
 }
 
-TEST(Plugin, ShutdownEndsTheOpenHostStreams) {
-  StubPlugin stub(HostEnvironment());
-  auto channel = stub.Connect();
-  auto stdio = plugin::GRPCStdio::NewStub(channel);
-  auto broker = plugin::GRPCBroker::NewStub(channel);
+// The standard-stream and broker streams that the host keeps open.
+struct HostStreams {
+  explicit HostStreams(const std::shared_ptr<grpc::Channel>& channel)
+      : stdio_stub(plugin::GRPCStdio::NewStub(channel)),
+        broker_stub(plugin::GRPCBroker::NewStub(channel)),
+        stdio(stdio_stub->StreamStdio(&stdio_ctx, google::protobuf::Empty())),
+        broker(broker_stub->StartStream(&broker_ctx)) {}
+
+  std::unique_ptr<plugin::GRPCStdio::Stub> stdio_stub;
+  std::unique_ptr<plugin::GRPCBroker::Stub> broker_stub;
   grpc::ClientContext stdio_ctx;
   grpc::ClientContext broker_ctx;
-  auto stdio_stream = stdio->StreamStdio(&stdio_ctx, google::protobuf::Empty());
-  auto broker_stream = broker->StartStream(&broker_ctx);
+  std::unique_ptr<grpc::ClientReader<plugin::StdioData>> stdio;
+  std::unique_ptr<grpc::ClientReaderWriter<plugin::ConnInfo, plugin::ConnInfo>> broker;
+};
+
+TEST(Plugin, ShutdownEndsTheOpenHostStreams) {
+  StubPlugin stub(HostEnvironment());
+  HostStreams streams(stub.Connect());
+  auto& stdio_stream = streams.stdio;
+  auto& broker_stream = streams.broker;
   ASSERT_TRUE(broker_stream->Write(plugin::ConnInfo()));
   // Both streams are open and idle: the plug-in sends nothing.
   auto read_stdio = std::async(std::launch::async, [&] {
@@ -268,22 +280,19 @@ TEST(Plugin, ShutdownEndsTheOpenHostStreams) {
   EXPECT_TRUE(broker_status.ok()) << broker_status.error_code() << " " << broker_status.error_message();
 }
 
-TEST(Plugin, StreamsThatTheHostCancelsEndWithoutShutdown) {
+// Each cancelled stream ends once on the plug-in's side (a second end, or a
+// stream freed too early, brings the process down).
+TEST(Plugin, StreamsThatTheHostCancelsDoNotHarmThePlugin) {
   StubPlugin stub(HostEnvironment());
   auto channel = stub.Connect();
   for (int i = 0; i < 20; ++i) {
-    auto stdio = plugin::GRPCStdio::NewStub(channel);
-    auto broker = plugin::GRPCBroker::NewStub(channel);
-    grpc::ClientContext stdio_ctx;
-    grpc::ClientContext broker_ctx;
-    auto s = stdio->StreamStdio(&stdio_ctx, google::protobuf::Empty());
-    auto b = broker->StartStream(&broker_ctx);
-    stdio_ctx.TryCancel();
-    broker_ctx.TryCancel();
-    (void)s->Finish();
-    (void)b->Finish();
+    HostStreams streams(channel);
+    streams.stdio_ctx.TryCancel();
+    streams.broker_ctx.TryCancel();
+    (void)streams.stdio->Finish();
+    (void)streams.broker->Finish();
   }
-  // The plug-in still answers, and still shuts down at once.
+  // The plug-in still answers and shuts down cleanly.
   std::string answer;
   ASSERT_TRUE(stubtest::RawCall(channel, "/grpc.health.v1.Health/Check", kHealthRequest, &answer).ok());
   EXPECT_EQ(stub.Shutdown(), 0);
