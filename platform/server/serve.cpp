@@ -195,7 +195,7 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   builder.RegisterService(&stdio);
   builder.RegisterService(&broker);
   const std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
-  if (!server) return "cannot listen on the socket " + socket.string();
+  if (!server) return "cannot start serving on the socket " + socket.string();
   const SocketFile socket_file{socket};
   server->GetHealthCheckService()->SetServingStatus("plugin", true);
 
