@@ -257,8 +257,8 @@ std::string Text(const T& v) {
     return std::to_string(v);
   } else if constexpr (std::is_floating_point_v<T>) {
     return FormatShortest(v);
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    return v;
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    return std::string(std::string_view(v));
   } else if constexpr (IsOptional<T>::value) {
     return v ? Text(*v) : std::string("<nil>");
   } else if constexpr (std::is_same_v<T, MapValue>) {

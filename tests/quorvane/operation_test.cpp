@@ -1,0 +1,270 @@
+// The execution steps shared by every operation, on test-only routes against
+// a listener that records the requests.
+#include <gtest/gtest.h>
+
+#include "quorvane/executor.h"
+#include "quorvane/model_create_certificate_400_response.h"
+#include "quorvane/model_get_user_user_id_parameter.h"
+#include "tests/quorvane/capture.h"
+
+namespace quorvane {
+
+// Test-only operations on the public service, one per shape.
+class ApiGetThingRequest : public Builder<ApiGetThingRequest, PublicAPIService, NoBody, std::string> {
+ public:
+  using Builder::Builder;
+  using Result = std::shared_ptr<Health200ResponseVersion>;
+  static inline const Route route{.key = "PublicAPIService.GetThing",
+                                  .method = "GET",
+                                  .path = "/things/{thingID}/again/{thingID}",
+                                  .pathParams = {"thingID"},
+                                  .accepts = {"application/json"}};
+  [[nodiscard]] ApiGetThingRequest Expand(std::string expand) const { return WithQuery("expand", std::move(expand)); }
+  [[nodiscard]] CallResult<Result> Execute() const { return Run(*this); }
+};
+
+class ApiEnableThingRequest : public Builder<ApiEnableThingRequest, PublicAPIService, NoBody, std::int64_t> {
+ public:
+  using Builder::Builder;
+  using Result = bool;
+  static inline const Route route{.key = "PublicAPIService.EnableThing",
+                                  .method = "POST",
+                                  .path = "/things/{hostID}/enable",
+                                  .pathParams = {"hostID"},
+                                  .accepts = {"application/json"},
+                                  .errorModelOn400 = true};
+  [[nodiscard]] CallResult<Result> Execute() const { return Run(*this); }
+};
+
+class ApiPutThingRequest
+    : public Builder<ApiPutThingRequest, PublicAPIService, quorvane::Health200ResponseVersion, std::int64_t> {
+ public:
+  using Builder::Builder;
+  using Result = std::shared_ptr<quorvane::Health200ResponseVersion>;
+  static inline const Route route{.key = "PublicAPIService.PutThing",
+                                  .method = "PUT",
+                                  .path = "/things/{hostID}",
+                                  .pathParams = {"hostID"},
+                                  .body = "health200ResponseVersion",
+                                  .contentTypes = {"application/json"},
+                                  .accepts = {"application/json"}};
+  [[nodiscard]] ApiPutThingRequest Health200ResponseVersion(const quorvane::Health200ResponseVersion& v) const {
+    return WithBody(v);
+  }
+  [[nodiscard]] CallResult<Result> Execute() const { return Run(*this); }
+};
+
+class ApiListThingsRequest : public Builder<ApiListThingsRequest, PublicAPIService, NoBody, GetUserUserIDParameter> {
+ public:
+  using Builder::Builder;
+  using Result = std::vector<Health200ResponseVersion>;
+  static inline const Route route{.key = "PublicAPIService.ListThings",
+                                  .method = "GET",
+                                  .path = "/users/{userID}/things",
+                                  .pathParams = {"userID"},
+                                  .accepts = {"application/json"}};
+  [[nodiscard]] CallResult<Result> Execute() const { return Run(*this); }
+};
+
+}  // namespace quorvane
+
+namespace {
+
+using namespace quorvane;
+using quorvane_test::CaptureServer;
+using quorvane_test::Parse;
+
+const std::string kVersion = R"({"major":1,"minor":2,"revision":3})";
+
+std::shared_ptr<APIClient> ClientFor(const CaptureServer& server) {
+  auto cfg = NewConfiguration();
+  cfg->Servers[0].URL = server.URL() + "/api";
+  return NewAPIClient(cfg);
+}
+
+std::string RequestLine(const CaptureServer& server, size_t i = 0) { return Parse(server.Requests().at(i)).line; }
+
+TEST(Execution, PathParametersAreEscapedAndChecked) {
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "[]"));
+  const auto c = ClientFor(server);
+  const Context ctx = Context::Background();
+
+  auto [v, resp, err] = ApiGetThingRequest(ctx, &c->PublicAPI, "a b/c;d").Execute();
+  EXPECT_EQ(err.Error(), "json: cannot unmarshal array into value of type Health200ResponseVersion");
+  EXPECT_EQ(RequestLine(server), "GET /api/things/a%20b%2Fc%3Bd/again/a%20b%2Fc%3Bd HTTP/1.1");
+
+  struct Case {
+    std::string line, expected;
+    std::function<error()> run;
+  };
+  auto enable = [&](std::int64_t id) { return [&, id] { return ApiEnableThingRequest(ctx, &c->PublicAPI, id).Execute().err; }; };
+  auto put = [&](std::int64_t id, bool body) {
+    return [&, id, body] {
+      ApiPutThingRequest r(ctx, &c->PublicAPI, id);
+      return (body ? r.Health200ResponseVersion({}) : r).Execute().err;
+    };
+  };
+  const Case cases[] = {
+      {"", "hostID must be greater than 1", enable(0)},
+      {"", "hostID must be greater than 1", enable(-5)},
+      {"POST /api/things/1/enable HTTP/1.1", "json: cannot unmarshal array into value of type bool", enable(1)},
+      {"", "hostID must be greater than 1", put(0, false)},
+      {"", "health200ResponseVersion is required and must be specified", put(5, false)},
+      {"", "thingID must have at least 1 elements",
+       [&] { return ApiGetThingRequest(ctx, &c->PublicAPI, "").Execute().err; }},
+      {"GET /api/things/%C3%A9/again/%C3%A9 HTTP/1.1", "json: cannot unmarshal array into value of type Health200ResponseVersion",
+       [&] { return ApiGetThingRequest(ctx, &c->PublicAPI, "\xC3\xA9").Execute().err; }},
+  };
+  for (const auto& k : cases) {
+    const size_t before = server.Requests().size();
+    const error e = k.run();
+    EXPECT_EQ(e.Error(), k.expected);
+    if (k.line.empty()) {
+      EXPECT_EQ(server.Requests().size(), before) << k.expected << ": nothing is sent";
+      EXPECT_EQ(e.As<GenericOpenAPIError>(), nullptr) << "parameter checks are plain errors";
+    } else {
+      EXPECT_EQ(RequestLine(server, before), k.line);
+    }
+  }
+
+  GetUserUserIDParameter me;
+  me.String = "me";
+  GetUserUserIDParameter seven;
+  seven.Int64 = 7;
+  EXPECT_FALSE(ApiListThingsRequest(ctx, &c->PublicAPI, me).Execute().err);
+  EXPECT_FALSE(ApiListThingsRequest(ctx, &c->PublicAPI, seven).Execute().err);
+  const auto requests = server.Requests();
+  EXPECT_EQ(Parse(requests[requests.size() - 2]).line, "GET /api/users/me/things HTTP/1.1");
+  EXPECT_EQ(Parse(requests.back()).line, "GET /api/users/7/things HTTP/1.1");
+}
+
+TEST(Execution, SettersCopyTheBuilderAndAddTheQuery) {
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", kVersion));
+  const auto c = ClientFor(server);
+  const ApiGetThingRequest plain(Context::Background(), &c->PublicAPI, "x");
+  const ApiGetThingRequest expanded = plain.Expand("clients,items");
+  EXPECT_TRUE(plain.QueryValues().empty());
+  EXPECT_EQ(*expanded.QueryValues().at("expand"), "clients,items");
+
+  ASSERT_FALSE(plain.Execute().err);
+  ASSERT_FALSE(expanded.Execute().err);
+  ASSERT_FALSE(plain.Expand("").Execute().err);
+  EXPECT_EQ(RequestLine(server, 0), "GET /api/things/x/again/x HTTP/1.1");
+  EXPECT_EQ(RequestLine(server, 1), "GET /api/things/x/again/x?expand=clients%2Citems HTTP/1.1");
+  EXPECT_EQ(RequestLine(server, 2), "GET /api/things/x/again/x?expand= HTTP/1.1");
+
+  const ApiPutThingRequest put(Context::Background(), &c->PublicAPI, 3);
+  const ApiPutThingRequest withBody = put.Health200ResponseVersion({});
+  EXPECT_EQ(put.BodyValue(), nullptr);
+  EXPECT_NE(withBody.BodyValue(), nullptr);
+  ASSERT_FALSE(withBody.Execute().err);
+  const auto sent = Parse(server.Requests().back());
+  EXPECT_EQ(sent.line, "PUT /api/things/3 HTTP/1.1");
+  EXPECT_EQ(sent.body, "{\"major\":0,\"minor\":0,\"revision\":0}\n");
+}
+
+TEST(Execution, ResultsOfSuccessfulReplies) {
+  struct Case {
+    std::string reply;
+    bool result;
+    std::string error;
+  };
+  const Case cases[] = {
+      {CaptureServer::JSON("HTTP/1.1 200 OK", "true"), true, ""},
+      {CaptureServer::JSON("HTTP/1.1 200 OK", "false"), false, ""},
+      {CaptureServer::JSON("HTTP/1.1 200 OK", "null"), false, ""},
+      {CaptureServer::JSON("HTTP/1.1 200 OK", ""), false, ""},
+      {CaptureServer::Reply("HTTP/1.1 204 No Content"), false, ""},
+      {CaptureServer::JSON("HTTP/1.1 201 Created", "{}"), false, "json: cannot unmarshal object into value of type bool"},
+      {CaptureServer::Reply("HTTP/1.1 200 OK", {}, "true"), false, "undefined response type"},
+      {CaptureServer::Reply("HTTP/1.1 200 OK", {{"Content-Type", "text/html"}}, "true"), false, "undefined response type"},
+      {CaptureServer::Reply("HTTP/1.1 200 OK", {{"Content-Type", "application/problem+json"}}, "true"), true, ""},
+  };
+  for (const auto& k : cases) {
+    CaptureServer server(k.reply);
+    const auto c = ClientFor(server);
+    auto [ok, resp, err] = ApiEnableThingRequest(Context::Background(), &c->PublicAPI, 1).Execute();
+    EXPECT_EQ(ok, k.result) << k.reply;
+    EXPECT_EQ(err.Error(), k.error) << k.reply;
+    ASSERT_TRUE(resp);
+    if (err) {
+      ASSERT_NE(err.As<GenericOpenAPIError>(), nullptr);
+      EXPECT_EQ(err.As<GenericOpenAPIError>()->Body(), resp->Body);
+    }
+  }
+
+  CaptureServer list(CaptureServer::JSON("HTTP/1.1 200 OK", "[" + kVersion + "," + kVersion + "]"));
+  const auto c = ClientFor(list);
+  GetUserUserIDParameter one;
+  one.Int64 = 1;
+  auto [items, resp, err] = ApiListThingsRequest(Context::Background(), &c->PublicAPI, one).Execute();
+  ASSERT_FALSE(err);
+  EXPECT_EQ(items.size(), 2U);
+  EXPECT_EQ(resp->Body, "[" + kVersion + "," + kVersion + "]");
+}
+
+TEST(Execution, ErrorStatusesAndTheErrorModelOf400) {
+  struct Case {
+    std::string reply;
+    std::string error;
+    std::optional<std::int64_t> modelCode;  // set: a model with an error of that code
+    bool model;
+  };
+  const Case cases[] = {
+      {CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"bad"}})"), "400 Bad Request", 400, true},
+      {CaptureServer::JSON("HTTP/1.1 400 Bad Request", ""), "400 Bad Request", std::nullopt, true},
+      {CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"other":1})"), "400 Bad Request", std::nullopt, true},
+      {CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"message":"m"}})"),
+       "no value given for required property code", std::nullopt, false},
+      {CaptureServer::JSON("HTTP/1.1 400 Bad Request", "{bad"), "invalid character 'b' looking for beginning of object key string",
+       std::nullopt, false},
+      {CaptureServer::Reply("HTTP/1.1 400 Bad Request", {{"Content-Type", "text/html"}}, "<p>no</p>"), "undefined response type",
+       std::nullopt, false},
+      {CaptureServer::JSON("HTTP/1.1 409 Conflict", R"({"error":{"code":409,"message":"c"}})"), "409 Conflict", std::nullopt, false},
+      {CaptureServer::JSON("HTTP/1.1 300 Multiple Choices", "true"), "300 Multiple Choices", std::nullopt, false},
+      {CaptureServer::JSON("HTTP/1.1 404 Not Found", "{}"), "404 Not Found", std::nullopt, false},
+  };
+  for (const auto& k : cases) {
+    CaptureServer server(k.reply);
+    const auto c = ClientFor(server);
+    auto [ok, resp, err] = ApiEnableThingRequest(Context::Background(), &c->PublicAPI, 1).Execute();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err.Error(), k.error) << k.reply;
+    const auto* g = err.As<GenericOpenAPIError>();
+    ASSERT_NE(g, nullptr) << k.reply;
+    ASSERT_TRUE(resp);
+    EXPECT_EQ(g->Body(), resp->Body);
+    const auto* m = std::any_cast<CreateCertificate400Response>(&g->Model());
+    EXPECT_EQ(m != nullptr, k.model) << k.reply;
+    if (m && k.modelCode) {
+      EXPECT_EQ(m->GetError().GetCode(), *k.modelCode);
+    } else if (m) {
+      EXPECT_FALSE(m->HasError());
+    }
+  }
+
+  // Operations without the branch keep the status text and attach nothing.
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"bad"}})"));
+  const auto c = ClientFor(server);
+  auto [v, resp, err] = ApiGetThingRequest(Context::Background(), &c->PublicAPI, "x").Execute();
+  EXPECT_FALSE(v);
+  EXPECT_EQ(err.Error(), "400 Bad Request");
+  EXPECT_FALSE(err.As<GenericOpenAPIError>()->Model().has_value());
+  EXPECT_EQ(resp->StatusCode, 400);
+}
+
+TEST(Execution, BaseURLFailureComesFirstAndSendsNothing) {
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "true"));
+  auto cfg = NewConfiguration();
+  cfg->Servers[0].URL = server.URL() + "/api";
+  cfg->OperationServers["PublicAPIService.EnableThing"] = {};
+  const auto c = NewAPIClient(cfg);
+  auto [ok, resp, err] = ApiEnableThingRequest(Context::Background(), &c->PublicAPI, 0).Execute();
+  EXPECT_EQ(err.Error(), "index 0 out of range -1");
+  ASSERT_NE(err.As<GenericOpenAPIError>(), nullptr);
+  EXPECT_EQ(err.As<GenericOpenAPIError>()->Body(), "");
+  EXPECT_FALSE(resp);
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+}  // namespace

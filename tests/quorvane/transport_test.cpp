@@ -1,0 +1,265 @@
+// What goes on the wire: exact request headers and bodies, status texts,
+// connection reuse, concurrency, proxies, TLS verification.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "quorvane/client.h"
+#include "quorvane/proxy.h"
+#include "tests/quorvane/capture.h"
+#include "tests/support/process.h"
+#include "tests/testserver/harness.h"
+
+namespace {
+
+using namespace quorvane;
+using quorvane_test::CaptureServer;
+using quorvane_test::HeaderNames;
+using quorvane_test::HeaderValue;
+using quorvane_test::Parse;
+
+std::shared_ptr<APIClient> ClientAt(const std::string& base) {
+  auto cfg = NewConfiguration();
+  cfg->Servers[0].URL = base;
+  return NewAPIClient(cfg);
+}
+
+Context WithToken(const std::string& token) { return Context::Background().WithValue(ContextAccessToken, token); }
+
+const std::string kHealth = R"({"status":"OK","version":{"major":2,"minor":12,"revision":3}})";
+const std::string kToken = R"({"expires":"2030-01-01T00:00:00.000Z","token":"t0k"})";
+
+TEST(Wire, RequestsCarryExactlyTheirHeaders) {
+  CaptureServer server([](const std::string& raw) {
+    return CaptureServer::JSON("HTTP/1.1 200 OK", Parse(raw).line.find("/tokens") != std::string::npos ? kToken : kHealth);
+  });
+  const auto c = ClientAt(server.URL() + "/api");
+  RequestTokenRequest body;
+  body.SetIdentity("admin@example.com");
+  body.SetSecret(std::string(3000, 'p'));  // large enough for a client to ask for 100-continue
+  ASSERT_FALSE(c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(body).Execute().err);
+  ASSERT_FALSE(c->PublicAPI.Health(WithToken("t0k")).Execute().err);
+  ASSERT_FALSE(c->PublicAPI.Schema(WithToken("")).Execute().err);
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3U);
+  const auto token = Parse(requests[0]);
+  EXPECT_EQ(token.line, "POST /api/tokens HTTP/1.1");
+  EXPECT_EQ(HeaderNames(token), (std::vector<std::string>{"accept", "content-length", "content-type", "host", "user-agent"}));
+  EXPECT_EQ(HeaderValue(token, "Content-Type"), "application/json");
+  EXPECT_EQ(HeaderValue(token, "Accept"), "application/json");
+  EXPECT_EQ(HeaderValue(token, "User-Agent"), "OpenAPI-Generator/1.0.0/cpp");
+  EXPECT_EQ(HeaderValue(token, "Host"), "127.0.0.1:" + std::to_string(server.Port()));
+  EXPECT_EQ(token.body, R"({"identity":"admin@example.com","secret":")" + std::string(3000, 'p') + "\"}\n");
+  EXPECT_EQ(HeaderValue(token, "Content-Length"), std::to_string(token.body.size()));
+
+  const auto health = Parse(requests[1]);
+  EXPECT_EQ(health.line, "GET /api/ HTTP/1.1");
+  EXPECT_EQ(HeaderNames(health), (std::vector<std::string>{"accept", "authorization", "host", "user-agent"}));
+  EXPECT_EQ(HeaderValue(health, "Authorization"), "Bearer t0k");
+
+  const auto schema = Parse(requests[2]);
+  EXPECT_EQ(schema.line, "GET /api/schema HTTP/1.1");
+  EXPECT_EQ(HeaderNames(schema), (std::vector<std::string>{"authorization", "host", "user-agent"}));
+}
+
+TEST(Wire, StatusTextIsTheCodeAndReasonPhrase) {
+  struct Case {
+    std::string statusLine, text;
+  };
+  const Case cases[] = {
+      {"HTTP/1.1 404 Not Found", "404 Not Found"},
+      {"HTTP/1.1 404", "404 Not Found"},  // no phrase on the wire: the standard one
+      {"HTTP/1.1 401 ", "401 Unauthorized"},
+      {"HTTP/1.1 418 Out Of Coffee", "418 Out Of Coffee"},
+      {"HTTP/1.0 503 Service Unavailable", "503 Service Unavailable"},
+      {"HTTP/1.1 599", "599 "},
+  };
+  for (const auto& k : cases) {
+    CaptureServer server(CaptureServer::JSON(k.statusLine, R"({"error":"x"})"));
+    const auto c = ClientAt(server.URL() + "/api");
+    auto [health, resp, err] = c->PublicAPI.Health(Context::Background()).Execute();
+    EXPECT_FALSE(health);
+    EXPECT_EQ(err.Error(), k.text) << k.statusLine;
+    ASSERT_TRUE(resp);
+    EXPECT_EQ(resp->Status, k.text);
+    EXPECT_EQ(resp->Body, R"({"error":"x"})");
+    EXPECT_EQ(resp->Header.Get("content-type"), "application/json; charset=utf-8");
+  }
+}
+
+TEST(Wire, RedirectsAreFollowed) {
+  CaptureServer server([](const std::string& raw) {
+    if (Parse(raw).line.find("/old/") != std::string::npos) {
+      return CaptureServer::Reply("HTTP/1.1 307 Temporary Redirect", {{"Location", "/api/"}});
+    }
+    return CaptureServer::JSON("HTTP/1.1 200 OK", kHealth);
+  });
+  const auto c = ClientAt(server.URL() + "/old");
+  auto [health, resp, err] = c->PublicAPI.Health(Context::Background()).Execute();
+  ASSERT_FALSE(err) << err.Error();
+  EXPECT_EQ(health->GetStatus(), "OK");
+  EXPECT_EQ(server.Requests().size(), 2U);
+}
+
+TEST(Transport, ConnectionsAreReused) {
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", kHealth));
+  const auto c = ClientAt(server.URL() + "/api");
+  for (int i = 0; i < 25; ++i) ASSERT_FALSE(c->PublicAPI.Health(Context::Background()).Execute().err);
+  EXPECT_EQ(server.Connections(), 1);
+  EXPECT_EQ(server.Requests().size(), 25U);
+}
+
+TEST(Transport, ConcurrentCallsShareOneClient) {
+  testsupport::LocalQuorvane quorvane;
+  const auto c = ClientAt(quorvane.URL() + "/api");
+  RequestTokenRequest body;
+  body.SetIdentity("admin@example.com");
+  body.SetSecret("test-password");
+  auto [token, resp, err] = c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(body).Execute();
+  ASSERT_FALSE(err) << err.Error();
+  const Context auth = WithToken(token->GetToken());
+  const auto before = quorvane.ReadStats();
+
+  constexpr int kThreads = 16, kCalls = 25;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kCalls; ++i) {
+        auto [health, r, e] = c->PublicAPI.Health(auth).Execute();
+        if (e || !health || health->GetVersion().GetMinor() != 12) ++failures;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  const auto after = quorvane.ReadStats();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(after.requests - before.requests, static_cast<std::uint64_t>(kThreads * kCalls));
+  // One connection per concurrent caller at most (and one for reading the stats).
+  EXPECT_LE(after.connections - before.connections, static_cast<std::uint64_t>(kThreads + 1));
+}
+
+TEST(Transport, FailuresArePlainErrorsWithoutAReply) {
+  struct Case {
+    std::string base;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:1/api", R"(Get "http://127.0.0.1:1/api/": )"},
+      {"api", R"(Get "api/": unsupported protocol scheme "")"},
+      {"ftp://127.0.0.1/api", R"(Get "ftp://127.0.0.1/api/": unsupported protocol scheme "ftp")"},
+  };
+  for (const auto& k : cases) {
+    const auto c = ClientAt(k.base);
+    auto [health, resp, err] = c->PublicAPI.Health(Context::Background()).Execute();
+    EXPECT_FALSE(resp);
+    EXPECT_EQ(err.Error().rfind(k.prefix, 0), 0U) << err.Error();
+    EXPECT_EQ(err.As<GenericOpenAPIError>(), nullptr);
+  }
+
+  // A header that would split the request is refused before sending.
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", kHealth));
+  const auto c = ClientAt(server.URL() + "/api");
+  auto [health, resp, err] = c->PublicAPI.Health(WithToken("a\r\nX-Injected: 1")).Execute();
+  EXPECT_EQ(err.Error(), "Get \"" + server.URL() + "/api/\": net/http: invalid header field value for \"Authorization\"");
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(Transport, CertificatesAreVerified) {
+  testsupport::TempDir dir;
+  const auto cert = dir.Path() / "cert.pem", key = dir.Path() / "key.pem";
+  const auto gen = testsupport::Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                     "/CN=127.0.0.1", "-keyout", key.string(), "-out", cert.string()},
+                                    testsupport::Environment::Inherit());
+  ASSERT_EQ(gen.exit_code, 0) << gen.err;
+  httplib::SSLServer tls(cert.c_str(), key.c_str());
+  tls.Get("/api/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kHealth, "application/json"); });
+  const int port = tls.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { tls.listen_after_bind(); });
+  const auto c = ClientAt("https://127.0.0.1:" + std::to_string(port) + "/api");
+  auto [health, resp, err] = c->PublicAPI.Health(Context::Background()).Execute();
+  tls.stop();
+  serving.join();
+  EXPECT_FALSE(resp);
+  EXPECT_NE(err.Error().find("certificate"), std::string::npos) << err.Error();
+}
+
+TEST(Proxy, EnvironmentProxyIsUsedExceptForLoopbackAndNoProxy) {
+  CaptureServer proxy(CaptureServer::JSON("HTTP/1.1 200 OK", kHealth));
+  setenv("HTTP_PROXY", proxy.URL().c_str(), 1);
+  unsetenv("NO_PROXY");
+  unsetenv("no_proxy");
+  {
+    const auto c = ClientAt("http://quorvane.invalid:8080/api");
+    auto [health, resp, err] = c->PublicAPI.Health(Context::Background()).Execute();
+    ASSERT_FALSE(err) << err.Error();
+    ASSERT_EQ(proxy.Requests().size(), 1U);
+    const auto sent = Parse(proxy.Requests()[0]);
+    EXPECT_EQ(sent.line, "GET http://quorvane.invalid:8080/api/ HTTP/1.1");
+    EXPECT_EQ(HeaderValue(sent, "Accept"), "application/json");
+  }
+  {
+    // Loopback requests go straight to their server.
+    CaptureServer direct(CaptureServer::JSON("HTTP/1.1 200 OK", kHealth));
+    const auto c = ClientAt(direct.URL() + "/api");
+    ASSERT_FALSE(c->PublicAPI.Health(Context::Background()).Execute().err);
+    EXPECT_EQ(direct.Requests().size(), 1U);
+    EXPECT_EQ(proxy.Requests().size(), 1U);
+  }
+  setenv("NO_PROXY", "example.com,.invalid", 1);
+  {
+    const auto c = ClientAt("http://quorvane.invalid:8080/api");
+    EXPECT_TRUE(c->PublicAPI.Health(Context::Background()).Execute().err);
+    EXPECT_EQ(proxy.Requests().size(), 1U) << "NO_PROXY names the host";
+  }
+  unsetenv("HTTP_PROXY");
+  unsetenv("NO_PROXY");
+}
+
+TEST(Proxy, SelectionRules) {
+  struct Case {
+    std::string url, noProxy, expected;  // expected: the proxy, or "" for none
+  };
+  const std::string p = "http://proxy:3128";
+  const Case cases[] = {
+      {"http://example.com/x", "", p},
+      {"https://example.com/x", "", "https-proxy"},
+      {"http://localhost:8080/x", "", ""},
+      {"http://127.0.0.1/x", "", ""},
+      {"http://127.9.9.9/x", "", ""},
+      {"http://[::1]:80/x", "", ""},
+      {"http://example.com/x", "*", ""},
+      {"http://example.com/x", "example.com", ""},
+      {"http://sub.example.com/x", "example.com", ""},
+      {"http://example.com/x", ".example.com", p},
+      {"http://sub.example.com/x", "*.example.com", ""},
+      {"http://notexample.com/x", "example.com", p},
+      {"http://example.com:8080/x", "example.com:80", p},
+      {"http://example.com/x", "EXAMPLE.com:80", ""},
+      {"http://10.1.2.3/x", "10.0.0.0/8", ""},
+      {"http://11.1.2.3/x", "10.0.0.0/8", p},
+      {"http://[2001:db8::1]/x", "2001:db8::/32", ""},
+      {"http://192.168.1.1:9/x", " 192.168.1.1 , other", ""},
+  };
+  ProxyConfig cfg;
+  cfg.HTTPProxy = "proxy:3128";
+  cfg.HTTPSProxy = "https-proxy";
+  for (const auto& k : cases) {
+    cfg.NoProxy = k.noProxy;
+    auto [proxy, err] = cfg.ProxyFor(ParseURL(k.url).first);
+    ASSERT_FALSE(err) << k.url;
+    const std::string got = proxy ? proxy->String() : "";
+    EXPECT_EQ(got, k.expected == "https-proxy" ? "http://https-proxy" : k.expected) << k.url << " / " << k.noProxy;
+  }
+  cfg.NoProxy.clear();
+  cfg.CGI = true;
+  EXPECT_EQ(cfg.ProxyFor(ParseURL("http://example.com/").first).second.Error(),
+            "refusing to use HTTP_PROXY value in CGI environment");
+  EXPECT_FALSE(cfg.ProxyFor(ParseURL("https://example.com/").first).second);
+}
+
+}  // namespace
