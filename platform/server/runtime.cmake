@@ -2,9 +2,9 @@
 # reach every program through the interface target platform_runtime, in one
 # of two forms chosen per executable:
 # - shared libraries, the default (tests and tools);
-# - Debian's static archives for plug-in executables, which Terraform starts
-#   several times per command: no loading and relocating of some fifty shared
-#   libraries at every start. platform_link_plugin_executable(<target>)
+# - Debian's static archives (OpenSSL excepted) for plug-in executables,
+#   which Terraform starts several times per command: no loading and
+#   relocating of some fifty shared libraries at every start. platform_link_plugin_executable(<target>)
 #   chooses this form.
 include_guard(GLOBAL)
 
@@ -19,7 +19,9 @@ find_library(PLATFORM_GRPC_REFLECTION_STATIC NAMES libgrpc++_reflection.a REQUIR
 # compiler run-time libraries stay shared.
 set(platform_static_libs ${PLATFORM_GRPC_REFLECTION_STATIC})
 foreach(name ${PLATFORM_RUNTIME_STATIC_LIBRARIES})
-  if(name MATCHES "^(c|m|dl|rt|pthread|atomic)$")
+  # OpenSSL stays shared too: other libraries of a program (libcurl) link
+  # the shared OpenSSL, and one process must not hold two copies of it.
+  if(name MATCHES "^(c|m|dl|rt|pthread|atomic|ssl|crypto)$")
     continue()
   endif()
   string(MAKE_C_IDENTIFIER "PLATFORM_ARCHIVE_${name}" var)
@@ -39,6 +41,8 @@ endforeach()
 foreach(lib ${PLATFORM_RUNTIME_LINK_LIBRARIES} ${PLATFORM_GRPC_REFLECTION_SHARED})
   target_link_libraries(platform_runtime INTERFACE "$<$<NOT:${platform_static_wanted}>:${lib}>")
 endforeach()
+find_package(OpenSSL REQUIRED)
+target_link_libraries(platform_runtime INTERFACE "$<${platform_static_wanted}:OpenSSL::SSL;OpenSSL::Crypto>")
 target_link_libraries(platform_runtime INTERFACE Threads::Threads ${CMAKE_DL_LIBS} atomic rt)
 
 # Links a plug-in executable with the static form.

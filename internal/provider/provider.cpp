@@ -1,0 +1,151 @@
+#include "internal/provider/provider.h"
+
+#include <cstdlib>
+
+#include "internal/provider/helpers.h"
+#include "internal/provider/user_token_ephemeral_resource.h"
+#include "internal/provider/version_data_source.h"
+#include "quorvane/client.h"
+
+namespace internal::provider {
+namespace {
+
+namespace log = platform::log;
+
+std::string Getenv(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+void QuorvaneProvider::Metadata(const fw::Context&, const fw::provider::MetadataRequest&,
+                                fw::provider::MetadataResponse& resp) {
+  resp.TypeName = "quorvane";
+  resp.Version = version;
+}
+
+void QuorvaneProvider::Schema(const fw::Context&, const fw::provider::SchemaRequest&,
+                              fw::provider::SchemaResponse& resp) {
+  namespace schema = fw::schema;
+  resp.Schema = schema::Schema{
+      .MarkdownDescription = "Use the Quorvane (QRV) provider to interact with resources from Quorvane.",
+      .Attributes = {
+          schema::StringAttribute{
+              .Name = "url",
+              .Optional = true,
+              .MarkdownDescription =
+                  "Full Quorvane URL with protocol and port (e.g. `http://localhost:81`). You should **NOT** "
+                  "supply any path (`/api`), the SDK will use the appropriate paths. Can be specified via the "
+                  "`QUORVANE_URL` environment variable.",
+          },
+          schema::StringAttribute{
+              .Name = "username",
+              .Optional = true,
+              .MarkdownDescription = "Username for Quorvane authentication. Can be specified via the "
+                                     "`QUORVANE_USERNAME` environment variable.",
+          },
+          schema::StringAttribute{
+              .Name = "password",
+              .Optional = true,
+              .Sensitive = true,
+              .MarkdownDescription = "Password for Quorvane authentication. Can be specified via the "
+                                     "`QUORVANE_PASSWORD` environment variable.",
+          },
+      }};
+}
+
+void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::ConfigureRequest& req,
+                                 fw::provider::ConfigureResponse& resp) {
+  QuorvaneProviderModel config;
+  resp.Diagnostics.Append(req.Config.Get(ctx, config));
+  if (resp.Diagnostics.HasError()) {
+    log::Trace(ctx, "Failed to load provider configuration");
+    return;
+  }
+
+  std::string url = config.Url.ValueString();
+  if (url.empty()) {
+    log::Trace(ctx, "Url is not set in configuration, checking environment variables");
+    url = Getenv("QUORVANE_URL");
+  }
+  auto [parsed, parseErr] = quorvane::ParseURL(url);
+  if (parseErr) {
+    resp.Diagnostics.AddAttributeError(fw::path::Root("url"), "Url is required", "Please provide a valid url value");
+    return;
+  }
+  const quorvane::URL baseURL = parsed.JoinPath({"/api"});
+
+  std::string username = config.Username.ValueString();
+  if (username.empty()) {
+    log::Trace(ctx, "Username is not set in configuration, checking environment variables");
+    username = Getenv("QUORVANE_USERNAME");
+    if (username.empty()) {
+      log::Debug(ctx, "Username is not set in configuration or environment variables");
+      resp.Diagnostics.AddAttributeError(fw::path::Root("username"), "Username is required",
+                                         "Please provide a username value");
+    }
+  }
+
+  std::string password = config.Password.ValueString();
+  if (password.empty()) {
+    log::Trace(ctx, "Password is not set in configuration, checking environment variables");
+    password = Getenv("QUORVANE_PASSWORD");
+    if (password.empty()) {
+      log::Debug(ctx, "Password is not set in configuration or environment variables");
+      resp.Diagnostics.AddAttributeError(fw::path::Root("password"), "Password is required",
+                                         "Please provide a password value");
+    }
+  }
+
+  if (resp.Diagnostics.HasError()) {
+    log::Trace(ctx, "Failed to load provider configuration");
+    return;
+  }
+
+  const fw::Context masked = log::MaskMessageStrings(ctx, {username, password});
+  log::Info(masked, "Initializing the Quorvane API client");
+
+  auto configuration = quorvane::NewConfiguration();
+  configuration->Servers.at(0).URL = baseURL.String();
+  auto client = quorvane::NewAPIClient(configuration);
+
+  log::Info(masked, "Authenticating with the Quorvane API");
+  quorvane::RequestTokenRequest credentials;
+  credentials.SetIdentity(username);
+  credentials.SetSecret(password);
+  auto token = client->TokensAPI.RequestTokenExecute(
+      client->TokensAPI.RequestToken(quorvane::Context::Background()).RequestTokenRequest(credentials));
+  if (token.err) {
+    resp.Diagnostics.AddError("Failed to authenticate with the Quorvane API", token.err.Error());
+    return;
+  }
+  log::Info(masked, "Successfully authenticated with the Quorvane API");
+
+  auto data = std::make_shared<QuorvaneProviderData>();
+  data->Client = client;
+  data->Auth = quorvane::Context::Background().WithValue(quorvane::ContextAccessToken,
+                                                         GetToken(token.result.get()));
+  resp.DataSourceData = data;
+  resp.ResourceData = data;
+  resp.EphemeralResourceData = data;
+  log::Info(masked, "Successfully initialized the Quorvane API client");
+}
+
+std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) { return {}; }
+
+std::vector<fw::DataSourceFactory> QuorvaneProvider::DataSources(const fw::Context&) {
+  return {NewVersionDataSource};
+}
+
+std::vector<fw::EphemeralResourceFactory> QuorvaneProvider::EphemeralResources(const fw::Context&) {
+  return {NewUserTokenEphemeralResource};
+}
+
+std::vector<fw::FunctionFactory> QuorvaneProvider::Functions(const fw::Context&) { return {}; }
+
+fw::ProviderFactory New(std::string version) {
+  return [version = std::move(version)] { return std::make_unique<QuorvaneProvider>(version); };
+}
+
+}  // namespace internal::provider

@@ -1,0 +1,205 @@
+// The provider under the real terraform: schema, configuration and
+// authentication, the version data source and the user-token ephemeral
+// resource, against the local test server.
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/terraform.h"
+#include "tests/testserver/harness.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::RunResult;
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ProviderAcceptance : public ::testing::Test {
+ protected:
+  ProviderAcceptance() {
+    ws.Env()
+        .Unset("QUORVANE_URL")
+        .Unset("QUORVANE_USERNAME")
+        .Unset("QUORVANE_PASSWORD")
+        .Unset("TF_LOG_PROVIDER_QUORVANE")
+        .Unset("TF_LOG_SDK");
+  }
+
+  // The provider block with the test server's URL and the first user.
+  std::string ProviderBlock(const std::string& password) const {
+    return "provider \"quorvane\" {\n  url      = \"" + server.URL() + "\"\n  username = \"" +
+           server.Config().users.front().first + "\"\n  password = \"" + password + "\"\n}\n";
+  }
+  std::string Password() const { return server.Config().users.front().second; }
+
+  RunResult Tf(std::vector<std::string> args, int want_exit = 0) {
+    const std::string what = args.front();
+    auto r = ws.Run(std::move(args));
+    EXPECT_EQ(r.exit_code, want_exit) << what << ":\n" << r.out << r.err;
+    return r;
+  }
+
+  // Plug-in processes still running in this workspace.
+  std::vector<int> LeftoverPlugins() const {
+    std::vector<int> left;
+    for (int pid : testsupport::ProcessesNamed("terraform-provider-quorvane")) {
+      std::error_code ec;
+      auto cwd = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", ec);
+      if (!ec && cwd == ws.Dir()) left.push_back(pid);
+    }
+    return left;
+  }
+
+  static testsupport::LocalQuorvane::Options ServerOptions() {
+    testsupport::LocalQuorvane::Options o;
+    o.version = "3.14.15";
+    return o;
+  }
+
+  testsupport::LocalQuorvane server{ServerOptions()};
+  testsupport::TerraformWorkspace ws;
+};
+
+TEST_F(ProviderAcceptance, SchemaShowsTheProviderBlockAndItsComponents) {
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {}\n");
+  const auto r = Tf({"providers", "schema", "-json"});
+  const json schemas = json::parse(r.out);
+  const json& p = schemas["provider_schemas"][testsupport::QuorvaneProvider().address];
+  const json& block = p["provider"]["block"];
+  EXPECT_EQ(block["description"], "Use the Quorvane (QRV) provider to interact with resources from Quorvane.");
+  EXPECT_EQ(block["description_kind"], "markdown");
+  ASSERT_EQ(block["attributes"].size(), 3U);
+  for (const char* name : {"url", "username", "password"}) {
+    const json& a = block["attributes"][name];
+    EXPECT_EQ(a["type"], "string") << name;
+    EXPECT_EQ(a.value("optional", false), true) << name;
+    EXPECT_FALSE(a.contains("required") || a.contains("computed")) << name;
+    EXPECT_EQ(a["description_kind"], "markdown") << name;
+    EXPECT_EQ(a.value("sensitive", false), std::string(name) == "password") << name;
+  }
+  EXPECT_EQ(block["attributes"]["username"]["description"],
+            "Username for Quorvane authentication. Can be specified via the `QUORVANE_USERNAME` environment variable.");
+  EXPECT_TRUE(p["data_source_schemas"].contains("quorvane_version"));
+  EXPECT_TRUE(p["ephemeral_resource_schemas"].contains("quorvane_user_token"));
+  EXPECT_TRUE(p["ephemeral_resource_schemas"]["quorvane_user_token"]["block"]["attributes"]["token"].value(
+      "sensitive", false));
+}
+
+TEST_F(ProviderAcceptance, EmptyProviderBlockValidatesAndPlans) {
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {}\n");
+  Tf({"validate"});
+  Tf({"plan"});
+  EXPECT_TRUE(LeftoverPlugins().empty());
+}
+
+TEST_F(ProviderAcceptance, VersionDataSourceReportsTheServerVersion) {
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + ProviderBlock(Password()) + R"(
+data "quorvane_version" "v" {}
+
+output "version" {
+  value = data.quorvane_version.v.version
+}
+output "parts" {
+  value = [data.quorvane_version.v.major, data.quorvane_version.v.minor, data.quorvane_version.v.revision]
+}
+)");
+  Tf({"apply", "-auto-approve"});
+  const auto out = json::parse(Tf({"output", "-json"}).out);
+  EXPECT_EQ(out["version"]["value"], "3.14.15");
+  EXPECT_EQ(out["parts"]["value"], json::array({3, 14, 15}));
+  EXPECT_TRUE(LeftoverPlugins().empty());
+}
+
+TEST_F(ProviderAcceptance, EnvironmentStandsInForTheProviderBlock) {
+  ws.Env()
+      .Set("QUORVANE_URL", server.URL())
+      .Set("QUORVANE_USERNAME", server.Config().users.front().first)
+      .Set("QUORVANE_PASSWORD", Password());
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + R"(
+provider "quorvane" {}
+
+data "quorvane_version" "v" {}
+
+output "version" {
+  value = data.quorvane_version.v.version
+}
+)");
+  Tf({"apply", "-auto-approve"});
+  EXPECT_EQ(json::parse(Tf({"output", "-json"}).out)["version"]["value"], "3.14.15");
+}
+
+TEST_F(ProviderAcceptance, WrongPasswordFailsAuthentication) {
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + ProviderBlock("not-the-password") +
+                 "data \"quorvane_version\" \"v\" {}\n");
+  const auto r = Tf({"plan"}, 1);
+  EXPECT_NE(r.err.find("Failed to authenticate with the Quorvane API"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("401 Unauthorized"), std::string::npos) << r.err;
+}
+
+TEST_F(ProviderAcceptance, MissingCredentialsAreBothReported) {
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url = \"" + server.URL() +
+                 "\"\n}\n" + "data \"quorvane_version\" \"v\" {}\n");
+  const auto r = Tf({"plan"}, 1);
+  EXPECT_NE(r.err.find("Username is required"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Please provide a username value"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Password is required"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Please provide a password value"), std::string::npos) << r.err;
+}
+
+// The token reaches a provisioner (a place that takes ephemeral values),
+// never the state; trace logs of the run hold neither it nor the password.
+TEST_F(ProviderAcceptance, UserTokenIsEphemeralAndNeverLogged) {
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + ProviderBlock(Password()) + R"(
+ephemeral "quorvane_user_token" "t" {}
+
+data "quorvane_version" "v" {}
+
+resource "terraform_data" "use" {
+  input = data.quorvane_version.v.version
+  provisioner "local-exec" {
+    command     = "printf '%s' \"$TOKEN\" > token.txt"
+    environment = {
+      TOKEN = ephemeral.quorvane_user_token.t.token
+    }
+  }
+}
+)");
+  testsupport::Environment env = ws.Env();
+  env.Set("TF_LOG", "trace");
+  auto r = ws.Run({"apply", "-auto-approve"}, env);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::string token = ReadFile(ws.Dir() / "token.txt");
+  ASSERT_GE(token.size(), 16U) << "the provisioner got no token";
+
+  // The token is the server's: it authenticates a request.
+  httplib::Client client("127.0.0.1", server.Port());
+  auto health = client.Get("/api/", {{"Authorization", "Bearer " + token}});
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+
+  const std::string logs = r.out + r.err;
+  EXPECT_NE(logs.find("Initializing the Quorvane API client"), std::string::npos) << "no provider log lines";
+  EXPECT_EQ(logs.find(Password()), std::string::npos) << "the password reached a log line";
+  EXPECT_EQ(logs.find(token), std::string::npos) << "the token reached a log line";
+  EXPECT_EQ(ReadFile(ws.Dir() / "terraform.tfstate").find(token), std::string::npos) << "the token reached the state";
+
+  // A trace-level plan of the same configuration: again nothing of either.
+  auto plan = ws.Run({"plan"}, env);
+  ASSERT_EQ(plan.exit_code, 0) << plan.err;
+  EXPECT_EQ((plan.out + plan.err).find(Password()), std::string::npos);
+  EXPECT_EQ((plan.out + plan.err).find(token), std::string::npos);
+  EXPECT_TRUE(LeftoverPlugins().empty());
+}
+
+}  // namespace
