@@ -661,25 +661,18 @@ std::pair<std::string, error> MarshalWrapper(const W& w) {
   return {std::move(out), error()};
 }
 
-template <class Instance, WrapperType W>
-Instance ActualInstance(const W& w) {
-  Instance result;
+// The first set alternative of a wrapper, referenced or copied into a
+// variant whose first type (std::monostate) stands for none.
+template <class Variant, bool ByReference, WrapperType W>
+Variant FirstSet(const W& w) {
+  Variant result;
   W::VisitAlternatives(w, [&](std::string_view, const auto& holder) {
     using T = typename std::decay_t<decltype(holder)>::value_type;
-    if (holder && std::holds_alternative<std::monostate>(result)) {
-      result = Instance(std::in_place_type<const T*>, &*holder);
-    }
-  });
-  return result;
-}
-
-template <class InstanceValue, WrapperType W>
-InstanceValue ActualInstanceValue(const W& w) {
-  InstanceValue result;
-  W::VisitAlternatives(w, [&](std::string_view, const auto& holder) {
-    using T = typename std::decay_t<decltype(holder)>::value_type;
-    if (holder && std::holds_alternative<std::monostate>(result)) {
-      result = InstanceValue(std::in_place_type<T>, *holder);
+    if (!holder || !std::holds_alternative<std::monostate>(result)) return;
+    if constexpr (ByReference) {
+      result = Variant(std::in_place_type<const T*>, &*holder);
+    } else {
+      result = Variant(std::in_place_type<T>, *holder);
     }
   });
   return result;
@@ -763,13 +756,13 @@ InstanceValue ActualInstanceValue(const W& w) {
   using Instance = std::variant<std::monostate ALTERNATIVES(QUORVANE_ALTERNATIVE_POINTER)>;       \
   using InstanceValue = std::variant<std::monostate ALTERNATIVES(QUORVANE_ALTERNATIVE_TYPE)>;     \
   [[nodiscard]] Instance GetActualInstance() const {                                             \
-    return ::quorvane::model::ActualInstance<Instance>(*this);                                   \
+    return ::quorvane::model::FirstSet<Instance, true>(*this);                                   \
   }                                                                                              \
   [[nodiscard]] friend Instance GetActualInstance(const Self* w) {                               \
     return w ? w->GetActualInstance() : Instance();                                              \
   }                                                                                              \
   [[nodiscard]] InstanceValue GetActualInstanceValue() const {                                   \
-    return ::quorvane::model::ActualInstanceValue<InstanceValue>(*this);                         \
+    return ::quorvane::model::FirstSet<InstanceValue, false>(*this);                         \
   }
 #define QUORVANE_INSTANCE_OneOf(ALTERNATIVES) QUORVANE_INSTANCE_ACCESSORS(ALTERNATIVES)
 #define QUORVANE_INSTANCE_OneOfOrEmpty(ALTERNATIVES) QUORVANE_INSTANCE_ACCESSORS(ALTERNATIVES)

@@ -28,11 +28,8 @@ error StatusFailure(const APIClient& client, const Route& route, const HTTPRespo
     if (auto err = client.decode(model, response.Body, response.Header.Get("Content-Type"))) {
       return error(std::make_shared<GenericOpenAPIError>(response.Body, err.Error()));
     }
-    // The model has no title or detail, so the text is the status text.
-    std::string text = response.Status;
-    text.erase(0, text.find_first_not_of(" \t\r\n"));
-    text.erase(text.find_last_not_of(" \t\r\n") + 1);
-    return error(std::make_shared<GenericOpenAPIError>(response.Body, text, std::any(std::move(model))));
+    std::string text = formatErrorMessage(response.Status, &model);
+    return error(std::make_shared<GenericOpenAPIError>(response.Body, std::move(text), std::any(std::move(model))));
   }
   return error(std::make_shared<GenericOpenAPIError>(response.Body, response.Status));
 }

@@ -104,6 +104,27 @@ std::string parameterValueToString(const T& value, std::string_view name) {
   }
 }
 
+// The text of an error that carries a decoded error model: the status text,
+// then the model's Title and, in parentheses, its Detail, when it has them.
+template <class M>
+std::string formatErrorMessage(const std::string& status, const M* model) {
+  std::string title;
+  if constexpr (model::RecordType<M>) {
+    if (model != nullptr) {
+      std::optional<std::string> detail;
+      M::VisitMembers(*model, [&](auto member, const auto& holder) {
+        if (member.field == "Title") title = model::Text(holder);
+        if (member.field == "Detail") detail = model::Text(holder);
+      });
+      if (detail) title += " (" + *detail + ")";
+    }
+  }
+  std::string text = status + " " + title;
+  text.erase(0, text.find_first_not_of(" \t\r\n"));
+  text.erase(text.find_last_not_of(" \t\r\n") + 1);
+  return text;
+}
+
 using HeaderParams = std::map<std::string, std::string>;
 
 // Adds a parameter to a query map (one more value of the name) or a header

@@ -117,6 +117,12 @@ std::string CaptureServer::JSON(const std::string& statusLine, const std::string
   return Reply(statusLine, {{"Content-Type", "application/json; charset=utf-8"}}, body);
 }
 
+std::shared_ptr<quorvane::APIClient> ClientAt(const std::string& base) {
+  auto cfg = quorvane::NewConfiguration();
+  cfg->Servers[0].URL = base;
+  return quorvane::NewAPIClient(cfg);
+}
+
 ParsedRequest Parse(const std::string& raw) {
   ParsedRequest r;
   const size_t end = raw.find("\r\n\r\n");

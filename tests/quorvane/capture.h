@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "quorvane/client.h"
+
 namespace quorvane_test {
 
 class CaptureServer {
@@ -49,6 +51,9 @@ class CaptureServer {
   std::vector<std::thread> threads_;
   std::thread acceptor_;
 };
+
+// A client whose one server is `base` ("http://127.0.0.1:PORT/api").
+std::shared_ptr<quorvane::APIClient> ClientAt(const std::string& base);
 
 // The request line, header lines and body of a raw request.
 struct ParsedRequest {

@@ -6,17 +6,15 @@
 #include <fstream>
 
 #include "quorvane/client.h"
+#include "quorvane/model_create_certificate_400_response.h"
+#include "tests/quorvane/capture.h"
 #include "tests/quorvane/fixtures.h"
 
 namespace {
 
 using namespace quorvane;
 
-std::shared_ptr<APIClient> Client() {
-  auto cfg = NewConfiguration();
-  cfg->Servers[0].URL = "http://127.0.0.1:1/api";
-  return NewAPIClient(cfg);
-}
+std::shared_ptr<APIClient> Client() { return quorvane_test::ClientAt("http://127.0.0.1:1/api"); }
 
 std::pair<HTTPRequest, error> Prepare(const APIClient& c, const std::string& path, HeaderParams headers = {},
                                       const RequestBody* body = nullptr, const Values& query = {},
@@ -283,6 +281,11 @@ TEST(ParameterHelpers, PresenceTextsAndQueryForms) {
   HeaderParams h{{"X", "old"}};
   parameterAddToHeaderOrQuery(h, "X", std::int64_t{7}, "simple", "");
   EXPECT_EQ(h.at("X"), "7");
+
+  const fixture::Problem problem{.Title = "Oops", .Detail = "the detail", .AdditionalProperties = {}};
+  EXPECT_EQ(formatErrorMessage("400 Bad Request", &problem), "400 Bad Request Oops (the detail)");
+  const CreateCertificate400Response errorModel;
+  EXPECT_EQ(formatErrorMessage(" 400 Bad Request ", &errorModel), "400 Bad Request");
 
   EXPECT_EQ(reportError("hostID must be greater than 1").Error(), "hostID must be greater than 1");
   EXPECT_EQ(reportError("%v of %s is %d%%", "a", std::string("b"), 3).Error(), "a of b is 3%");

@@ -73,6 +73,13 @@ struct ProvidedExpansion {
 #undef QUORVANE_ALTERNATIVES
 };
 
+// An error body with the members that error texts take up.
+struct Problem {
+#define QUORVANE_MEMBERS(X) X(Title, "title", std::string, Required) X(Detail, "detail", std::string, Required)
+  QUORVANE_RECORD(Problem, LenientExtras, QUORVANE_MEMBERS)
+#undef QUORVANE_MEMBERS
+};
+
 // The shape of a setting value: five alternatives, numbers first as floats.
 struct AnyValue {
 #define QUORVANE_ALTERNATIVES(X)                       \

@@ -76,11 +76,7 @@ using quorvane_test::Parse;
 
 const std::string kVersion = R"({"major":1,"minor":2,"revision":3})";
 
-std::shared_ptr<APIClient> ClientFor(const CaptureServer& server) {
-  auto cfg = NewConfiguration();
-  cfg->Servers[0].URL = server.URL() + "/api";
-  return NewAPIClient(cfg);
-}
+std::shared_ptr<APIClient> ClientFor(const CaptureServer& server) { return quorvane_test::ClientAt(server.URL() + "/api"); }
 
 std::string RequestLine(const CaptureServer& server, size_t i = 0) { return Parse(server.Requests().at(i)).line; }
 

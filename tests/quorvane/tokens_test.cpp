@@ -10,13 +10,8 @@ namespace {
 
 using namespace quorvane;
 using quorvane_test::CaptureServer;
+using quorvane_test::ClientAt;
 using quorvane_test::Parse;
-
-std::shared_ptr<APIClient> ClientAt(const std::string& base) {
-  auto cfg = NewConfiguration();
-  cfg->Servers[0].URL = base;
-  return NewAPIClient(cfg);
-}
 
 RequestTokenRequest Credentials(const std::string& user, const std::string& password) {
   RequestTokenRequest body;

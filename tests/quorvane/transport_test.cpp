@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "quorvane/client.h"
@@ -17,15 +19,10 @@ namespace {
 
 using namespace quorvane;
 using quorvane_test::CaptureServer;
+using quorvane_test::ClientAt;
 using quorvane_test::HeaderNames;
 using quorvane_test::HeaderValue;
 using quorvane_test::Parse;
-
-std::shared_ptr<APIClient> ClientAt(const std::string& base) {
-  auto cfg = NewConfiguration();
-  cfg->Servers[0].URL = base;
-  return NewAPIClient(cfg);
-}
 
 Context WithToken(const std::string& token) { return Context::Background().WithValue(ContextAccessToken, token); }
 
@@ -103,6 +100,32 @@ TEST(Wire, RedirectsAreFollowed) {
   ASSERT_FALSE(err) << err.Error();
   EXPECT_EQ(health->GetStatus(), "OK");
   EXPECT_EQ(server.Requests().size(), 2U);
+}
+
+TEST(Wire, DebugLogLeavesCredentialsOut) {
+  CaptureServer server([](const std::string& raw) {
+    return CaptureServer::JSON("HTTP/1.1 200 OK", Parse(raw).line.find("/tokens") != std::string::npos ? kToken : kHealth);
+  });
+  auto cfg = NewConfiguration();
+  cfg->Servers[0].URL = server.URL() + "/api";
+  cfg->Debug = true;
+  const auto c = NewAPIClient(cfg);
+  std::ostringstream log;
+  auto* saved = std::clog.rdbuf(log.rdbuf());
+  RequestTokenRequest body;
+  body.SetIdentity("admin@example.com");
+  body.SetSecret("s3cret-password");
+  const auto token = c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(body).Execute();
+  const auto health = c->PublicAPI.Health(WithToken("t0k")).Execute();
+  std::clog.rdbuf(saved);
+  ASSERT_FALSE(token.err);
+  ASSERT_FALSE(health.err);
+  const std::string text = log.str();
+  EXPECT_NE(text.find("POST " + server.URL() + "/api/tokens HTTP/1.1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Authorization: ***"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("status":"OK")"), std::string::npos) << text;
+  EXPECT_EQ(text.find("s3cret-password"), std::string::npos) << text;
+  EXPECT_EQ(text.find("t0k"), std::string::npos) << text;
 }
 
 TEST(Transport, ConnectionsAreReused) {
