@@ -137,6 +137,12 @@ void DumpHeaders(std::string& out, const Header& header) {
   out += "\r\n";
 }
 
+// A configuration without an HTTP client gets the platform's default one.
+std::shared_ptr<Configuration> WithDefaultHTTPClient(std::shared_ptr<Configuration> cfg) {
+  cfg->HTTPClient = NewDefaultHTTPClient();
+  return cfg;
+}
+
 }  // namespace
 
 RequestBody RequestBody::Text(std::string text) {
@@ -234,7 +240,7 @@ error addFile(MultipartWriter& writer, const std::string& fieldName, const std::
 }
 
 APIClient::APIClient(std::shared_ptr<Configuration> cfg)
-    : cfg_(std::move(cfg)),
+    : cfg_(cfg->HTTPClient ? std::move(cfg) : WithDefaultHTTPClient(std::move(cfg))),
       common_{this},
       AccessListsAPI(&common_),
       AuditLogAPI(&common_),
@@ -347,7 +353,6 @@ error APIClient::decodeFile(std::shared_ptr<File>& target, const std::string& bo
 }
 
 std::shared_ptr<APIClient> NewAPIClient(std::shared_ptr<Configuration> cfg) {
-  if (!cfg->HTTPClient) cfg->HTTPClient = NewDefaultHTTPClient();
   return std::make_shared<APIClient>(std::move(cfg));
 }
 

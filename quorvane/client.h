@@ -98,6 +98,8 @@ error addFile(MultipartWriter& writer, const std::string& fieldName, const std::
 
 class APIClient {
  public:
+  // Shares the configuration; one without an HTTP client first gets the
+  // platform's default one.
   explicit APIClient(std::shared_ptr<Configuration> cfg);
   APIClient(const APIClient&) = delete;
   APIClient& operator=(const APIClient&) = delete;

@@ -75,6 +75,9 @@ concept WrapperType = requires {
 };
 template <class T>
 concept HasExtras = requires(T r) { r.AdditionalProperties; };
+// The API records (not the union wrappers): they offer their member map.
+template <class T>
+concept MappedNullable = requires(const T& v) { v.ToMap(); };
 
 // How a member is held: optional members, and lists and maps always, may be
 // absent; every other required member is its value.

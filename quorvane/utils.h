@@ -35,8 +35,6 @@ struct IsStdArray<std::array<T, N>> : std::true_type {};
 template <class T>
 concept Pointer = std::is_pointer_v<T> || IsSmartPointer<T>::value;
 template <class T>
-concept HasToMap = requires(const T& v) { v.ToMap(); };
-template <class T>
 concept HasInstanceValue = requires(const T& v) { v.GetActualInstanceValue(); };
 // "%v", "%s" and "%d" in order replaced by the values' text forms.
 std::string Format(std::string_view format, const std::vector<std::string>& values);
@@ -80,7 +78,7 @@ template <class T>
 std::string parameterValueToString(const T& value, std::string_view name) {
   if constexpr (detail::Pointer<T>) {
     using Pointee = std::decay_t<decltype(*value)>;
-    if constexpr (detail::HasToMap<Pointee>) {
+    if constexpr (model::MappedNullable<Pointee>) {
       if (value == nullptr) return {};
       const auto [map, err] = value->ToMap();
       if (err) return {};
@@ -158,7 +156,7 @@ void parameterAddToHeaderOrQuery(Target& target, const std::string& name, const 
     text = value.String();
   } else if constexpr (std::is_same_v<V, std::chrono::system_clock::time_point>) {
     text = detail::FormatTime(value);
-  } else if constexpr (detail::HasToMap<V>) {
+  } else if constexpr (model::MappedNullable<V>) {
     const auto [map, err] = value.ToMap();
     if (!err) parameterAddToHeaderOrQuery(target, name, map, style, collectionType);
     return;
