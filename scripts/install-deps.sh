@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
-  libssl-dev libcurl4-openssl-dev
+  libssl-dev libcurl4-openssl-dev openssl
   nlohmann-json3-dev libre2-dev libtinyxml2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev
 )
