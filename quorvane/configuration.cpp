@@ -1,17 +1,13 @@
 #include "quorvane/configuration.h"
 
+#include "quorvane/utils.h"
+
 #include <algorithm>
 #include <any>
 
 namespace quorvane {
 
 namespace {
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) {
-    text.replace(pos, from.size(), to);
-  }
-}
 
 std::string Join(const std::vector<std::string>& values) {
   std::string out = "[";
@@ -40,9 +36,9 @@ std::pair<std::string, error> ServerConfigurations::URL(int index, const ServerV
         return {std::string(), Errorf("the variable " + name + " in the server URL has invalid value " +
                                       given->second + ". Must be " + Join(allowed))};
       }
-      ReplaceAll(url, placeholder, given->second);
+      detail::ReplaceAll(url, placeholder, given->second);
     } else {
-      ReplaceAll(url, placeholder, variable.DefaultValue);
+      detail::ReplaceAll(url, placeholder, variable.DefaultValue);
     }
   }
   return {url, error()};

@@ -12,12 +12,6 @@ size_t CodePoints(std::string_view s) {
       std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) {
-    text.replace(pos, from.size(), to);
-  }
-}
-
 Exchange Failed(error err) { return Exchange{nullptr, std::move(err)}; }
 
 // The error of a reply with a status of 300 or more; a 400 reply of an
@@ -58,7 +52,7 @@ Exchange Send(const APIClient& client, const Call& call) {
   if (err) return Failed(error(std::make_shared<GenericOpenAPIError>(std::string(), err.Error())));
 
   std::string path = base + route.path;
-  for (const auto& p : call.path) ReplaceAll(path, "{" + p.name + "}", PathEscape(p.text));
+  for (const auto& p : call.path) detail::ReplaceAll(path, "{" + p.name + "}", PathEscape(p.text));
 
   HeaderParams headers;
   Values query;

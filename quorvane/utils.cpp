@@ -26,6 +26,12 @@ std::string Format(std::string_view format, const std::vector<std::string>& valu
   return out;
 }
 
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) {
+    text.replace(pos, from.size(), to);
+  }
+}
+
 std::string FormatTime(std::chrono::system_clock::time_point t) {
   const auto since = t.time_since_epoch();
   auto secs = std::chrono::floor<std::chrono::seconds>(since);

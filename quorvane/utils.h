@@ -38,6 +38,8 @@ template <class T>
 concept HasInstanceValue = requires(const T& v) { v.GetActualInstanceValue(); };
 // "%v", "%s" and "%d" in order replaced by the values' text forms.
 std::string Format(std::string_view format, const std::vector<std::string>& values);
+// Replaces every occurrence of `from` in `text`.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 // RFC 3339 with up to nine fractional digits, in UTC.
 std::string FormatTime(std::chrono::system_clock::time_point t);
 }  // namespace detail
