@@ -1,9 +1,9 @@
 #include "quorvane/configuration.h"
 
-#include "quorvane/utils.h"
-
 #include <algorithm>
 #include <any>
+
+#include "quorvane/utils.h"
 
 namespace quorvane {
 
