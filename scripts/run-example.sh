@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The provider's main job on a fresh machine: installs the dependencies,
+# builds, installs the provider for Terraform and applies examples/quickstart.
+#
+# Without QUORVANE_URL it starts the local Quorvane test server with a fresh
+# random password and points the provider at it; with QUORVANE_URL (and
+# QUORVANE_USERNAME, QUORVANE_PASSWORD) it uses that server instead.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+version=1.4.0
+address=terraform.local/quorvane/quorvane
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+
+# Install: the user's implied local mirror, and a mirror of this build that
+# the example run uses whatever CLI configuration the user has.
+for mirror in "$HOME/.terraform.d/plugins" "$build/mirror"; do
+  dir=$mirror/$address/$version/linux_amd64
+  mkdir -p "$dir"
+  install -m 0755 "$build/terraform-provider-quorvane" "$dir/terraform-provider-quorvane_v$version"
+done
+echo "installed $address $version into $HOME/.terraform.d/plugins"
+
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [[ -z ${QUORVANE_URL:-} ]]; then
+  export QUORVANE_USERNAME=admin@example.com
+  QUORVANE_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+  export QUORVANE_PASSWORD
+  coproc SERVER { exec "$build/testserver/quorvane-testserver" --port 0 --user "$QUORVANE_USERNAME:$QUORVANE_PASSWORD"; }
+  server_pid=$SERVER_PID
+  read -r line <&"${SERVER[0]}"
+  export QUORVANE_URL=${line#listening on }
+  echo "started the local Quorvane test server at $QUORVANE_URL"
+fi
+
+cat >"$work/cli.tfrc" <<TFRC
+provider_installation {
+  filesystem_mirror {
+    path    = "$build/mirror"
+    include = ["$address"]
+  }
+  direct {
+    exclude = ["$address"]
+  }
+}
+TFRC
+export TF_CLI_CONFIG_FILE=$work/cli.tfrc CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1
+cp -r "$root/examples/quickstart/." "$work/"
+cd "$work"
+terraform init -input=false -no-color >/dev/null
+terraform apply -auto-approve -input=false -no-color
