@@ -1,10 +1,9 @@
 #include "quorvane/http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <mutex>
 
+#include "quorvane/curl_library.h"
 #include "quorvane/proxy.h"
 
 namespace quorvane {
@@ -140,6 +139,7 @@ using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
 // take a handle each.
 class HandlePool {
  public:
+  explicit HandlePool(const CurlLibrary* lib) : lib_(lib) {}
   EasyHandle Acquire() {
     {
       std::lock_guard lock(mu_);
@@ -149,7 +149,7 @@ class HandlePool {
         return h;
       }
     }
-    return EasyHandle(curl_easy_init(), &curl_easy_cleanup);
+    return EasyHandle(lib_->easy_init(), lib_->easy_cleanup);
   }
   void Release(EasyHandle h) {
     std::lock_guard lock(mu_);
@@ -157,6 +157,7 @@ class HandlePool {
   }
 
  private:
+  const CurlLibrary* lib_;
   std::mutex mu_;
   std::vector<EasyHandle> idle_;
 };
@@ -222,12 +223,18 @@ bool ValidHeaderValue(std::string_view v) {
 
 class CurlHTTPClient : public HTTPClient {
  public:
-  CurlHTTPClient() : proxy_(ProxyConfig::FromEnvironment()), share_(curl_share_init(), &curl_share_cleanup) {
-    curl_share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, &CurlHTTPClient::Lock);
-    curl_share_setopt(share_.get(), CURLSHOPT_UNLOCKFUNC, &CurlHTTPClient::Unlock);
-    curl_share_setopt(share_.get(), CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  explicit CurlHTTPClient(const CurlLibrary* lib, std::string loadError)
+      : lib_(lib),
+        loadError_(std::move(loadError)),
+        proxy_(ProxyConfig::FromEnvironment()),
+        share_(lib != nullptr ? lib->share_init() : nullptr, lib != nullptr ? lib->share_cleanup : nullptr),
+        pool_(lib) {
+    if (lib_ == nullptr) return;
+    lib_->share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, &CurlHTTPClient::Lock);
+    lib_->share_setopt(share_.get(), CURLSHOPT_UNLOCKFUNC, &CurlHTTPClient::Unlock);
+    lib_->share_setopt(share_.get(), CURLSHOPT_USERDATA, this);
+    lib_->share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    lib_->share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
 
   std::pair<std::shared_ptr<HTTPResponse>, error> Do(const HTTPRequest& req) override {
@@ -239,10 +246,11 @@ class CurlHTTPClient : public HTTPClient {
       return fail("unsupported protocol scheme " + Quote(req.URL.Scheme));
     }
     if (req.URL.Host.empty()) return fail("http: no Host in request URL");
+    if (lib_ == nullptr) return fail(loadError_);
 
-    HeaderList headers(nullptr, &curl_slist_free_all);
-    auto addLine = [&headers](const std::string& line) {
-      headers.reset(curl_slist_append(headers.release(), line.c_str()));
+    HeaderList headers(nullptr, lib_->slist_free_all);
+    auto addLine = [this, &headers](const std::string& line) {
+      headers.reset(lib_->slist_append(headers.release(), line.c_str()));
     };
     for (const auto& [name, values] : req.Header.Entries()) {
       if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); })) {
@@ -267,52 +275,52 @@ class CurlHTTPClient : public HTTPClient {
     EasyHandle handle = pool_.Acquire();
     CURL* h = handle.get();
     if (h == nullptr) return fail("cannot create a transfer");
-    curl_easy_reset(h);
+    lib_->easy_reset(h);
     Transfer transfer;
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_SHARE, share_.get());
-    curl_easy_setopt(h, CURLOPT_PROXY, proxyText.c_str());
-    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+    lib_->easy_setopt(h, CURLOPT_URL, url.c_str());
+    lib_->easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+    lib_->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib_->easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib_->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    lib_->easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    lib_->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    lib_->easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+    lib_->easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+    lib_->easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib_->easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib_->easy_setopt(h, CURLOPT_SHARE, share_.get());
+    lib_->easy_setopt(h, CURLOPT_PROXY, proxyText.c_str());
+    lib_->easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    lib_->easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    lib_->easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    lib_->easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    lib_->easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    lib_->easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    lib_->easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
 
     // Requests that may carry a body always state its length, 0 included.
     static const std::string noBody;
     const std::string& body = req.Body ? *req.Body : noBody;
     const bool sendsBody = req.Body || req.Method == "POST" || req.Method == "PUT" || req.Method == "PATCH";
     if (req.Method == "GET" && !req.Body) {
-      curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+      lib_->easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else if (req.Method == "HEAD") {
-      curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+      lib_->easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else {
-      if (req.Method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.Method.c_str());
+      if (req.Method != "POST") lib_->easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.Method.c_str());
       if (sendsBody) {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+        lib_->easy_setopt(h, CURLOPT_POST, 1L);
+        lib_->easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        lib_->easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
       }
     }
 
-    const CURLcode rc = curl_easy_perform(h);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(h, CURLOPT_SHARE, nullptr);
+    const CURLcode rc = lib_->easy_perform(h);
+    lib_->easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    lib_->easy_setopt(h, CURLOPT_SHARE, nullptr);
     pool_.Release(std::move(handle));
-    if (rc != CURLE_OK) return fail(errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc));
+    if (rc != CURLE_OK) return fail(errbuf[0] != '\0' ? errbuf : lib_->easy_strerror(rc));
     return {std::make_shared<HTTPResponse>(std::move(transfer.response)), error()};
   }
 
@@ -325,6 +333,8 @@ class CurlHTTPClient : public HTTPClient {
   }
 
   static constexpr int kLocks = CURL_LOCK_DATA_LAST;
+  const CurlLibrary* lib_;
+  std::string loadError_;
   ProxyConfig proxy_;
   std::mutex locks_[kLocks];
   ShareHandle share_;
@@ -334,9 +344,9 @@ class CurlHTTPClient : public HTTPClient {
 }  // namespace
 
 std::shared_ptr<HTTPClient> NewDefaultHTTPClient() {
-  static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)initialized;
-  return std::make_shared<CurlHTTPClient>();
+  std::string why;
+  const CurlLibrary* lib = LoadCurl(why);
+  return std::make_shared<CurlHTTPClient>(lib, std::move(why));
 }
 
 }  // namespace quorvane
