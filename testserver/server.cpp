@@ -141,6 +141,15 @@ Server::Server(Options options) : options_(std::move(options)) {
   http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (req.path.rfind("/__test/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
     ++requests_;
+    if (auto fault = TakeFault(req)) {
+      if (fault->body) {
+        res.status = fault->status;
+        if (!fault->body->empty()) res.set_content(*fault->body, "application/json; charset=utf-8");
+      } else {
+        Fail(res, fault->status, "Injected failure");
+      }
+      return httplib::Server::HandlerResponse::Handled;
+    }
     const bool api = req.path == "/api" || req.path.rfind("/api/", 0) == 0;
     const bool tokenRequest = req.method == "POST" && req.path == "/api/tokens";
     if (api && !tokenRequest && !UserOf(req)) {
@@ -159,8 +168,28 @@ Server::Server(Options options) : options_(std::move(options)) {
     Reply(res, 200, json{{"requests", requests_.load()}, {"connections", connections_.load()}});
   });
 
+  // {"method": "PUT", "path": "/api/nginx/proxy-hosts/1", "status": 500,
+  //  "count": 1, "body": "..."}: the next `count` such requests fail with
+  // the status and the error object, or with the raw body when given.
+  http_.Post("/__test/fail", [this](const httplib::Request& req, httplib::Response& res) {
+    const auto body = Body(req, res);
+    if (!body) return;
+    if (!body->is_object() || !body->value("path", json()).is_string()) {
+      Fail(res, 400, "path is required");
+      return;
+    }
+    Fault fault{body->value("method", std::string()), (*body)["path"], body->value("status", 500), std::nullopt,
+                body->value("count", 1)};
+    if (body->contains("body")) fault.body = (*body)["body"].get<std::string>();
+    std::lock_guard lock(faultsMu_);
+    faults_.push_back(std::move(fault));
+    Reply(res, 200, true);
+  });
+
   AddTokenRoutes(*this);
   AddPublicRoutes(*this);
+  AddProxyHostRoutes(*this);
+  AddDeadHostRoutes(*this);
 }
 
 int Server::Bind() {
@@ -179,6 +208,30 @@ void Server::Stop() { http_.stop(); }
 std::optional<json> Server::Authenticate(const std::string& email, const std::string& secret) const {
   for (size_t i = 0; i < users_.size(); ++i) {
     if (options_.users[i].email == email && options_.users[i].secret == secret) return users_[i];
+  }
+  return std::nullopt;
+}
+
+std::optional<json> Server::User(std::int64_t id) const {
+  if (id < 1 || static_cast<size_t>(id) > users_.size()) return std::nullopt;
+  return users_[static_cast<size_t>(id - 1)];
+}
+
+Collection& Server::Area(const std::string& name) {
+  std::lock_guard lock(areasMu_);
+  return areas_.try_emplace(name).first->second;
+}
+
+std::optional<Server::Fault> Server::TakeFault(const httplib::Request& req) {
+  std::lock_guard lock(faultsMu_);
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if (!it->method.empty() && it->method != req.method) continue;
+    const bool prefix = !it->path.empty() && it->path.back() == '*';
+    const bool matches = prefix ? req.path.rfind(it->path.substr(0, it->path.size() - 1), 0) == 0 : req.path == it->path;
+    if (!matches) continue;
+    Fault taken = *it;
+    if (--it->count <= 0) faults_.erase(it);
+    return taken;
   }
   return std::nullopt;
 }

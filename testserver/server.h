@@ -73,6 +73,11 @@ class Server {
 
   // The user record of an email and secret; none when they do not match.
   [[nodiscard]] std::optional<json> Authenticate(const std::string& email, const std::string& secret) const;
+  // The user record of an id.
+  [[nodiscard]] std::optional<json> User(std::int64_t id) const;
+  // The objects of one area ("proxy-hosts", "certificates", ...), made on
+  // first use; areas read each other's objects for the expansions.
+  Collection& Area(const std::string& name);
   // A new token for a user: {"expires": ..., "token": ...}.
   json IssueToken(std::int64_t userId);
   // The user whose valid token the request carries.
@@ -98,10 +103,28 @@ class Server {
   std::map<std::string, Session> sessions_;
   std::atomic<std::uint64_t> requests_{0};
   std::atomic<std::uint64_t> connections_{0};
+  std::mutex areasMu_;
+  std::map<std::string, Collection> areas_;
+
+  // A failure that tests plant: the next `count` requests of a method and
+  // path get this reply instead of their own.
+  struct Fault {
+    std::string method;  // empty: any method
+    std::string path;    // exact, or a prefix when it ends in "*"
+    int status = 500;
+    std::optional<std::string> body;  // the raw reply body; else the error object
+    int count = 1;
+  };
+  // Takes the fault planted for a request, if any.
+  std::optional<Fault> TakeFault(const httplib::Request& req);
+  std::mutex faultsMu_;
+  std::vector<Fault> faults_;
 };
 
 // The routes of each area.
 void AddTokenRoutes(Server& server);
 void AddPublicRoutes(Server& server);
+void AddProxyHostRoutes(Server& server);
+void AddDeadHostRoutes(Server& server);
 
 }  // namespace testserver

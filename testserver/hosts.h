@@ -1,0 +1,39 @@
+// What every host kind of the server shares: list, get one, create, update,
+// delete, enable and disable under one path, with the expansions.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testserver/server.h"
+
+namespace testserver {
+
+// One member of a host: its name, the value a new host gets when the create
+// body leaves it out (for a required member only its kind counts), whether
+// the create body must carry it, and whether it may also be a string
+// (certificate ids).
+struct HostMember {
+  std::string name;
+  json fallback;
+  bool required = false;
+  bool orString = false;
+};
+
+struct HostKind {
+  std::string path;  // "/api/nginx/proxy-hosts"
+  std::string area;  // "proxy-hosts"
+  // The members that bodies may carry; `enabled` and `meta` included.
+  std::vector<HostMember> members;
+  // The expansions that the `expand` query may name, of "owner",
+  // "certificate" and "access_list".
+  std::vector<std::string> expansions;
+  // Checks of a body's members beyond their kinds: the problem, or none.
+  std::function<std::optional<std::string>(const json& body)> check{};
+};
+
+void AddHostRoutes(Server& server, HostKind kind);
+
+}  // namespace testserver
