@@ -14,6 +14,8 @@
 // fields, GetF/GetFOk/HasF/SetF, ToMap, MarshalJSON and UnmarshalJSON. The
 // getters also exist as free functions taking `const Record*`, which answer
 // for an absent record as for an unset member: GetId(reply.get()).
+// QUORVANE_CONSTRUCTOR(Name, MEMBERS) after the record adds NewName, taking
+// the required members in field order.
 //
 // Union wrappers state their alternatives the same way for QUORVANE_UNION,
 // as (field, value type) entries; the kind is OneOf, OneOfOrEmpty (one-of
@@ -747,6 +749,25 @@ Variant FirstSet(const W& w) {
     return ::quorvane::model::MarshalRecord(*this);                                           \
   }                                                                                           \
   QUORVANE_UNMARSHAL_##FORM
+
+// QUORVANE_CONSTRUCTOR(Name, MEMBERS), after the record, declares NewName: it
+// takes the required members in field order and gives a new record holding
+// exactly those, every optional member unset.
+#define QUORVANE_CTOR_PARAM_Required(F, T) , ::quorvane::model::SetArg<T> F
+#define QUORVANE_CTOR_PARAM_Optional(F, T)
+#define QUORVANE_CTOR_PARAM(F, J, T, P, ...) QUORVANE_CTOR_PARAM_##P(F, T)
+#define QUORVANE_CTOR_SET_Required(F) record->F = std::move(F);
+#define QUORVANE_CTOR_SET_Optional(F)
+#define QUORVANE_CTOR_SET(F, J, T, P, ...) QUORVANE_CTOR_SET_##P(F)
+#define QUORVANE_DROP_FIRST(...) QUORVANE_DROP_FIRST_(__VA_ARGS__)
+#define QUORVANE_DROP_FIRST_(first, ...) __VA_ARGS__
+
+#define QUORVANE_CONSTRUCTOR(Name, MEMBERS)                                                      \
+  [[nodiscard]] inline std::shared_ptr<Name> New##Name(QUORVANE_DROP_FIRST(MEMBERS(QUORVANE_CTOR_PARAM))) { \
+    auto record = std::make_shared<Name>();                                                      \
+    MEMBERS(QUORVANE_CTOR_SET)                                                                   \
+    return record;                                                                               \
+  }
 
 // --- union macros ------------------------------------------------------------
 
