@@ -77,6 +77,15 @@ class UnmarshalTypeError : public ErrorBase {
 // A parsed JSON value: its kind, its exact source text and its contents.
 // Object members keep their input order, duplicates included.
 struct Node {
+  // Declared here and defaulted below, where Node is complete: the member
+  // lists hold Node itself.
+  Node();
+  Node(const Node&);
+  Node(Node&&) noexcept;
+  Node& operator=(const Node&);
+  Node& operator=(Node&&) noexcept;
+  ~Node();
+
   Value::Kind kind = Value::Kind::Null;
   std::string_view text;
   bool boolean = false;
@@ -88,6 +97,13 @@ struct Node {
   // The kind as the type errors write it ("number 5.0" for numbers).
   [[nodiscard]] std::string Describe() const;
 };
+
+inline Node::Node() = default;
+inline Node::Node(const Node&) = default;
+inline Node::Node(Node&&) noexcept = default;
+inline Node& Node::operator=(const Node&) = default;
+inline Node& Node::operator=(Node&&) noexcept = default;
+inline Node::~Node() = default;
 
 // Parses one JSON value with nothing but white space around it. `text` must
 // outlive the node. Syntax errors and numbers beyond the 64-bit floating
