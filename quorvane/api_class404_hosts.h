@@ -1,14 +1,14 @@
-// Operations on 404 hosts.
+// Operations on 404 hosts, which the API's paths call dead hosts.
 #pragma once
 
-#include "quorvane/operation.h"
-#include "quorvane/service.h"
+#include "quorvane/api_hosts.h"
+#include "quorvane/model_create404_host_request.h"
+#include "quorvane/model_get_dead_hosts_200_response_inner.h"
+#include "quorvane/model_update_dead_host_request.h"
 
 namespace quorvane {
 
-class Class404HostsAPIService : public APIService {
- public:
-  using APIService::APIService;
-};
+QUORVANE_HOST_OPERATIONS(Class404HostsAPIService, GetDeadHosts200ResponseInner, Create404Host, DeleteDeadHost,
+                         DisableDeadHost, EnableDeadHost, GetDeadHost, GetDeadHosts, UpdateDeadHost)
 
 }  // namespace quorvane

@@ -1,14 +1,14 @@
 // Operations on proxy hosts.
 #pragma once
 
-#include "quorvane/operation.h"
-#include "quorvane/service.h"
+#include "quorvane/api_hosts.h"
+#include "quorvane/model_create_proxy_host_request.h"
+#include "quorvane/model_get_proxy_hosts_200_response_inner.h"
+#include "quorvane/model_update_proxy_host_request.h"
 
 namespace quorvane {
 
-class ProxyHostsAPIService : public APIService {
- public:
-  using APIService::APIService;
-};
+QUORVANE_HOST_OPERATIONS(ProxyHostsAPIService, GetProxyHosts200ResponseInner, CreateProxyHost, DeleteProxyHost,
+                         DisableProxyHost, EnableProxyHost, GetProxyHost, GetProxyHosts, UpdateProxyHost)
 
 }  // namespace quorvane

@@ -1,0 +1,339 @@
+// The proxy-host and 404-host operations: their requests, checks and error
+// models against chosen replies, and their whole lifecycle against the test
+// server.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <functional>
+
+#include "quorvane/client.h"
+#include "quorvane/model_create_certificate_400_response.h"
+#include "tests/quorvane/capture.h"
+#include "tests/testserver/harness.h"
+
+namespace {
+
+using namespace quorvane;
+using quorvane_test::CaptureServer;
+using quorvane_test::ClientAt;
+using quorvane_test::HeaderValue;
+using quorvane_test::Parse;
+using Names = std::vector<std::string>;
+
+// One operation started with an id (ignored by create and list), with or
+// without its body, run to its error.
+using Operation = std::function<error(APIClient&, std::int64_t id, bool body)>;
+
+struct OperationCase {
+  std::string name;
+  Operation run;
+  std::string method;
+  std::string path;  // after /api, for the id 7
+  std::string body;  // the body member's name; empty without one
+};
+
+template <class B>
+error Err(const B& builder) {
+  return builder.Execute().err;
+}
+
+std::vector<OperationCase> ProxyHostOperations() {
+  return {
+      {"CreateProxyHost",
+       [](APIClient& c, std::int64_t, bool body) {
+         auto r = c.ProxyHostsAPI.CreateProxyHost(Context::Background());
+         return Err(body ? r.CreateProxyHostRequest(*NewCreateProxyHostRequest(Names{"a.example"}, "http", "h", 80)) : r);
+       },
+       "POST", "/nginx/proxy-hosts", "createProxyHostRequest"},
+      {"DeleteProxyHost",
+       [](APIClient& c, std::int64_t id, bool) { return Err(c.ProxyHostsAPI.DeleteProxyHost(Context::Background(), id)); },
+       "DELETE", "/nginx/proxy-hosts/7", ""},
+      {"DisableProxyHost",
+       [](APIClient& c, std::int64_t id, bool) { return Err(c.ProxyHostsAPI.DisableProxyHost(Context::Background(), id)); },
+       "POST", "/nginx/proxy-hosts/7/disable", ""},
+      {"EnableProxyHost",
+       [](APIClient& c, std::int64_t id, bool) { return Err(c.ProxyHostsAPI.EnableProxyHost(Context::Background(), id)); },
+       "POST", "/nginx/proxy-hosts/7/enable", ""},
+      {"GetProxyHost",
+       [](APIClient& c, std::int64_t id, bool) { return Err(c.ProxyHostsAPI.GetProxyHost(Context::Background(), id)); },
+       "GET", "/nginx/proxy-hosts/7", ""},
+      {"GetProxyHosts",
+       [](APIClient& c, std::int64_t, bool) { return Err(c.ProxyHostsAPI.GetProxyHosts(Context::Background())); },
+       "GET", "/nginx/proxy-hosts", ""},
+      {"UpdateProxyHost",
+       [](APIClient& c, std::int64_t id, bool body) {
+         auto r = c.ProxyHostsAPI.UpdateProxyHost(Context::Background(), id);
+         return Err(body ? r.UpdateProxyHostRequest(*NewUpdateProxyHostRequest()) : r);
+       },
+       "PUT", "/nginx/proxy-hosts/7", "updateProxyHostRequest"},
+  };
+}
+
+std::vector<OperationCase> DeadHostOperations() {
+  return {
+      {"Create404Host",
+       [](APIClient& c, std::int64_t, bool body) {
+         auto r = c.Class404HostsAPI.Create404Host(Context::Background());
+         return Err(body ? r.Create404HostRequest(*NewCreate404HostRequest(Names{"a.example"})) : r);
+       },
+       "POST", "/nginx/dead-hosts", "create404HostRequest"},
+      {"DeleteDeadHost",
+       [](APIClient& c, std::int64_t id, bool) { return Err(c.Class404HostsAPI.DeleteDeadHost(Context::Background(), id)); },
+       "DELETE", "/nginx/dead-hosts/7", ""},
+      {"DisableDeadHost",
+       [](APIClient& c, std::int64_t id, bool) {
+         return Err(c.Class404HostsAPI.DisableDeadHost(Context::Background(), id));
+       },
+       "POST", "/nginx/dead-hosts/7/disable", ""},
+      {"EnableDeadHost",
+       [](APIClient& c, std::int64_t id, bool) { return Err(c.Class404HostsAPI.EnableDeadHost(Context::Background(), id)); },
+       "POST", "/nginx/dead-hosts/7/enable", ""},
+      {"GetDeadHost",
+       [](APIClient& c, std::int64_t id, bool) { return Err(c.Class404HostsAPI.GetDeadHost(Context::Background(), id)); },
+       "GET", "/nginx/dead-hosts/7", ""},
+      {"GetDeadHosts",
+       [](APIClient& c, std::int64_t, bool) { return Err(c.Class404HostsAPI.GetDeadHosts(Context::Background())); },
+       "GET", "/nginx/dead-hosts", ""},
+      {"UpdateDeadHost",
+       [](APIClient& c, std::int64_t id, bool body) {
+         auto r = c.Class404HostsAPI.UpdateDeadHost(Context::Background(), id);
+         return Err(body ? r.UpdateDeadHostRequest(*NewUpdateDeadHostRequest()) : r);
+       },
+       "PUT", "/nginx/dead-hosts/7", "updateDeadHostRequest"},
+  };
+}
+
+std::vector<OperationCase> AllOperations() {
+  auto all = ProxyHostOperations();
+  for (auto& op : DeadHostOperations()) all.push_back(std::move(op));
+  return all;
+}
+
+bool TakesId(const OperationCase& op) { return op.path.find("/7") != std::string::npos; }
+bool SwitchesHost(const OperationCase& op) { return op.method == "POST" && TakesId(op); }
+
+// Method, path and headers of all fourteen; JSON null decodes into every
+// result kind, so each call succeeds.
+TEST(HostOperations, RequestsOfEveryOperation) {
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "null"));
+  const auto c = ClientAt(server.URL() + "/api");
+  for (const auto& op : AllOperations()) {
+    const size_t before = server.Requests().size();
+    EXPECT_FALSE(op.run(*c, 7, true)) << op.name;
+    ASSERT_EQ(server.Requests().size(), before + 1) << op.name;
+    const auto r = Parse(server.Requests().back());
+    EXPECT_EQ(r.line, op.method + " /api" + op.path + " HTTP/1.1") << op.name;
+    EXPECT_EQ(HeaderValue(r, "accept"), "application/json") << op.name;
+    EXPECT_EQ(HeaderValue(r, "content-type"), op.body.empty() ? "<none>" : "application/json") << op.name;
+    EXPECT_EQ(r.body.empty(), op.body.empty()) << op.name;
+  }
+}
+
+TEST(HostOperations, ChecksOfIdsAndBodiesSendNothing) {
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "null"));
+  const auto c = ClientAt(server.URL() + "/api");
+  for (const auto& op : AllOperations()) {
+    if (TakesId(op)) {
+      for (const std::int64_t bad : {0, -1}) {
+        // An id check comes before the body check.
+        EXPECT_EQ(op.run(*c, bad, false).Error(), "hostID must be greater than 1") << op.name;
+      }
+      EXPECT_FALSE(op.run(*c, 1, true)) << op.name << ": id 1 passes";
+      EXPECT_NE(Parse(server.Requests().back()).line.find("/1"), std::string::npos) << op.name;
+    }
+    if (!op.body.empty()) {
+      const error e = op.run(*c, 5, false);
+      EXPECT_EQ(e.Error(), op.body + " is required and must be specified") << op.name;
+      EXPECT_EQ(e.As<GenericOpenAPIError>(), nullptr) << op.name;
+    }
+  }
+  // Two passing ids for each of the ten operations on one host.
+  EXPECT_EQ(server.Requests().size(), 10U);
+}
+
+// Only enable and disable decode the error model of a 400 reply.
+TEST(HostOperations, TheErrorModelOf400) {
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"already"}})"));
+  const auto c = ClientAt(server.URL() + "/api");
+  for (const auto& op : AllOperations()) {
+    const error e = op.run(*c, 7, true);
+    EXPECT_EQ(e.Error(), "400 Bad Request") << op.name;
+    const auto* g = e.As<GenericOpenAPIError>();
+    ASSERT_NE(g, nullptr) << op.name;
+    EXPECT_EQ(g->Body(), R"({"error":{"code":400,"message":"already"}})") << op.name;
+    if (!SwitchesHost(op)) {
+      EXPECT_FALSE(g->Model().has_value()) << op.name;
+      continue;
+    }
+    const auto* model = std::any_cast<CreateCertificate400Response>(&g->Model());
+    ASSERT_NE(model, nullptr) << op.name;
+    EXPECT_EQ(model->GetError().GetCode(), 400) << op.name;
+    EXPECT_EQ(model->GetError().GetMessage(), "already") << op.name;
+  }
+
+  struct Reply {
+    std::string raw, text;
+    bool model;
+  };
+  for (const Reply& k : {
+           Reply{CaptureServer::JSON("HTTP/1.1 400 Bad Request", "{not json"), "", false},
+           Reply{CaptureServer::Reply("HTTP/1.1 400 Bad Request", {{"Content-Type", "text/html"}}, "<p>no</p>"),
+                 "undefined response type", false},
+           Reply{CaptureServer::Reply("HTTP/1.1 400 Bad Request"), "400 Bad Request", true},
+           Reply{CaptureServer::JSON("HTTP/1.1 404 Not Found", "{}"), "404 Not Found", false},
+       }) {
+    CaptureServer s(k.raw);
+    const auto sc = ClientAt(s.URL() + "/api");
+    const error e = sc->ProxyHostsAPI.DisableProxyHost(Context::Background(), 3).Execute().err;
+    if (k.text.empty()) {
+      EXPECT_NE(e.Error().find("invalid character"), std::string::npos) << e.Error();
+    } else {
+      EXPECT_EQ(e.Error(), k.text);
+    }
+    ASSERT_NE(e.As<GenericOpenAPIError>(), nullptr);
+    EXPECT_EQ(e.As<GenericOpenAPIError>()->Model().has_value(), k.model) << k.raw;
+  }
+}
+
+TEST(HostOperations, BooleanAndEmptyReplies) {
+  struct Case {
+    std::string raw;
+    bool result;
+    std::string error;
+  };
+  for (const Case& k : {
+           Case{CaptureServer::JSON("HTTP/1.1 200 OK", "true"), true, ""},
+           Case{CaptureServer::Reply("HTTP/1.1 200 OK"), false, ""},
+           Case{CaptureServer::JSON("HTTP/1.1 200 OK", "{}"), false, "json: cannot unmarshal object into value of type bool"},
+       }) {
+    CaptureServer server(k.raw);
+    const auto c = ClientAt(server.URL() + "/api");
+    auto [deleted, resp, err] = c->ProxyHostsAPI.DeleteProxyHost(Context::Background(), 2).Execute();
+    EXPECT_EQ(deleted, k.result) << k.raw;
+    EXPECT_EQ(err.Error(), k.error) << k.raw;
+  }
+
+  CaptureServer empty(CaptureServer::Reply("HTTP/1.1 204 No Content"));
+  const auto c = ClientAt(empty.URL() + "/api");
+  auto [host, resp, err] =
+      c->ProxyHostsAPI.UpdateProxyHost(Context::Background(), 2).UpdateProxyHostRequest({}).Execute();
+  EXPECT_FALSE(err);
+  EXPECT_FALSE(host);
+  EXPECT_EQ(resp->StatusCode, 204);
+}
+
+TEST(HostOperations, ExpandIsOneQueryValue) {
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "[]"));
+  const auto c = ClientAt(server.URL() + "/api");
+  const auto ctx = Context::Background();
+  EXPECT_FALSE(c->ProxyHostsAPI.GetProxyHosts(ctx).Expand("owner,certificate").Execute().err);
+  EXPECT_FALSE(c->ProxyHostsAPI.GetProxyHosts(ctx).Expand("").Execute().err);
+  EXPECT_FALSE(c->Class404HostsAPI.GetDeadHosts(ctx).Execute().err);
+  EXPECT_EQ(Parse(server.Requests().at(0)).line, "GET /api/nginx/proxy-hosts?expand=owner%2Ccertificate HTTP/1.1");
+  EXPECT_EQ(Parse(server.Requests().at(1)).line, "GET /api/nginx/proxy-hosts?expand= HTTP/1.1");
+  EXPECT_EQ(Parse(server.Requests().at(2)).line, "GET /api/nginx/dead-hosts HTTP/1.1");
+}
+
+class HostLifecycle : public ::testing::Test {
+ protected:
+  HostLifecycle() {
+    RequestTokenRequest credentials;
+    credentials.SetIdentity(server.Config().users.front().first);
+    credentials.SetSecret(server.Config().users.front().second);
+    auto token = c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(credentials).Execute();
+    auth = Context::Background().WithValue(ContextAccessToken, token.result->GetToken());
+  }
+  testsupport::LocalQuorvane server;
+  std::shared_ptr<APIClient> c = ClientAt(server.URL() + "/api");
+  Context auth;
+};
+
+TEST_F(HostLifecycle, ProxyHosts) {
+  auto& api = c->ProxyHostsAPI;
+  auto body = NewCreateProxyHostRequest(Names{"b.example", "a.example"}, "http", "backend", 8080);
+  auto location = NewGetProxyHosts200ResponseInnerLocationsInner("/api", "https", "api-backend", 8443);
+  location->SetAdvancedConfig("");
+  body->SetLocations(std::vector{*location});
+  body->SetMeta(Object{});
+  auto [created, cresp, cerr] = api.CreateProxyHost(auth).CreateProxyHostRequest(*body).Execute();
+  ASSERT_FALSE(cerr) << cerr.Error();
+  EXPECT_EQ(cresp->StatusCode, 201);
+  EXPECT_GE(created->GetId(), 1);
+  EXPECT_EQ(created->GetOwnerUserId(), 1);
+  EXPECT_TRUE(created->GetEnabled()) << "a new host is enabled";
+  EXPECT_EQ(created->GetDomainNames(), (std::vector<std::string>{"b.example", "a.example"}));
+  ASSERT_EQ(created->GetLocations()->size(), 1U);
+  EXPECT_EQ(created->GetLocations()->front().GetForwardPort(), 8443);
+  EXPECT_EQ(created->GetCreatedOn(), created->GetModifiedOn());
+  const std::int64_t id = created->GetId();
+
+  auto [expanded, eresp, eerr] = api.GetProxyHost(auth, id).Expand("owner,certificate,access_list").Execute();
+  ASSERT_FALSE(eerr) << eerr.Error();
+  EXPECT_TRUE(expanded->HasOwner());
+  EXPECT_EQ(expanded->GetOwner().GetEmail(), server.Config().users.front().first);
+  EXPECT_FALSE(expanded->HasCertificate()) << "no certificate: the expansion is null";
+  EXPECT_FALSE(expanded->HasAccessList());
+
+  UpdateProxyHostRequest change;
+  change.SetForwardPort(9090);
+  auto [updated, uresp, uerr] = api.UpdateProxyHost(auth, id).UpdateProxyHostRequest(change).Execute();
+  ASSERT_FALSE(uerr) << uerr.Error();
+  EXPECT_EQ(updated->GetForwardPort(), 9090);
+  EXPECT_EQ(updated->GetForwardHost(), "backend");
+
+  EXPECT_TRUE(api.DisableProxyHost(auth, id).Execute().result);
+  const auto again = api.DisableProxyHost(auth, id).Execute();
+  EXPECT_FALSE(again.result);
+  EXPECT_EQ(again.err.Error(), "400 Bad Request");
+  ASSERT_NE(again.err.As<GenericOpenAPIError>(), nullptr);
+  EXPECT_TRUE(again.err.As<GenericOpenAPIError>()->Model().has_value());
+  EXPECT_FALSE(api.GetProxyHost(auth, id).Execute().result->GetEnabled());
+  EXPECT_TRUE(api.EnableProxyHost(auth, id).Execute().result);
+
+  auto [list, lresp, lerr] = api.GetProxyHosts(auth).Execute();
+  ASSERT_FALSE(lerr) << lerr.Error();
+  ASSERT_EQ(list.size(), 1U);
+  EXPECT_TRUE(list.front().GetEnabled());
+
+  // Bad bodies are refused by the server.
+  body->SetForwardPort(0);
+  EXPECT_EQ(api.CreateProxyHost(auth).CreateProxyHostRequest(*body).Execute().err.Error(), "400 Bad Request");
+
+  EXPECT_TRUE(api.DeleteProxyHost(auth, id).Execute().result);
+  for (const error& gone : {api.GetProxyHost(auth, id).Execute().err, api.DeleteProxyHost(auth, id).Execute().err,
+                            api.EnableProxyHost(auth, id).Execute().err,
+                            api.UpdateProxyHost(auth, id).UpdateProxyHostRequest(change).Execute().err}) {
+    EXPECT_EQ(gone.Error(), "404 Not Found");
+  }
+}
+
+TEST_F(HostLifecycle, DeadHosts) {
+  auto& api = c->Class404HostsAPI;
+  auto body = NewCreate404HostRequest(Names{"gone.example"});
+  body->SetMeta(Object{});
+  auto [created, cresp, cerr] = api.Create404Host(auth).Create404HostRequest(*body).Execute();
+  ASSERT_FALSE(cerr) << cerr.Error();
+  const std::int64_t id = created->GetId();
+  EXPECT_TRUE(created->GetEnabled());
+
+  // The record has no expansion members: the owner lands among the extras.
+  auto [expanded, eresp, eerr] = api.GetDeadHost(auth, id).Expand("owner").Execute();
+  ASSERT_FALSE(eerr) << eerr.Error();
+  ASSERT_TRUE(expanded->AdditionalProperties.contains("owner"));
+  EXPECT_EQ(api.GetDeadHost(auth, id).Expand("access_list").Execute().err.Error(), "400 Bad Request");
+
+  UpdateDeadHostRequest change;
+  change.SetSslForced(true);
+  auto [updated, uresp, uerr] = api.UpdateDeadHost(auth, id).UpdateDeadHostRequest(change).Execute();
+  ASSERT_FALSE(uerr) << uerr.Error();
+  EXPECT_TRUE(updated->GetSslForced());
+  EXPECT_EQ(updated->GetDomainNames(), std::vector<std::string>{"gone.example"});
+
+  EXPECT_TRUE(api.DisableDeadHost(auth, id).Execute().result);
+  EXPECT_EQ(api.EnableDeadHost(auth, id + 1).Execute().err.Error(), "404 Not Found");
+  EXPECT_EQ(api.GetDeadHosts(auth).Execute().result.size(), 1U);
+  EXPECT_TRUE(api.DeleteDeadHost(auth, id).Execute().result);
+  EXPECT_TRUE(api.GetDeadHosts(auth).Execute().result.empty());
+}
+
+}  // namespace
