@@ -9,6 +9,9 @@
 #include "quorvane/model_get_access_lists_200_response_inner_owner.h"
 #include "quorvane/model_get_certificates_200_response_inner_meta.h"
 
+// The pattern of a certificate's provider.
+#define QUORVANE_CERTIFICATE_PROVIDER_PATTERN "^(letsencrypt|other)$"
+
 namespace quorvane {
 
 struct GetCertificates200ResponseInner {
@@ -17,7 +20,7 @@ struct GetCertificates200ResponseInner {
   X(CreatedOn, "created_on", std::string, Required)                           \
   X(ModifiedOn, "modified_on", std::string, Required)                         \
   X(OwnerUserId, "owner_user_id", std::int64_t, Required)                     \
-  X(Provider, "provider", std::string, Required, "^(letsencrypt|other)$")     \
+  X(Provider, "provider", std::string, Required, QUORVANE_CERTIFICATE_PROVIDER_PATTERN) \
   X(NiceName, "nice_name", std::string, Required)                             \
   X(DomainNames, "domain_names", std::vector<std::string>, Required)          \
   X(ExpiresOn, "expires_on", std::string, Required)                           \

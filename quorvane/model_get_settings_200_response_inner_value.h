@@ -1,0 +1,13 @@
+// A setting's value in the settings list.
+#pragma once
+
+#include "quorvane/model.h"
+#include "quorvane/model_get_setting_200_response_value.h"
+
+namespace quorvane {
+
+struct GetSettings200ResponseInnerValue {
+  QUORVANE_UNION(GetSettings200ResponseInnerValue, AnyOf, QUORVANE_SETTING_VALUE_ALTERNATIVES)
+};
+
+}  // namespace quorvane
