@@ -1,0 +1,83 @@
+// The conversions that several state models share: the server's meta object
+// into a map of strings, domain-name lists into sets and back, and the ids
+// for which the server writes 0 when there is none.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/framework/framework.h"
+#include "quorvane/json.h"
+#include "quorvane/model.h"
+#include "quorvane/model_get_proxy_hosts_200_response_inner_certificate_id.h"
+
+namespace internal::provider::models {
+
+namespace fw = platform::framework;
+
+// The value of a (value, diagnostics) result, its diagnostics appended.
+template <class T>
+T Take(std::pair<T, fw::diag::Diagnostics> result, fw::diag::Diagnostics& diags) {
+  diags.Append(result.second);
+  return std::move(result.first);
+}
+
+// A known set of Element records, each a zero record filled by its Write
+// from one reply item, in reply order; no items give an empty set.
+template <class Element, class Item>
+std::pair<fw::types::Set, fw::diag::Diagnostics> SetOfWritten(const fw::Context& ctx, const std::vector<Item>* items) {
+  fw::diag::Diagnostics diags;
+  std::vector<Element> elements;
+  if (items != nullptr) {
+    elements.reserve(items->size());
+    for (const Item& item : *items) {
+      Element element;
+      element.Write(ctx, &item, diags);
+      elements.push_back(std::move(element));
+    }
+  }
+  auto set = Take(fw::types::SetValueFrom(ctx, Element::GetType(), elements), diags);
+  return {std::move(set), std::move(diags)};
+}
+
+// The elements of a set in its order: none for a null set; none and an error
+// for an unknown one.
+template <class T>
+std::pair<std::vector<T>, fw::diag::Diagnostics> ElementsOf(const fw::Context& ctx, const fw::types::Set& set) {
+  std::vector<T> out;
+  fw::diag::Diagnostics diags = set.ElementsAs(ctx, out);
+  return {std::move(out), std::move(diags)};
+}
+
+// The text of a meta value: strings as they are, numbers in their shortest
+// form, arrays "[a b]", objects "map[k:v]", null inside them "<nil>".
+std::string MetaText(const quorvane::Value& value);
+
+// An absent or empty meta object gives a null map; a member holding JSON
+// null a null element; every other member its text.
+std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context& ctx,
+                                                             const std::optional<quorvane::Object>& meta);
+// The same for a meta record's member map, whose members may also be held
+// as strings, booleans or integers.
+std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context& ctx, const quorvane::Map& meta);
+
+// An absent list gives a null set, any other a known set of its names.
+std::pair<fw::types::Set, fw::diag::Diagnostics> SetDomainNamesFrom(const fw::Context& ctx,
+                                                                    const std::optional<std::vector<std::string>>& names);
+// The names of a set, as ElementsOf gives them.
+std::pair<std::vector<std::string>, fw::diag::Diagnostics> DomainNameElementsAs(const fw::Context& ctx,
+                                                                                const fw::types::Set& names);
+
+// An id for which the server writes 0 when there is none: 0 becomes null,
+// unless the record already holds a known 0 (the configuration asked for 0),
+// which it keeps so that the applied state matches the plan.
+fw::types::Int64 NullableIdFrom(std::int64_t id, const fw::types::Int64& held);
+// The integer of a certificate id; 0 for a string or no value.
+std::int64_t CertificateIdOf(const quorvane::GetProxyHosts200ResponseInnerCertificateId& id);
+// The certificate id that a body carries: the integer content (0 when null).
+quorvane::GetProxyHosts200ResponseInnerCertificateId CertificateIdFor(const fw::types::Int64& id);
+
+}  // namespace internal::provider::models

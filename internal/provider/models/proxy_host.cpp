@@ -1,0 +1,107 @@
+#include "internal/provider/models/proxy_host.h"
+
+namespace internal::provider::models {
+
+namespace {
+
+using fw::types::Bool;
+using fw::types::Int64;
+using fw::types::String;
+
+}  // namespace
+
+void ProxyHostLocation::Write(const fw::Context&, const quorvane::GetProxyHosts200ResponseInnerLocationsInner* location,
+                              fw::diag::Diagnostics&) {
+  Path = String::Value(GetPath(location));
+  ForwardScheme = String::Value(GetForwardScheme(location));
+  ForwardHost = String::Value(GetForwardHost(location));
+  ForwardPort = Int64::Value(GetForwardPort(location));
+  AdvancedConfig = String::Value(GetAdvancedConfig(location));
+}
+
+quorvane::GetProxyHosts200ResponseInnerLocationsInner ProxyHostLocation::Read(const fw::Context&,
+                                                                            fw::diag::Diagnostics&) const {
+  auto location = quorvane::NewGetProxyHosts200ResponseInnerLocationsInner(
+      Path.ValueString(), ForwardScheme.ValueString(), ForwardHost.ValueString(), ForwardPort.ValueInt64());
+  location->SetAdvancedConfig(AdvancedConfig.ValueString());
+  return *location;
+}
+
+std::pair<fw::types::Set, fw::diag::Diagnostics> SetProxyHostLocationsFrom(
+    const fw::Context& ctx,
+    const std::optional<std::vector<quorvane::GetProxyHosts200ResponseInnerLocationsInner>>& locations) {
+  return SetOfWritten<ProxyHostLocation>(ctx, locations ? &*locations : nullptr);
+}
+
+std::pair<std::vector<ProxyHostLocation>, fw::diag::Diagnostics> ProxyHostLocationElementsAs(const fw::Context& ctx,
+                                                                                             const fw::types::Set& set) {
+  return ElementsOf<ProxyHostLocation>(ctx, set);
+}
+
+void ProxyHost::Write(const fw::Context& ctx, const quorvane::GetProxyHosts200ResponseInner* reply,
+                      fw::diag::Diagnostics& diags) {
+  Id = Int64::Value(GetId(reply));
+  CreatedOn = String::Value(GetCreatedOn(reply));
+  ModifiedOn = String::Value(GetModifiedOn(reply));
+  OwnerUserId = Int64::Value(GetOwnerUserId(reply));
+  ForwardScheme = String::Value(GetForwardScheme(reply));
+  ForwardHost = String::Value(GetForwardHost(reply));
+  ForwardPort = Int64::Value(GetForwardPort(reply));
+  CertificateId = NullableIdFrom(CertificateIdOf(GetCertificateId(reply)), CertificateId);
+  SslForced = Bool::Value(GetSslForced(reply));
+  HstsEnabled = Bool::Value(GetHstsEnabled(reply));
+  HstsSubdomains = Bool::Value(GetHstsSubdomains(reply));
+  Http2Support = Bool::Value(GetHttp2Support(reply));
+  BlockExploits = Bool::Value(GetBlockExploits(reply));
+  CachingEnabled = Bool::Value(GetCachingEnabled(reply));
+  AllowWebsocketUpgrade = Bool::Value(GetAllowWebsocketUpgrade(reply));
+  AccessListId = NullableIdFrom(GetAccessListId(reply), AccessListId);
+  AdvancedConfig = String::Value(GetAdvancedConfig(reply));
+  Enabled = Bool::Value(GetEnabled(reply));
+  Meta = Take(MapMetaFrom(ctx, GetMeta(reply)), diags);
+  DomainNames = Take(SetDomainNamesFrom(ctx, GetDomainNames(reply)), diags);
+  Locations = Take(SetProxyHostLocationsFrom(ctx, GetLocations(reply)), diags);
+}
+
+template <class Body>
+void ProxyHost::FillBody(const fw::Context& ctx, Body& body, fw::diag::Diagnostics& diags) const {
+  body.SetDomainNames(Take(DomainNameElementsAs(ctx, DomainNames), diags));
+  const auto locations = Take(ProxyHostLocationElementsAs(ctx, Locations), diags);
+  body.SetForwardScheme(ForwardScheme.ValueString());
+  body.SetForwardHost(ForwardHost.ValueString());
+  body.SetForwardPort(ForwardPort.ValueInt64());
+  body.SetCertificateId(CertificateIdFor(CertificateId));
+  body.SetSslForced(SslForced.ValueBool());
+  body.SetHstsEnabled(HstsEnabled.ValueBool());
+  body.SetHstsSubdomains(HstsSubdomains.ValueBool());
+  body.SetHttp2Support(Http2Support.ValueBool());
+  body.SetBlockExploits(BlockExploits.ValueBool());
+  body.SetCachingEnabled(CachingEnabled.ValueBool());
+  body.SetAllowWebsocketUpgrade(AllowWebsocketUpgrade.ValueBool());
+  body.SetAccessListId(AccessListId.ValueInt64());
+  body.SetAdvancedConfig(AdvancedConfig.ValueString());
+  std::vector<quorvane::GetProxyHosts200ResponseInnerLocationsInner> list;
+  list.reserve(locations.size());
+  for (const auto& location : locations) list.push_back(location.Read(ctx, diags));
+  body.SetLocations(std::move(list));
+}
+
+quorvane::CreateProxyHostRequest ProxyHost::ToCreateRequest(const fw::Context& ctx, fw::diag::Diagnostics& diags) const {
+  quorvane::CreateProxyHostRequest body;
+  FillBody(ctx, body, diags);
+  body.SetMeta(quorvane::Object{});
+  return body;
+}
+
+quorvane::UpdateProxyHostRequest ProxyHost::ToUpdateRequest(const fw::Context& ctx, fw::diag::Diagnostics& diags) const {
+  quorvane::UpdateProxyHostRequest body;
+  FillBody(ctx, body, diags);
+  return body;
+}
+
+void ProxyHosts::Write(const fw::Context& ctx, const std::vector<quorvane::GetProxyHosts200ResponseInner>& reply,
+                       fw::diag::Diagnostics& diags) {
+  Hosts = Take(SetOfWritten<ProxyHost>(ctx, &reply), diags);
+}
+
+}  // namespace internal::provider::models
