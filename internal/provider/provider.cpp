@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "internal/provider/helpers.h"
+#include "internal/provider/proxy_host_data_source.h"
+#include "internal/provider/proxy_host_resource.h"
 #include "internal/provider/user_token_ephemeral_resource.h"
 #include "internal/provider/version_data_source.h"
 #include "quorvane/client.h"
@@ -132,10 +134,10 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
   log::Info(masked, "Successfully initialized the Quorvane API client");
 }
 
-std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) { return {}; }
+std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) { return {NewProxyHostResource}; }
 
 std::vector<fw::DataSourceFactory> QuorvaneProvider::DataSources(const fw::Context&) {
-  return {NewVersionDataSource};
+  return {NewProxyHostDataSource, NewProxyHostsDataSource, NewVersionDataSource};
 }
 
 std::vector<fw::EphemeralResourceFactory> QuorvaneProvider::EphemeralResources(const fw::Context&) {

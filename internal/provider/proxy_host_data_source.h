@@ -1,0 +1,15 @@
+// quorvane_proxy_host and quorvane_proxy_hosts: one proxy host by its id, and
+// all of them.
+#pragma once
+
+#include "internal/provider/proxy_host_resource.h"
+
+namespace internal::provider {
+
+using ProxyHostDataSource = HostDataSource<ProxyHostKind>;
+using ProxyHostsDataSource = HostsDataSource<ProxyHostKind>;
+
+std::unique_ptr<fw::datasource::DataSource> NewProxyHostDataSource();
+std::unique_ptr<fw::datasource::DataSource> NewProxyHostsDataSource();
+
+}  // namespace internal::provider
