@@ -1,0 +1,93 @@
+// The real terraform against the test server, with direct access to the
+// server's proxy hosts and to the failures it can be told to give.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/terraform.h"
+#include "tests/testserver/harness.h"
+
+namespace proxy_host_test {
+
+using nlohmann::json;
+using testsupport::RunResult;
+
+class ProxyHostAcceptance : public ::testing::Test {
+ protected:
+  ProxyHostAcceptance() {
+    ws.Env().Unset("QUORVANE_URL").Unset("QUORVANE_USERNAME").Unset("QUORVANE_PASSWORD");
+    const auto& [user, password] = server.Config().users.front();
+    const auto reply = api.Post("/api/tokens", json{{"identity", user}, {"secret", password}}.dump(), "application/json");
+    token_ = json::parse(reply->body)["token"];
+  }
+
+  // The configuration: the provider block for the test server, then `body`.
+  void Config(const std::string& body) const {
+    const auto& [user, password] = server.Config().users.front();
+    ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url      = \"" + server.URL() +
+                   "\"\n  username = \"" + user + "\"\n  password = \"" + password + "\"\n}\n\n" + body);
+  }
+
+  RunResult Tf(std::vector<std::string> args, int want_exit = 0) const {
+    const std::string what = args.front();
+    auto r = ws.Run(std::move(args));
+    EXPECT_EQ(r.exit_code, want_exit) << what << ":\n" << r.out << r.err;
+    return r;
+  }
+  void Apply() const { Tf({"apply", "-auto-approve"}); }
+  // A plan that finds nothing to change.
+  void PlansClean() const { Tf({"plan", "-detailed-exitcode"}); }
+  // The error output of a run that fails, with the lines joined (terraform
+  // wraps long details).
+  std::string Fails(std::vector<std::string> args) const {
+    const auto r = Tf(std::move(args), 1);
+    std::string text;
+    for (const char c : r.err) text += c == '\n' ? ' ' : c;
+    return text;
+  }
+
+  // The attributes of a resource in the state; null when it is not there.
+  json StateOf(const std::string& address) const {
+    const json show = json::parse(ws.ShowJson());
+    for (const json& r : show.value("values", json::object()).value("root_module", json::object()).value("resources", json::array())) {
+      if (r["address"] == address) return r["values"];
+    }
+    return nullptr;
+  }
+
+  // The server's REST API with the first user's token.
+  json Call(const std::string& method, const std::string& path, const json& body = nullptr) {
+    const httplib::Headers auth{{"Authorization", "Bearer " + token_}};
+    httplib::Result res = method == "GET"      ? api.Get(path.c_str(), auth)
+                          : method == "DELETE" ? api.Delete(path.c_str(), auth)
+                          : method == "PUT"    ? api.Put(path.c_str(), auth, body.dump(), "application/json")
+                                               : api.Post(path.c_str(), auth, body.dump(), "application/json");
+    EXPECT_TRUE(res) << method << " " << path;
+    if (!res) return nullptr;
+    return res->body.empty() ? json() : json::parse(res->body);
+  }
+  json Hosts() { return Call("GET", "/api/nginx/proxy-hosts"); }
+  json Host(std::int64_t id) { return Call("GET", "/api/nginx/proxy-hosts/" + std::to_string(id)); }
+
+  // The next `count` requests of the method to the path get the status, with
+  // the server's error object or the raw body.
+  void Plant(const std::string& method, const std::string& path, int status, const json& body = nullptr, int count = 1) {
+    json fault{{"method", method}, {"path", path}, {"status", status}, {"count", count}};
+    if (!body.is_null()) fault["body"] = body;
+    ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));
+  }
+
+  testsupport::LocalQuorvane server;
+  testsupport::TerraformWorkspace ws;
+  httplib::Client api{"127.0.0.1", server.Port()};
+
+ private:
+  std::string token_;
+};
+
+}  // namespace proxy_host_test
