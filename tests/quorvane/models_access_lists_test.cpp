@@ -11,16 +11,7 @@
 namespace {
 
 using namespace quorvane;
-using models::EmptyWrapper;
-using models::kAccessList;
-using models::kAccessListClient;
-using models::kAccessListClientOut;
-using models::kAccessListItem;
-using models::kAccessListItemOut;
-using models::kAccessListOut;
-using models::Missing;
-using models::OneOfFailed;
-using models::Patch;
+using namespace models;
 
 const std::string kAddress = "GetAccessLists200ResponseInnerClientsInnerAddress";
 

@@ -12,10 +12,7 @@
 namespace {
 
 using namespace quorvane;
-using models::kCertificate;
-using models::kCertificateOut;
-using models::Missing;
-using models::Patch;
+using namespace models;
 
 const std::string kValidation =
     R"({"certificate":{"cn":"app.example.com","issuer":"R3","dates":{"from":1711962000,"to":1719824400}},)"

@@ -9,8 +9,7 @@
 namespace {
 
 using namespace quorvane;
-using models::Missing;
-using models::Patch;
+using namespace models;
 
 TEST(HealthModels, AnswerKeepsExtrasAtTheirLevel) {
   const std::string health = R"({"status":"OK","version":{"major":2,"minor":12,"revision":3}})";

@@ -10,11 +10,7 @@
 namespace {
 
 using namespace quorvane;
-using models::AnyOfFailed;
-using models::EmptyWrapper;
-using models::Missing;
-using models::OneOfFailed;
-using models::Patch;
+using namespace models;
 
 const std::string kHost =
     R"({"id":7,"created_on":"2024-05-01 10:00:00","modified_on":"2024-05-02 11:30:00","owner_user_id":1,)"

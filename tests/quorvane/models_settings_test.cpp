@@ -10,10 +10,7 @@
 namespace {
 
 using namespace quorvane;
-using models::AnyOfFailed;
-using models::EmptyWrapper;
-using models::Missing;
-using models::Patch;
+using namespace models;
 
 const std::string kSetting =
     R"({"id":"default-site","name":"Default Site","description":"Shown for requests to an unknown host",)"

@@ -10,11 +10,7 @@
 namespace {
 
 using namespace quorvane;
-using models::AnyOfFailed;
-using models::EmptyWrapper;
-using models::Missing;
-using models::OneOfFailed;
-using models::Patch;
+using namespace models;
 
 const std::string kStream =
     R"({"id":21,"created_on":"2024-07-01 10:00:00","modified_on":"2024-07-01 10:00:00","owner_user_id":1,)"

@@ -12,10 +12,7 @@
 namespace {
 
 using namespace quorvane;
-using models::kOwner;
-using models::kOwnerOut;
-using models::Missing;
-using models::Patch;
+using namespace models;
 
 const std::string kPermissions =
     R"({"access_lists":"manage","certificates":"manage","dead_hosts":"manage","proxy_hosts":"manage",)"
