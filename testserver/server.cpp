@@ -136,6 +136,9 @@ Server::Server(Options options) : options_(std::move(options)) {
   http_.new_task_queue = [this] { return new CountingQueue(connections_, 64); };
   http_.set_keep_alive_max_count(1000000);
   http_.set_keep_alive_timeout(60);
+  // Headers and body go out in separate writes; without this each reply on a
+  // kept-alive connection waits for the client's delayed acknowledgement.
+  http_.set_tcp_nodelay(true);
 
   // Every /api route but the token request needs a valid bearer token.
   http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
