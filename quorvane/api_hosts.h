@@ -54,6 +54,14 @@ inline std::string BodyMemberName(std::string typeName) {
   [[nodiscard]] Api##Name##Request Name(::quorvane::Context ctx __VA_OPT__(, ) __VA_ARGS__) const; \
   [[nodiscard]] ::quorvane::CallResult<Api##Name##Request::Result> Name##Execute(const Api##Name##Request& r) const;
 
+// A builder of an operation on one host that answers a boolean.
+#define QUORVANE_HOST_SWITCH_BUILDER(Service, Name)                                                      \
+  class Api##Name##Request                                                                               \
+      : public ::quorvane::Builder<Api##Name##Request, Service, ::quorvane::NoBody, std::int64_t> {      \
+   public:                                                                                               \
+    QUORVANE_HOST_BUILDER_EXECUTE(Name, bool)                                                            \
+  };
+
 #define QUORVANE_HOST_OPERATIONS(Service, Record, Create, Delete, Disable, Enable, Get, List, Update)            \
   class Service;                                                                                              \
   class Api##Create##Request : public ::quorvane::Builder<Api##Create##Request, Service, Create##Request> {     \
@@ -61,21 +69,9 @@ inline std::string BodyMemberName(std::string typeName) {
     QUORVANE_HOST_BUILDER_EXECUTE(Create, std::shared_ptr<Record>)                                            \
     QUORVANE_HOST_BUILDER_BODY(Create)                                                                        \
   };                                                                                                          \
-  class Api##Delete##Request                                                                                  \
-      : public ::quorvane::Builder<Api##Delete##Request, Service, ::quorvane::NoBody, std::int64_t> {         \
-   public:                                                                                                    \
-    QUORVANE_HOST_BUILDER_EXECUTE(Delete, bool)                                                               \
-  };                                                                                                          \
-  class Api##Disable##Request                                                                                 \
-      : public ::quorvane::Builder<Api##Disable##Request, Service, ::quorvane::NoBody, std::int64_t> {        \
-   public:                                                                                                    \
-    QUORVANE_HOST_BUILDER_EXECUTE(Disable, bool)                                                              \
-  };                                                                                                          \
-  class Api##Enable##Request                                                                                  \
-      : public ::quorvane::Builder<Api##Enable##Request, Service, ::quorvane::NoBody, std::int64_t> {         \
-   public:                                                                                                    \
-    QUORVANE_HOST_BUILDER_EXECUTE(Enable, bool)                                                               \
-  };                                                                                                          \
+  QUORVANE_HOST_SWITCH_BUILDER(Service, Delete)                                                               \
+  QUORVANE_HOST_SWITCH_BUILDER(Service, Disable)                                                              \
+  QUORVANE_HOST_SWITCH_BUILDER(Service, Enable)                                                               \
   class Api##Get##Request                                                                                     \
       : public ::quorvane::Builder<Api##Get##Request, Service, ::quorvane::NoBody, std::int64_t> {            \
    public:                                                                                                    \

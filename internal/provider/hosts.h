@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "internal/provider/component.h"
@@ -172,49 +173,40 @@ class HostResource : public QuorvaneResource, public fw::resource::ResourceWithI
   }
 };
 
-template <class Kind>
-class HostDataSource : public QuorvaneDataSource {
+// The data source of one host (by its id) or, with `All`, of every host.
+template <class Kind, bool All>
+class HostReader : public QuorvaneDataSource {
  public:
-  HostDataSource() : QuorvaneDataSource(Kind::kSuffix) {}
+  HostReader() : QuorvaneDataSource(All ? Kind::kListSuffix : Kind::kSuffix) {}
 
   void Schema(const fw::Context&, const fw::datasource::SchemaRequest&, fw::datasource::SchemaResponse& resp) override {
-    resp.Schema = Kind::DataSourceSchema();
+    resp.Schema = All ? Kind::ListSchema() : Kind::DataSourceSchema();
   }
 
   void Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req,
             fw::datasource::ReadResponse& resp) override {
-    typename Kind::State data;
+    std::conditional_t<All, typename Kind::ListState, typename Kind::State> data;
     resp.Diagnostics.Append(req.Config.Get(ctx, data));
     if (resp.Diagnostics.HasError() || !HasClient(resp.Diagnostics)) return;
-    const auto got = Kind::Get(*client, auth, data.Id.ValueInt64());
-    if (CallFailed(got, "read", Kind::kNoun, resp.Diagnostics)) return;
-    data.Write(ctx, got.result.get(), resp.Diagnostics);
-    resp.Diagnostics.Append(resp.State.Set(ctx, data));
-  }
-};
-
-template <class Kind>
-class HostsDataSource : public QuorvaneDataSource {
- public:
-  HostsDataSource() : QuorvaneDataSource(Kind::kListSuffix) {}
-
-  void Schema(const fw::Context&, const fw::datasource::SchemaRequest&, fw::datasource::SchemaResponse& resp) override {
-    resp.Schema = Kind::ListSchema();
-  }
-
-  void Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req,
-            fw::datasource::ReadResponse& resp) override {
-    typename Kind::ListState data;
-    resp.Diagnostics.Append(req.Config.Get(ctx, data));
-    if (resp.Diagnostics.HasError() || !HasClient(resp.Diagnostics)) return;
-    const auto listed = Kind::List(*client, auth);
-    if (listed.err) {
-      resp.Diagnostics.AddError("Client Error", ActionFailed("read", Kind::kNouns, listed.err.Error()));
-      return;
+    if constexpr (All) {
+      const auto listed = Kind::List(*client, auth);
+      if (listed.err) {
+        resp.Diagnostics.AddError("Client Error", ActionFailed("read", Kind::kNouns, listed.err.Error()));
+        return;
+      }
+      data.Write(ctx, listed.result, resp.Diagnostics);
+    } else {
+      const auto got = Kind::Get(*client, auth, data.Id.ValueInt64());
+      if (CallFailed(got, "read", Kind::kNoun, resp.Diagnostics)) return;
+      data.Write(ctx, got.result.get(), resp.Diagnostics);
     }
-    data.Write(ctx, listed.result, resp.Diagnostics);
     resp.Diagnostics.Append(resp.State.Set(ctx, data));
   }
 };
+
+template <class Kind>
+using HostDataSource = HostReader<Kind, false>;
+template <class Kind>
+using HostsDataSource = HostReader<Kind, true>;
 
 }  // namespace internal::provider
