@@ -21,7 +21,10 @@ struct HostConfig {
                       "\"\n"
                       "  forward_host   = \"backend\"\n"
                       "  forward_port   = " +
-                      std::to_string(port) + "\n  enabled        = " + enabled + "\n" + extra + "  locations = [\n";
+                      std::to_string(port) + "\n  enabled        = " + enabled + "\n" + extra;
+    // No locations: the attribute is left out, for its default.
+    if (locations.empty()) return out + "}\n";
+    out += "  locations = [\n";
     for (const auto& path : locations) {
       out += "    { path = \"" + path + "\", forward_scheme = \"https\", forward_host = \"api\", forward_port = 8443 },\n";
     }
@@ -269,12 +272,14 @@ TEST_F(ProxyHostAcceptance, FailedReadAndDelete) {
 // configured 0 must come back as 0, or terraform rejects the result.
 TEST_F(ProxyHostAcceptance, ConfiguredZeroIdsStayZero) {
   HostConfig config;
+  config.locations = {};
   config.extra = "  certificate_id = 0\n  access_list_id = 0\n";
   Config(config.Text());
   Apply();
   json state = StateOf("quorvane_proxy_host.h");
   EXPECT_EQ(state["certificate_id"], 0);
   EXPECT_EQ(state["access_list_id"], 0);
+  EXPECT_EQ(state["locations"], json::array()) << "the default: a known empty set";
   PlansClean();
   Tf({"apply", "-refresh-only", "-auto-approve"});
   EXPECT_EQ(StateOf("quorvane_proxy_host.h")["certificate_id"], 0);
