@@ -76,7 +76,10 @@ std::string Node::Describe() const {
 
 namespace {
 
-constexpr int kMaxDepth = 10000;
+// Reading, copying, writing and freeing a value each recurse once per level
+// of nesting: the bound keeps any reply well within a thread's stack, with
+// sanitizers too. No reply of the API comes near it.
+constexpr int kMaxDepth = 1000;
 
 std::string QuoteChar(char c) {
   if (c == '\'') return "'\\''";

@@ -96,10 +96,10 @@ TEST(JsonReader, ReportsSyntaxErrors) {
       {"\"\\x\"", "invalid character 'x' in string escape code"},
       {"'a'", "invalid character '\\'' looking for beginning of value"},
       {"[1e400]", "json: cannot unmarshal number 1e400 into value of type float64"},
-      {std::string(10001, '[') + std::string(10001, ']'), "exceeded max depth"},
+      {std::string(1001, '[') + std::string(1001, ']'), "exceeded max depth"},
   };
   for (const auto& c : cases) EXPECT_EQ(json::Parse(c.in).second.Error(), c.error) << c.in.substr(0, 20);
-  EXPECT_FALSE(json::Parse(std::string(10000, '[') + std::string(10000, ']')).second);
+  EXPECT_FALSE(json::Parse(std::string(1000, '[') + std::string(1000, ']')).second);
 }
 
 TEST(JsonReader, KeepsExactSpansDuplicatesAndDecodedText) {
