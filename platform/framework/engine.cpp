@@ -20,40 +20,75 @@ Value Member(const Value& object, const Attribute& a) {
   return object.IsUnknown() ? Value::Unknown(a.Type()) : Value::Null(a.Type());
 }
 
-bool Compatible(const Attributes& attrs, const Value& planned, const Value& config);
+// Scores how well two set elements pair: 0 when they may not, more for a
+// closer pair.
+using Rank = std::function<int(const Value&, const Value&)>;
 
-// Pairs each element of `planned` with a distinct element of `other`: equal
-// ones first, then the first that `fits`. Unpaired elements get nullopt.
+// Pairs as many elements of `planned` as possible with distinct elements of
+// `other` (a maximum bipartite matching, by augmenting paths). Closer pairs
+// are made first and kept unless a larger matching needs them undone.
+// Unpaired elements get nullopt.
 std::vector<std::optional<Value>> Correlate(const std::vector<Value>& planned, const std::vector<Value>& other,
-                                            const std::function<bool(const Value&, const Value&)>& fits) {
-  std::vector<std::optional<Value>> out(planned.size());
-  std::vector<bool> used(other.size(), false);
-  auto pass = [&](const std::function<bool(const Value&, const Value&)>& match) {
-    for (std::size_t i = 0; i < planned.size(); ++i) {
-      if (out[i]) continue;
-      for (std::size_t j = 0; j < other.size(); ++j) {
-        if (used[j] || !match(planned[i], other[j])) continue;
-        used[j] = true;
-        out[i] = other[j];
-        break;
-      }
+                                            const Rank& rank) {
+  const std::size_t n = planned.size();
+  const std::size_t m = other.size();
+  std::vector<int> ranks(n * m);
+  int best = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < m; ++j) {
+      ranks[i * m + j] = rank(planned[i], other[j]);
+      best = std::max(best, ranks[i * m + j]);
     }
+  }
+  std::vector<std::optional<std::size_t>> partner(n);  // planned -> other
+  std::vector<std::optional<std::size_t>> owner(m);    // other -> planned
+  std::vector<bool> seen;
+  const std::function<bool(std::size_t, int)> augment = [&](std::size_t i, int floor) {
+    for (std::size_t j = 0; j < m; ++j) {
+      if (seen[j] || ranks[i * m + j] < floor) continue;
+      seen[j] = true;
+      if (owner[j] && !augment(*owner[j], floor)) continue;
+      owner[j] = i;
+      partner[i] = j;
+      return true;
+    }
+    return false;
   };
-  pass([](const Value& a, const Value& b) { return a == b; });
-  pass(fits);
+  for (int floor = best; floor >= 1; --floor) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (partner[i]) continue;
+      seen.assign(m, false);
+      augment(i, floor);
+    }
+  }
+  std::vector<std::optional<Value>> out(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (partner[i]) out[i] = other[*partner[i]];
+  }
   return out;
 }
 
+bool Compatible(const Attributes& attrs, const Value& planned, const Value& config);
+
+// A configuration element pairs with an equal planned one best, then with
+// one it is compatible with.
+int ConfigRank(const Attributes& attrs, const Value& planned, const Value& config) {
+  if (planned == config) return 2;
+  return Compatible(attrs, planned, config) ? 1 : 0;
+}
+
 // A planned value fits a configuration value when it agrees wherever the
-// configuration says something.
+// configuration says something. Only a computed attribute may be planned
+// where its configuration is null; any other is planned as configured.
 bool CompatibleValue(const Attribute& a, const Value& planned, const Value& config) {
-  if (!config.IsKnown()) return true;
+  if (config.IsUnknown()) return true;
+  if (config.IsNull()) return a.IsComputed() || planned.IsNull();
   if (!planned.IsKnown()) return planned.IsUnknown();
   if (a.Kind() == AttributeKind::SingleNested) return Compatible(a.NestedAttributes(), planned, config);
   if (a.Kind() == AttributeKind::SetNested) {
     if (planned.Elements().size() != config.Elements().size()) return false;
     const auto pairs = Correlate(planned.Elements(), config.Elements(), [&](const Value& p, const Value& c) {
-      return Compatible(a.NestedAttributes(), p, c);
+      return ConfigRank(a.NestedAttributes(), p, c);
     });
     return std::all_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.has_value(); });
   }
@@ -77,13 +112,33 @@ bool SameConfigured(const Attributes& attrs, const Value& planned, const Value& 
   });
 }
 
+// Whether the two agree on the optional and computed values that both know.
+bool SameChosen(const Attributes& attrs, const Value& planned, const Value& prior) {
+  return std::all_of(attrs.begin(), attrs.end(), [&](const Attribute& a) {
+    const Value p = Member(planned, a);
+    const Value s = Member(prior, a);
+    if (!p.IsKnown() || !s.IsKnown()) return true;
+    if (a.Kind() == AttributeKind::SingleNested) return SameChosen(a.NestedAttributes(), p, s);
+    return !(a.IsOptional() && a.IsComputed()) || p == s;
+  });
+}
+
+// A prior element pairs with an equal planned one best, then with one that
+// also agrees on the values chosen where configuration or server may set
+// them, then with one of the same configured values.
+int PriorRank(const Attributes& attrs, const Value& planned, const Value& prior) {
+  if (planned == prior) return 3;
+  if (!SameConfigured(attrs, planned, prior)) return 0;
+  return SameChosen(attrs, planned, prior) ? 2 : 1;
+}
+
 // Rebuilds a known nested value (a single object or a set of objects) with
 // `element` applied to each object and its configuration counterpart.
 Value MapNested(const Attribute& a, const Value& planned, const Value& config,
                 const std::function<Value(const Value& planned, const Value& config)>& element) {
   if (a.Kind() == AttributeKind::SingleNested) return element(planned, config);
   const auto pairs = Correlate(planned.Elements(), config.Elements(), [&](const Value& p, const Value& c) {
-    return Compatible(a.NestedAttributes(), p, c);
+    return ConfigRank(a.NestedAttributes(), p, c);
   });
   std::vector<Value> elements;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -146,9 +201,9 @@ Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path
     }
     const auto& nested = a.NestedAttributes();
     const auto priors = Correlate(plan_value.Elements(), state_value.Elements(),
-                                  [&](const Value& pe, const Value& se) { return SameConfigured(nested, pe, se); });
+                                  [&](const Value& pe, const Value& se) { return PriorRank(nested, pe, se); });
     const auto configs = Correlate(plan_value.Elements(), config_value.Elements(),
-                                   [&](const Value& pe, const Value& ce) { return Compatible(nested, pe, ce); });
+                                   [&](const Value& pe, const Value& ce) { return ConfigRank(nested, pe, ce); });
     const Value null_element = Value::Null(a.Type().ElementType());
     std::vector<Value> elements;
     for (std::size_t i = 0; i < plan_value.Elements().size(); ++i) {

@@ -229,6 +229,82 @@ TEST(PlanEngineNested, DefaultsStayOutOfNestedValuesThatAreNotConfigured) {
                                    Value::Object(item_type, {{"k", S("b")}, {"w", I(3)}})}));
 }
 
+// Set elements that differ only where one configuration leaves a value out:
+// each planned element must be paired with the configuration and prior
+// element it came from, whatever the order of the set.
+class SetPairing : public ::testing::Test {
+ protected:
+  schema::Schema s{
+      .Attributes = {
+          schema::StringAttribute{.Name = "note", .Optional = true},
+          schema::SetNestedAttribute{
+              .Name = "items",
+              .NestedObject = {.Attributes = {schema::StringAttribute{.Name = "c", .Computed = true},
+                                              schema::StringAttribute{.Name = "k", .Required = true},
+                                              schema::StringAttribute{.Name = "m", .Optional = true},
+                                              schema::StringAttribute{.Name = "o", .Optional = true, .Computed = true},
+                                              schema::StringAttribute{.Name = "u", .Computed = true,
+                                                                      .PlanModifiers = {planmodifier::UseStateForUnknown()}},
+                                              schema::StringAttribute{.Name = "w", .Optional = true, .Computed = true, .Default = "d"}}},
+              .Optional = true},
+      }};
+  const values::Type t = s.ObjectType();
+  const values::Type item = t.AttributeType("items")->ElementType();
+  const Value unknown = Value::Unknown(types::StringType());
+
+  // An element from "name=value" pairs; "?" stands for unknown.
+  Value Item(std::initializer_list<std::pair<const char*, const char*>> attrs) const {
+    std::map<std::string, Value> members;
+    for (const auto& [name, v] : attrs) members.emplace(name, std::string_view(v) == "?" ? unknown : S(v));
+    return Value::Object(item, std::move(members));
+  }
+  Value Root(const char* note, std::vector<Value> items) const {
+    return Value::Object(t, {{"note", S(note)}, {"items", Value::Set(item, std::move(items))}});
+  }
+  Value PlannedItems(const Value& prior, const Value& proposed, const Value& config) const {
+    const auto plan = engine::PlanResourceChange({}, s, prior, proposed, config);
+    EXPECT_FALSE(plan.diagnostics.HasError());
+    return *plan.planned.Attribute("items");
+  }
+  Value Items(std::vector<Value> elements) const { return Value::Set(item, std::move(elements)); }
+};
+
+TEST_F(SetPairing, ANullOptionalValueIsNoWildcard) {
+  // Taking the element without `m` for the one with it would leave the
+  // other's stale computed values in the plan.
+  const Value prior = Root("1", {Item({{"c", "c9"}, {"k", "a"}, {"w", "d"}}),
+                                 Item({{"c", "c1"}, {"k", "a"}, {"m", "z"}, {"w", "d"}})});
+  const Value config = Root("2", {Item({{"k", "a"}}), Item({{"k", "a"}, {"m", "z"}})});
+  const Value proposed = Root("2", {Item({{"c", "c9"}, {"k", "a"}, {"w", "d"}}),
+                                    Item({{"c", "c1"}, {"k", "a"}, {"m", "z"}, {"w", "d"}})});
+  EXPECT_EQ(PlannedItems(prior, proposed, config),
+            Items({Item({{"c", "?"}, {"k", "a"}, {"o", "?"}, {"u", "?"}, {"w", "d"}}),
+                   Item({{"c", "?"}, {"k", "a"}, {"m", "z"}, {"o", "?"}, {"u", "?"}, {"w", "d"}})}));
+}
+
+TEST_F(SetPairing, EveryElementFindsItsConfigurationWhereFirstFitWouldNot) {
+  // The element configured with w = "x" also fits the configuration that
+  // leaves `w` out; pairing it there would plan the default over "x".
+  const Value prior = Root("1", {Item({{"c", "c9"}, {"k", "a"}, {"w", "d"}}), Item({{"c", "c1"}, {"k", "a"}, {"w", "x"}})});
+  const Value config = Root("2", {Item({{"k", "a"}}), Item({{"k", "a"}, {"w", "x"}})});
+  const Value proposed = prior.WithAttribute("note", S("2"));
+  EXPECT_EQ(PlannedItems(prior, proposed, config),
+            Items({Item({{"c", "?"}, {"k", "a"}, {"o", "?"}, {"u", "?"}, {"w", "d"}}),
+                   Item({{"c", "?"}, {"k", "a"}, {"o", "?"}, {"u", "?"}, {"w", "x"}})}));
+}
+
+TEST_F(SetPairing, PriorElementsThatAgreeOnChosenValuesArePreferred) {
+  // Both prior elements have the same configured values; only `o` tells
+  // which one each planned element continues, and so whose `u` it keeps.
+  const Value prior = Root("1", {Item({{"c", "c1"}, {"k", "a"}, {"o", "y"}, {"u", "u1"}, {"w", "d"}}),
+                                 Item({{"c", "c2"}, {"k", "a"}, {"o", "x"}, {"u", "u2"}, {"w", "d"}})});
+  const Value config = Root("2", {Item({{"k", "a"}, {"o", "x"}}), Item({{"k", "a"}, {"o", "y"}})});
+  const Value proposed = prior.WithAttribute("note", S("2"));
+  EXPECT_EQ(PlannedItems(prior, proposed, config),
+            Items({Item({{"c", "?"}, {"k", "a"}, {"o", "x"}, {"u", "u2"}, {"w", "d"}}),
+                   Item({{"c", "?"}, {"k", "a"}, {"o", "y"}, {"u", "u1"}, {"w", "d"}})}));
+}
+
 TEST(Validation, ValidatorsSkipNullAndUnknownAndReportOnTheAttributePath) {
   const schema::Schema s{
       .Attributes = {
