@@ -132,39 +132,60 @@ int PriorRank(const Attributes& attrs, const Value& planned, const Value& prior)
   return SameChosen(attrs, planned, prior) ? 2 : 1;
 }
 
-// Rebuilds a known nested value (a single object or a set of objects) with
-// `element` applied to each object and its configuration counterpart.
-Value MapNested(const Attribute& a, const Value& planned, const Value& config,
-                const std::function<Value(const Value& planned, const Value& config)>& element) {
+// Set elements cannot be addressed: inside them paths stop at the set.
+path::Path AttributePath(const path::Path& parent, bool in_set, const Attribute& a) {
+  return in_set ? parent : parent.AtName(a.Name());
+}
+
+// Rebuilds a known nested value (a single object or a set of objects) at
+// path `p` with `element` applied to each object and its configuration
+// counterpart. Elements that become equal are an error on the set.
+Value MapNested(const Attribute& a, const path::Path& p, const Value& planned, const Value& config,
+                diag::Diagnostics& d, const std::function<Value(const Value& planned, const Value& config)>& element) {
   if (a.Kind() == AttributeKind::SingleNested) return element(planned, config);
-  const auto pairs = Correlate(planned.Elements(), config.Elements(), [&](const Value& p, const Value& c) {
-    return ConfigRank(a.NestedAttributes(), p, c);
+  const auto pairs = Correlate(planned.Elements(), config.Elements(), [&](const Value& pe, const Value& ce) {
+    return ConfigRank(a.NestedAttributes(), pe, ce);
   });
   std::vector<Value> elements;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     // An element with no configuration counterpart is left as it is.
     elements.push_back(pairs[i] ? element(planned.Elements()[i], *pairs[i]) : planned.Elements()[i]);
   }
-  return Value::Set(a.Type().ElementType(), std::move(elements));
+  Value set = Value::Set(a.Type().ElementType(), std::move(elements));
+  if (set.Elements().size() < planned.Elements().size()) {
+    d.AddAttributeError(p, "Duplicate Set Element",
+                        "Two elements of the set become identical once defaults are applied. Give one of them a "
+                        "value that tells them apart, or remove one of them.");
+  }
+  return set;
 }
 
 // Steps 2 and 3 share this walk: `unset` decides the planned value of an
 // attribute whose configuration is null; configured nested values are
 // entered element by element.
-Value WalkUnset(const Attributes& attrs, const Value& planned, const Value& config,
-                const std::function<void(const Attribute&, Value&)>& unset) {
-  auto members = planned.Members();
-  for (const auto& a : attrs) {
-    const Value c = Member(config, a);
-    Value& p = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
-    if (c.IsNull()) {
-      unset(a, p);
-    } else if (a.IsNested() && c.IsKnown() && p.IsKnown()) {
-      p = MapNested(a, p, c, [&](const Value& pe, const Value& ce) { return WalkUnset(a.NestedAttributes(), pe, ce, unset); });
+struct UnsetWalk {
+  std::function<void(const Attribute&, Value&)> unset;
+  diag::Diagnostics& diagnostics;
+
+  [[nodiscard]] Value operator()(const Attributes& attrs, const path::Path& parent, bool in_set, const Value& planned,
+                                 const Value& config) const {
+    auto members = planned.Members();
+    for (const auto& a : attrs) {
+      const Value c = Member(config, a);
+      Value& p = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
+      if (c.IsNull()) {
+        unset(a, p);
+      } else if (a.IsNested() && c.IsKnown() && p.IsKnown()) {
+        const path::Path at = AttributePath(parent, in_set, a);
+        const bool nested_in_set = in_set || a.Kind() == AttributeKind::SetNested;
+        p = MapNested(a, at, p, c, diagnostics, [&](const Value& pe, const Value& ce) {
+          return (*this)(a.NestedAttributes(), at, nested_in_set, pe, ce);
+        });
+      }
     }
+    return Value::Object(planned.GetType(), std::move(members));
   }
-  return Value::Object(planned.GetType(), std::move(members));
-}
+};
 
 struct ModifyScope {
   const Context& ctx;
@@ -178,8 +199,7 @@ Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path
                    const Value& planned, const Value& prior, const Value& config) {
   auto members = planned.Members();
   for (const auto& a : attrs) {
-    // Set elements cannot be addressed: inside them paths stop at the set.
-    const path::Path p = in_set ? parent : parent.AtName(a.Name());
+    const path::Path p = AttributePath(parent, in_set, a);
     const Value state_value = Member(prior, a);
     const Value config_value = Member(config, a);
     Value& plan_value = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
@@ -218,7 +238,7 @@ Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path
 void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path::Path& parent, bool in_set,
                         const Value& config, diag::Diagnostics& d) {
   for (const auto& a : attrs) {
-    const path::Path p = in_set ? parent : parent.AtName(a.Name());
+    const path::Path p = AttributePath(parent, in_set, a);
     const Value v = Member(config, a);
     if (!v.IsKnown()) continue;
     if (a.Kind() == AttributeKind::Int64 && !v.AsNumber().ToInt64()) {
@@ -246,14 +266,15 @@ PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, 
   if (!proposed.IsKnown()) return result;
 
   const auto& attrs = schema.Attributes;
-  Value planned = WalkUnset(attrs, proposed, config, [](const Attribute& a, Value& p) {
+  const auto to_default = [](const Attribute& a, Value& p) {
     if (a.Default()) p = *a.Default();
-  });
-  if (planned != prior) {
-    planned = WalkUnset(attrs, planned, config, [](const Attribute& a, Value& p) {
-      if (a.IsComputed() && !a.Default()) p = Value::Unknown(a.Type());
-    });
-  }
+  };
+  const auto to_unknown = [](const Attribute& a, Value& p) {
+    if (a.IsComputed() && !a.Default()) p = Value::Unknown(a.Type());
+  };
+  Value planned = UnsetWalk{to_default, result.diagnostics}(attrs, path::Path(), false, proposed, config);
+  if (result.diagnostics.HasError()) return result;
+  if (planned != prior) planned = UnsetWalk{to_unknown, result.diagnostics}(attrs, path::Path(), false, planned, config);
   const Value before_modifiers = planned;
   const ModifyScope scope{ctx, config, prior, before_modifiers, result};
   planned = RunModifiers(scope, attrs, path::Path(), false, before_modifiers, prior, config);

@@ -16,7 +16,8 @@ struct PlanResult {
 
 // Plans a resource change from Terraform's proposed new state:
 //  1. destroy (proposed null): the proposed value unchanged;
-//  2. defaults for attributes whose configuration is null;
+//  2. defaults for attributes whose configuration is null (set elements
+//     that the defaults make identical are an error on the set);
 //  3. if that plan differs from the prior state, unknown for computed
 //     attributes whose configuration is null and which have no default;
 //  4. plan modifiers, collecting the paths that need a new object.

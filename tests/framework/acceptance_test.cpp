@@ -211,4 +211,18 @@ resource "fwtest_thing" "bad" {
   }
 }
 
+TEST_F(Acceptance, SetElementsThatDefaultsMakeIdenticalAreTheUsersError) {
+  ws.WriteConfig(testsupport::RequiredProvidersBlock("fwtest", fwtest::kAddress) + R"(
+resource "fwtest_thing" "dup" {
+  name  = "n"
+  rules = [{ path = "/a", scheme = "http" }, { path = "/a", scheme = "http", weight = 1 }]
+}
+)");
+  const auto r = Tf({"plan"}, 1);
+  const std::string all = r.out + r.err;
+  for (const char* want : {"Duplicate Set Element", "with fwtest_thing.dup,", "  rules = [{"}) {
+    EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
+  }
+}
+
 }  // namespace

@@ -138,6 +138,15 @@ TEST_F(PlanEngine, UnchangedConfigurationPlansThePriorStateExactly) {
   EXPECT_TRUE(plan.requires_replace.empty());
 }
 
+TEST_F(PlanEngine, ElementsThatDefaultsMakeIdenticalAreAnErrorOnTheSet) {
+  const auto plan = Plan(Value::Null(type), Obj({{"name", S("a")}, {"rules", Rules({Rule("/a", std::nullopt), Rule("/a", 1)})}}));
+  ASSERT_EQ(plan.diagnostics.ErrorsCount(), 1U);
+  const auto& d = *plan.diagnostics.begin();
+  EXPECT_EQ(d.summary, "Duplicate Set Element");
+  EXPECT_NE(d.detail.find("identical once defaults are applied"), std::string::npos) << d.detail;
+  EXPECT_EQ(d.path, path::Root("rules"));
+}
+
 TEST_F(PlanEngine, SetElementsInAnotherOrderAreNoChange) {
   const Value config = Obj({{"name", S("a")}, {"zones", Zones({S("z1"), S("z2")})}});
   Value prior = Created(config).WithAttribute("rules", Rules({Rule("/a", 1, "u1"), Rule("/b", 2, "u2")}));
