@@ -374,9 +374,11 @@ class Server final : public server::ProviderServer {
     return catalog_;
   }
 
+  // Built aside, so that a reading that fails leaves nothing for the next
+  // attempt to add to.
   void BuildCatalog(const Context& ctx) {
     std::lock_guard lock(provider_mu_);
-    Catalog& c = catalog_;
+    Catalog c;
     provider::MetadataResponse meta;
     provider_->Metadata(ctx, {}, meta);
     c.type_name = meta.TypeName;
@@ -402,6 +404,7 @@ class Server final : public server::ProviderServer {
     SchemasToProto(c.ephemeral_resources, sr.mutable_ephemeral_resource_schemas());
     *sr.mutable_server_capabilities() = Capabilities();
     protocol::AppendDiagnostics(c.diagnostics, sr.mutable_diagnostics());
+    catalog_ = std::move(c);
   }
 
   template <class Kind>

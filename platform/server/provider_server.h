@@ -1,7 +1,10 @@
 // The contract between the plug-in server and whatever answers the plugin
 // protocol: one method per RPC of tfplugin6.Provider, taking the decoded
 // request message and a logging context that carries the request's fields
-// (tf_rpc, tf_req_id, tf_provider_addr). Calls may arrive concurrently.
+// (tf_rpc, tf_req_id, tf_provider_addr). Calls may arrive concurrently. An
+// exception that leaves a method is logged and answered with an error
+// ("Unexpected Provider Error"); reads and applies then answer the state
+// that Terraform sent.
 #pragma once
 
 #include <functional>

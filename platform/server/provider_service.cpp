@@ -3,6 +3,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <type_traits>
 
 namespace platform::server {
 
@@ -17,6 +19,45 @@ std::string_view ComponentField(auto component) {
     case C::None: break;
   }
   return {};
+}
+
+// The text of the exception being handled.
+std::string CurrentExceptionText() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an exception of unknown type";
+  }
+}
+
+// The answer to a call that the provider left with an exception: the error,
+// and for reads and applies the state that Terraform sent, so that Terraform
+// keeps the object.
+template <class Request, class Response>
+Response Failed(const Request& request, std::string_view rpc, const std::string& text) {
+  constexpr std::string_view kSummary = "Unexpected Provider Error";
+  const std::string detail = "The provider hit an unexpected error while serving " + std::string(rpc) + ": " + text;
+  Response r;
+  if constexpr (requires { r.add_diagnostics(); }) {
+    auto* d = r.add_diagnostics();
+    d->set_severity(tfplugin6::Diagnostic::ERROR);
+    d->set_summary(std::string(kSummary));
+    d->set_detail(detail);
+  } else if constexpr (requires { r.mutable_error()->set_text(detail); }) {
+    r.mutable_error()->set_text(std::string(kSummary) + ": " + detail);
+  } else {
+    r.set_error(std::string(kSummary) + ": " + detail);
+  }
+  if constexpr (std::is_same_v<Request, tfplugin6::ApplyResourceChange::Request>) {
+    *r.mutable_new_state() = request.prior_state();
+    r.set_private_(request.planned_private());
+  } else if constexpr (std::is_same_v<Request, tfplugin6::ReadResource::Request>) {
+    *r.mutable_new_state() = request.current_state();
+    r.set_private_(request.private_());
+  }
+  return r;
 }
 
 }  // namespace
@@ -56,7 +97,13 @@ grpc::Status ProviderService::Call(std::string_view rpc, Component component, co
   dump_.Write(ctx, rpc, id, request);
 
   const auto start = std::chrono::steady_clock::now();
-  response = (provider_.get()->*method)(ctx, request);
+  try {
+    response = (provider_.get()->*method)(ctx, request);
+  } catch (...) {
+    const std::string text = CurrentExceptionText();
+    ctx.Write(log::Logger::Proto, log::Level::Error, "The provider failed with an unexpected error", {{"error", text}});
+    response = Failed<Request, Response>(request, rpc, text);
+  }
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   ctx.Write(log::Logger::Proto, log::Level::Trace, "Served request",
             {{"tf_req_duration_ms", static_cast<std::int64_t>(elapsed.count())}});

@@ -211,6 +211,19 @@ resource "fwtest_thing" "bad" {
   }
 }
 
+TEST_F(Acceptance, AComponentThatThrowsIsAnErrorAndTheObjectStaysInTheState) {
+  Apply({});
+  ws.WriteConfig(Config({.description = "throw-in-update"}));
+  const auto r = Tf({"apply", "-auto-approve"}, 1);
+  const std::string all = r.out + r.err;
+  for (const char* want : {"Unexpected Provider Error", "blew up"}) {  // Terraform wraps the detail
+    EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
+  }
+  const json kept = Thing();
+  ASSERT_FALSE(kept.is_null());
+  EXPECT_EQ(kept["description"], "first");
+}
+
 TEST_F(Acceptance, SetElementsThatDefaultsMakeIdenticalAreTheUsersError) {
   ws.WriteConfig(testsupport::RequiredProvidersBlock("fwtest", fwtest::kAddress) + R"(
 resource "fwtest_thing" "dup" {

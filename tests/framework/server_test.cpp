@@ -119,6 +119,43 @@ TEST_F(Server, SchemasCarryFlagsNestingDescriptionsAndSharedTypeNames) {
   EXPECT_EQ(meta.ephemeral_resources_size(), 1);
 }
 
+// The fwtest provider, except that listing its data sources, which comes
+// after its resources are read, fails the first time.
+class FlakyProvider final : public provider::Provider {
+ public:
+  explicit FlakyProvider(std::unique_ptr<provider::Provider> inner) : inner_(std::move(inner)) {}
+  void Metadata(const Context& ctx, const provider::MetadataRequest& req, provider::MetadataResponse& resp) override {
+    inner_->Metadata(ctx, req, resp);
+  }
+  void Schema(const Context& ctx, const provider::SchemaRequest& req, provider::SchemaResponse& resp) override {
+    inner_->Schema(ctx, req, resp);
+  }
+  void Configure(const Context& ctx, const provider::ConfigureRequest& req, provider::ConfigureResponse& resp) override {
+    inner_->Configure(ctx, req, resp);
+  }
+  std::vector<ResourceFactory> Resources(const Context& ctx) override { return inner_->Resources(ctx); }
+  std::vector<DataSourceFactory> DataSources(const Context& ctx) override {
+    if (!failed_) {
+      failed_ = true;
+      throw std::runtime_error("not now");
+    }
+    return inner_->DataSources(ctx);
+  }
+
+ private:
+  std::unique_ptr<provider::Provider> inner_;
+  bool failed_ = false;
+};
+
+TEST(ServerCatalog, AFailedFirstReadingLeavesNothingBehind) {
+  testsupport::TempDir dir;
+  const auto server = NewProtocol6Server([&] { return std::make_unique<FlakyProvider>(fwtest::NewProvider(dir.Path())()); })();
+  EXPECT_THROW(server->GetProviderSchema({}, {}), std::runtime_error);
+  const auto schemas = server->GetProviderSchema({}, {});
+  EXPECT_EQ(schemas.diagnostics_size(), 0) << Errors(schemas);
+  EXPECT_TRUE(schemas.resource_schemas().contains("fwtest_thing"));
+}
+
 TEST_F(Server, UnknownTypeNamesAndFunctionsAreErrorsNotCrashes) {
   Configure();
   pb::ReadResource::Request read;

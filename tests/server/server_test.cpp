@@ -1,5 +1,5 @@
 // The pieces of the plug-in server that need no process: handshake texts,
-// the TLS certificate and the payload dump.
+// the TLS certificate, the payload dump and the call boundary.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -17,6 +17,7 @@
 #include "platform/server/certificate.h"
 #include "platform/server/handshake.h"
 #include "platform/server/payload_dump.h"
+#include "platform/server/provider_service.h"
 #include "tests/server/tls.h"
 #include "tests/support/process.h"
 
@@ -156,6 +157,108 @@ TEST(PayloadDump, AnUnwritableDirectoryIsLoggedNotFatal) {
   auto entry = nlohmann::json::parse(lines[0]);
   EXPECT_EQ(entry["@level"], "error");
   EXPECT_EQ(entry["@module"], "sdk.proto");
+}
+
+// A provider whose every call throws: std::runtime_error, or an int for
+// GetProviderSchema.
+class ThrowingProvider final : public ProviderServer {
+ public:
+#define THROWING_RPC(Name, Message) \
+  tfplugin6::Message::Response Name(const platform::log::Context&, const tfplugin6::Message::Request&) override { Fail(); }
+  THROWING_RPC(GetMetadata, GetProviderMetadata)
+  THROWING_RPC(ValidateProviderConfig, ValidateProviderConfig)
+  THROWING_RPC(ValidateResourceConfig, ValidateResourceConfig)
+  THROWING_RPC(ValidateDataResourceConfig, ValidateDataResourceConfig)
+  THROWING_RPC(UpgradeResourceState, UpgradeResourceState)
+  THROWING_RPC(ConfigureProvider, ConfigureProvider)
+  THROWING_RPC(ReadResource, ReadResource)
+  THROWING_RPC(PlanResourceChange, PlanResourceChange)
+  THROWING_RPC(ApplyResourceChange, ApplyResourceChange)
+  THROWING_RPC(ImportResourceState, ImportResourceState)
+  THROWING_RPC(MoveResourceState, MoveResourceState)
+  THROWING_RPC(ReadDataSource, ReadDataSource)
+  THROWING_RPC(ValidateEphemeralResourceConfig, ValidateEphemeralResourceConfig)
+  THROWING_RPC(OpenEphemeralResource, OpenEphemeralResource)
+  THROWING_RPC(RenewEphemeralResource, RenewEphemeralResource)
+  THROWING_RPC(CloseEphemeralResource, CloseEphemeralResource)
+  THROWING_RPC(GetFunctions, GetFunctions)
+  THROWING_RPC(CallFunction, CallFunction)
+  THROWING_RPC(StopProvider, StopProvider)
+#undef THROWING_RPC
+  tfplugin6::GetProviderSchema::Response GetProviderSchema(const platform::log::Context&,
+                                                           const tfplugin6::GetProviderSchema::Request&) override {
+    throw 42;
+  }
+
+ private:
+  [[noreturn]] static void Fail() { throw std::runtime_error("the component blew up"); }
+};
+
+class CallBoundary : public ::testing::Test {
+ protected:
+  std::vector<nlohmann::json> lines;
+  ProviderService service{std::make_unique<ThrowingProvider>(),
+                          platform::log::Context(std::make_shared<const platform::log::Sink>(
+                              platform::log::Levels{},
+                              [this](std::string_view l) { lines.push_back(nlohmann::json::parse(l)); })),
+                          PayloadDump()};
+};
+
+TEST_F(CallBoundary, ExceptionsBecomeErrorDiagnosticsAndErrorLogLines) {
+  tfplugin6::PlanResourceChange::Request plan;
+  plan.set_type_name("x_thing");
+  tfplugin6::PlanResourceChange::Response planned;
+  EXPECT_TRUE(service.PlanResourceChange(nullptr, &plan, &planned).ok());
+  ASSERT_EQ(planned.diagnostics_size(), 1);
+  EXPECT_EQ(planned.diagnostics(0).severity(), tfplugin6::Diagnostic::ERROR);
+  EXPECT_EQ(planned.diagnostics(0).summary(), "Unexpected Provider Error");
+  EXPECT_NE(planned.diagnostics(0).detail().find("the component blew up"), std::string::npos);
+
+  const auto error = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l["@level"] == "error"; });
+  ASSERT_NE(error, lines.end());
+  EXPECT_EQ((*error)["@module"], "sdk.proto");
+  EXPECT_EQ((*error)["tf_rpc"], "PlanResourceChange");
+  EXPECT_EQ((*error)["tf_resource_type"], "x_thing");
+  EXPECT_NE(error->dump().find("the component blew up"), std::string::npos);
+  EXPECT_EQ(lines.back()["@message"], "Served request");
+
+  const tfplugin6::GetProviderSchema::Request schema_request;
+  tfplugin6::GetProviderSchema::Response schema;
+  EXPECT_TRUE(service.GetProviderSchema(nullptr, &schema_request, &schema).ok());
+  ASSERT_EQ(schema.diagnostics_size(), 1);
+  EXPECT_EQ(schema.diagnostics(0).summary(), "Unexpected Provider Error");
+}
+
+TEST_F(CallBoundary, AFailedApplyOrReadKeepsTheStateTerraformSent) {
+  tfplugin6::ApplyResourceChange::Request apply;
+  apply.mutable_prior_state()->set_msgpack("\x81\xa2id\xa1x");
+  apply.mutable_planned_state()->set_msgpack("\x81\xa2id\xa1y");
+  apply.set_planned_private("p");
+  tfplugin6::ApplyResourceChange::Response applied;
+  EXPECT_TRUE(service.ApplyResourceChange(nullptr, &apply, &applied).ok());
+  EXPECT_EQ(applied.diagnostics_size(), 1);
+  EXPECT_EQ(applied.new_state().msgpack(), apply.prior_state().msgpack());
+  EXPECT_EQ(applied.private_(), "p");
+
+  tfplugin6::ReadResource::Request read;
+  read.mutable_current_state()->set_msgpack("\x81\xa2id\xa1x");
+  read.set_private_("q");
+  tfplugin6::ReadResource::Response got;
+  EXPECT_TRUE(service.ReadResource(nullptr, &read, &got).ok());
+  EXPECT_EQ(got.diagnostics_size(), 1);
+  EXPECT_EQ(got.new_state().msgpack(), read.current_state().msgpack());
+  EXPECT_EQ(got.private_(), "q");
+}
+
+TEST_F(CallBoundary, CallsWithoutDiagnosticsCarryTheErrorText) {
+  const tfplugin6::CallFunction::Request call;
+  tfplugin6::CallFunction::Response called;
+  EXPECT_TRUE(service.CallFunction(nullptr, &call, &called).ok());
+  EXPECT_NE(called.error().text().find("the component blew up"), std::string::npos);
+  const tfplugin6::StopProvider::Request stop;
+  tfplugin6::StopProvider::Response stopped;
+  EXPECT_TRUE(service.StopProvider(nullptr, &stop, &stopped).ok());
+  EXPECT_NE(stopped.error().find("the component blew up"), std::string::npos);
 }
 
 }  // namespace

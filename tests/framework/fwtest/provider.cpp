@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/values/msgpack.h"
 
@@ -263,6 +264,7 @@ class ThingResource : public fw::resource::Resource, public Configured, public f
     resp.Diagnostics.Append(req.State.Get(ctx, prior));
     if (resp.Diagnostics.HasError() || !Ready(resp)) return;
     if (thing.Description.ValueString() == "skip-update") return;  // the prior state stays
+    if (thing.Description.ValueString() == "throw-in-update") throw std::runtime_error("the update blew up");
     thing.Revision = types::Int64::Value(prior.Revision.ValueInt64() + 1);
     Save(ctx, thing, resp);
     resp.Diagnostics.Append(resp.State.Set(ctx, thing));
