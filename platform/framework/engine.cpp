@@ -169,6 +169,7 @@ struct UnsetWalk {
 
   [[nodiscard]] Value operator()(const Attributes& attrs, const path::Path& parent, bool in_set, const Value& planned,
                                  const Value& config) const {
+    if (!planned.IsKnown()) return planned;  // an unknown set element stays unknown
     auto members = planned.Members();
     for (const auto& a : attrs) {
       const Value c = Member(config, a);
@@ -197,6 +198,7 @@ struct ModifyScope {
 
 Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path::Path& parent, bool in_set,
                    const Value& planned, const Value& prior, const Value& config) {
+  if (!planned.IsKnown()) return planned;
   auto members = planned.Members();
   for (const auto& a : attrs) {
     const path::Path p = AttributePath(parent, in_set, a);

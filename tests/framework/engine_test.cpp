@@ -138,6 +138,14 @@ TEST_F(PlanEngine, UnchangedConfigurationPlansThePriorStateExactly) {
   EXPECT_TRUE(plan.requires_replace.empty());
 }
 
+TEST_F(PlanEngine, AWhollyUnknownSetElementStaysUnknown) {
+  const Value rules = Rules({Value::Unknown(RuleType()), Rule("/b", 5)});
+  const auto plan = Plan(Value::Null(type), Obj({{"name", S("a")}, {"rules", rules}}));
+  ASSERT_FALSE(plan.diagnostics.HasError());
+  EXPECT_EQ(*plan.planned.Attribute("rules"),
+            Rules({Value::Unknown(RuleType()), Rule("/b", 5).WithAttribute("uid", Value::Unknown(types::StringType()))}));
+}
+
 TEST_F(PlanEngine, ElementsThatDefaultsMakeIdenticalAreAnErrorOnTheSet) {
   const auto plan = Plan(Value::Null(type), Obj({{"name", S("a")}, {"rules", Rules({Rule("/a", std::nullopt), Rule("/a", 1)})}}));
   ASSERT_EQ(plan.diagnostics.ErrorsCount(), 1U);
