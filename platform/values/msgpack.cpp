@@ -1,5 +1,6 @@
 #include "platform/values/msgpack.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,9 @@ constexpr std::int8_t kExtRefinedUnknown = 12;
 // Nesting limit; decoding follows the type, but dynamic values bring types
 // of their own.
 constexpr int kMaxDepth = 256;
+// Elements reserved ahead of decoding them: a count is only a claim, so
+// beyond this the vector grows as elements actually arrive.
+constexpr std::uint32_t kMaxReserve = 1024;
 
 class Writer {
  public:
@@ -326,7 +330,7 @@ Result<Value> DecodeItem(Reader& r, const Item& item, const Type& type, int dept
     case TypeKind::Set: {
       if (item.kind != Item::Kind::Array) return WrongShape(type, KindName(item.kind));
       std::vector<Value> elements;
-      elements.reserve(item.count);
+      elements.reserve(std::min(item.count, kMaxReserve));
       for (std::uint32_t k = 0; k < item.count; ++k) {
         auto e = Decode(r, type.ElementType(), depth);
         if (!e) return e;

@@ -2,6 +2,10 @@
 // typed nulls, sets, nested objects, big and fractional numbers, bad bytes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -162,6 +166,37 @@ TEST(Msgpack, RefusesDeeplyNestedDynamicValues) {
   for (int i = 0; i < 100000; ++i) bytes += Bytes("92 a9 22 64 79 6e 61 6d 69 63 22");
   bytes += Bytes("c0");
   EXPECT_FALSE(DecodeMsgpack(bytes, Type::Dynamic()).ok());
+}
+
+TEST(Msgpack, AnArrayCountIsNoReasonToReserveMemory) {
+  // A count as large as the input, but the first element already runs past
+  // its end: the decoder must fail on the data, not while allocating for
+  // elements that never come. The address space is capped well below what
+  // the claimed count would take.
+  constexpr std::uint32_t kCount = 16U << 20;
+  std::string bytes = Bytes("dd") + std::string(4, '\0');
+  for (int shift = 24, i = 1; shift >= 0; shift -= 8, ++i) bytes[i] = static_cast<char>((kCount >> shift) & 0xff);
+  bytes += Bytes("db 7f ff ff ff");
+  bytes.resize(bytes.size() + kCount, 'x');
+  ASSERT_GT(kCount * sizeof(Value), 512U << 20);
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer needs more address space than the cap leaves";
+#endif
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        std::size_t used_kib = 0;
+        while (std::getline(status, line))
+          if (line.rfind("VmSize:", 0) == 0) used_kib = std::stoul(line.substr(7));
+        limit.rlim_cur = used_kib * 1024 + (256U << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        const auto decoded = DecodeMsgpack(bytes, Type::List(kStr));
+        std::exit(!decoded.ok() && decoded.error().message.find("ends early") != std::string::npos ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Msgpack, SurvivesArbitraryBytes) {
