@@ -78,14 +78,18 @@ std::optional<Error> Encode(Writer& w, const Value& v, const Type& type) {
   if (!v.Conforms(type)) {
     return MakeError("value of type " + v.GetType().FriendlyName() + " does not fit type " + type.FriendlyName());
   }
+  // A value in a dynamic slot travels as [type JSON, value], nulls and
+  // unknowns too; only a value of no type of its own is written bare.
+  if (type.Kind() == TypeKind::Dynamic && v.GetType().Kind() != TypeKind::Dynamic) {
+    w.ArrayHeader(2);
+    w.Bin(v.GetType().ToJson());
+    return Encode(w, v, v.GetType());
+  }
   if (v.IsUnknown()) return w.Unknown(), std::nullopt;
   if (v.IsNull()) return w.Nil(), std::nullopt;
   switch (type.Kind()) {
-    case TypeKind::Dynamic: {
-      w.ArrayHeader(2);
-      w.Bin(v.GetType().ToJson());
-      return Encode(w, v, v.GetType());
-    }
+    case TypeKind::Dynamic:  // only null and unknown values are of no type
+      return std::nullopt;
     case TypeKind::String:
       w.Str(v.AsString());
       return std::nullopt;

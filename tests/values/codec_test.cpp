@@ -83,6 +83,11 @@ TEST(Msgpack, EncodesAndDecodesTheWireForms) {
       {"unknown inside a list", Type::List(kStr), Value::List(kStr, {Value::Unknown(kStr), Value::String("x")}),
        "92 d4 00 00 a1 78"},
       {"dynamic carries its type", Type::Dynamic(), Value::String("x"), "92 c4 08 22 73 74 72 69 6e 67 22 a1 78"},
+      {"typed null in a dynamic slot keeps its type", Type::Dynamic(), Value::Null(kStr),
+       "92 c4 08 22 73 74 72 69 6e 67 22 c0"},
+      {"typed unknown in a dynamic slot keeps its type", Type::Dynamic(), Value::Unknown(kStr),
+       "92 c4 08 22 73 74 72 69 6e 67 22 d4 00 00"},
+      {"null of no type in a dynamic slot", Type::Dynamic(), Value(), "c0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
