@@ -82,20 +82,21 @@ struct SocketFile {
   }
 };
 
-// In debug mode, SIGINT and SIGTERM stop the server; otherwise the host
-// decides when the plug-in ends, and an interrupt meant for the host (the
-// terminal sends it to the whole process group) is ignored. Must be made
-// before the server starts its threads, which inherit the signal mask.
+// SIGTERM stops the server, so that the socket file goes with it; so does
+// SIGINT in debug mode. Otherwise the host decides when the plug-in ends,
+// and an interrupt meant for the host (the terminal sends it to the whole
+// process group) is ignored. Must be made before the server starts its
+// threads, which inherit the signal mask.
 class Signals {
  public:
   Signals(bool debug, StopRequest& stop) : debug_(debug) {
-    if (!debug_) {
-      old_interrupt_ = std::signal(SIGINT, SIG_IGN);
-      return;
-    }
     sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
     sigaddset(&set_, SIGTERM);
+    if (debug_) {
+      sigaddset(&set_, SIGINT);
+    } else {
+      old_interrupt_ = std::signal(SIGINT, SIG_IGN);
+    }
     pthread_sigmask(SIG_BLOCK, &set_, &old_mask_);
     watcher_ = std::thread([this, &stop] {
       int sig = 0;
@@ -106,14 +107,11 @@ class Signals {
   Signals(const Signals&) = delete;
   Signals& operator=(const Signals&) = delete;
   ~Signals() {
-    if (!debug_) {
-      std::signal(SIGINT, old_interrupt_);
-      return;
-    }
     // Wakes the watcher if no signal came (a no-op if it has ended).
     pthread_kill(watcher_.native_handle(), SIGTERM);
     watcher_.join();
     pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+    if (!debug_) std::signal(SIGINT, old_interrupt_);
   }
 
  private:

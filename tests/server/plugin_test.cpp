@@ -306,6 +306,15 @@ TEST(Plugin, InterruptIsLeftToTheHost) {
   EXPECT_EQ(stub.Shutdown(), 0);
 }
 
+TEST(Plugin, TerminationRemovesTheSocketFile) {
+  StubPlugin stub(HostEnvironment());
+  const std::filesystem::path socket = stub.SocketPath();
+  ASSERT_TRUE(std::filesystem::exists(socket));
+  stub.Process().Signal(SIGTERM);
+  EXPECT_EQ(stub.Process().Wait(std::chrono::seconds(5)), 0);
+  EXPECT_FALSE(std::filesystem::exists(socket));
+}
+
 // Log lines of one RPC on standard error, as the environment sets levels.
 std::vector<nlohmann::json> LogOfOneSchemaCall(const Environment& env) {
   StubPlugin stub(env);
