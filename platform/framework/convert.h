@@ -187,7 +187,7 @@ struct Converter<R> {
       convert::AddError(d, p, "a record cannot be stored as " + type.FriendlyName());
       return values::Value::Unknown(type);
     }
-    std::map<std::string, values::Value> members;
+    values::NamedValues members;
     bool complete = true;
     convert::ForEachField<R>([&](const auto& field) {
       using V = std::remove_cvref_t<decltype(in.*(field.member))>;
@@ -210,7 +210,7 @@ struct Converter<R> {
 // The object type of a record, from its field table.
 template <Record R>
 values::Type ObjectTypeOf() {
-  std::map<std::string, values::Type> attrs;
+  values::NamedTypes attrs;
   convert::ForEachField<R>([&](const auto& field) {
     using V = std::remove_cvref_t<decltype(std::declval<R&>().*(field.member))>;
     if constexpr (ScalarAttribute<V>) {
@@ -275,7 +275,7 @@ template <class T>
 std::pair<types::Map, diag::Diagnostics> types::MapValueFrom(const Context&, values::Type element,
                                                              const std::map<std::string, T>& items) {
   diag::Diagnostics d;
-  std::map<std::string, values::Value> elements;
+  values::NamedValues elements;
   for (const auto& [k, item] : items) elements.emplace(k, Converter<T>::To(item, element, path::Path().AtMapKey(k), d));
   if (d.HasError()) return {Map::Unknown(std::move(element)), d};
   auto [map, more] = MapValue(std::move(element), std::move(elements));

@@ -70,7 +70,7 @@ void ValidateAttributes(const std::vector<Attribute>& attributes, const path::Pa
 }  // namespace
 
 values::Type ObjectTypeOf(const std::vector<Attribute>& attributes) {
-  std::map<std::string, values::Type> types;
+  values::NamedTypes types;
   for (const auto& a : attributes) types.emplace(a.Name(), a.Type());
   return values::Type::Object(std::move(types));
 }

@@ -9,7 +9,7 @@ values::Type Int64Type() { return values::Type::Number(); }
 values::Type BoolType() { return values::Type::Bool(); }
 values::Type SetType(values::Type element) { return values::Type::Set(std::move(element)); }
 values::Type MapType(values::Type element) { return values::Type::Map(std::move(element)); }
-values::Type ObjectType(std::map<std::string, values::Type> attributes) {
+values::Type ObjectType(values::NamedTypes attributes) {
   return values::Type::Object(std::move(attributes));
 }
 
@@ -46,7 +46,7 @@ std::pair<Set, diag::Diagnostics> SetValue(values::Type element, std::vector<val
   return {Set(values::Value::Set(std::move(element), std::move(elements))), d};
 }
 
-std::pair<Map, diag::Diagnostics> MapValue(values::Type element, std::map<std::string, values::Value> elements) {
+std::pair<Map, diag::Diagnostics> MapValue(values::Type element, values::NamedValues elements) {
   diag::Diagnostics d;
   for (const auto& [k, e] : elements) {
     if (!e.Conforms(element)) convert::TypeMismatch(d, path::Path().AtMapKey(k), e.GetType(), element);
@@ -56,7 +56,7 @@ std::pair<Map, diag::Diagnostics> MapValue(values::Type element, std::map<std::s
 }
 
 std::pair<Object, diag::Diagnostics> ObjectValue(const values::Type& type,
-                                                 std::map<std::string, values::Value> attributes) {
+                                                 values::NamedValues attributes) {
   diag::Diagnostics d;
   if (type.Kind() != values::TypeKind::Object) {
     convert::AddError(d, path::Path(), "an object cannot have the type " + type.FriendlyName());

@@ -31,7 +31,7 @@ values::Type Int64Type();
 values::Type BoolType();
 values::Type SetType(values::Type element);
 values::Type MapType(values::Type element);
-values::Type ObjectType(std::map<std::string, values::Type> attributes);
+values::Type ObjectType(values::NamedTypes attributes);
 
 // Common shape of String, Int64 and Bool.
 template <class Self, class Content>
@@ -132,7 +132,7 @@ class Map : public Composite {
   static Map Unknown(values::Type element) { return Map(values::Value::Unknown(values::Type::Map(std::move(element)))); }
 
   [[nodiscard]] const values::Type& ElementType() const { return raw_.GetType().ElementType(); }
-  [[nodiscard]] const std::map<std::string, values::Value>& Elements() const { return raw_.Members(); }
+  [[nodiscard]] const values::NamedValues& Elements() const { return raw_.Members(); }
 
   // Like Set::ElementsAs.
   template <class T>
@@ -140,7 +140,7 @@ class Map : public Composite {
 
  private:
   explicit Map(values::Value raw) : Composite(std::move(raw)) {}
-  friend std::pair<Map, diag::Diagnostics> MapValue(values::Type element, std::map<std::string, values::Value> elements);
+  friend std::pair<Map, diag::Diagnostics> MapValue(values::Type element, values::NamedValues elements);
   template <class T>
   friend struct framework::Converter;
 };
@@ -151,10 +151,10 @@ class Object : public Composite {
   static Object Null(values::Type type) { return Object(values::Value::Null(std::move(type))); }
   static Object Unknown(values::Type type) { return Object(values::Value::Unknown(std::move(type))); }
 
-  [[nodiscard]] const std::map<std::string, values::Type>& AttributeTypes() const {
+  [[nodiscard]] const values::NamedTypes& AttributeTypes() const {
     return raw_.GetType().AttributeTypes();
   }
-  [[nodiscard]] const std::map<std::string, values::Value>& Attributes() const { return raw_.Members(); }
+  [[nodiscard]] const values::NamedValues& Attributes() const { return raw_.Members(); }
 
   // Reads the object into a record. A null or unknown object is an error.
   template <class R>
@@ -163,7 +163,7 @@ class Object : public Composite {
  private:
   explicit Object(values::Value raw) : Composite(std::move(raw)) {}
   friend std::pair<Object, diag::Diagnostics> ObjectValue(const values::Type& type,
-                                                          std::map<std::string, values::Value> attributes);
+                                                          values::NamedValues attributes);
   template <class T>
   friend struct framework::Converter;
 };
@@ -171,9 +171,9 @@ class Object : public Composite {
 // Constructors from values; elements that do not fit the type are errors
 // (the result is then unknown).
 std::pair<Set, diag::Diagnostics> SetValue(values::Type element, std::vector<values::Value> elements);
-std::pair<Map, diag::Diagnostics> MapValue(values::Type element, std::map<std::string, values::Value> elements);
+std::pair<Map, diag::Diagnostics> MapValue(values::Type element, values::NamedValues elements);
 std::pair<Object, diag::Diagnostics> ObjectValue(const values::Type& type,
-                                                 std::map<std::string, values::Value> attributes);
+                                                 values::NamedValues attributes);
 
 // Constructors from C++ data: strings, integers, bools, attribute values or
 // records (which become objects of the element type).

@@ -167,7 +167,7 @@ Result<Value> FromNode(const Node& n, const Type& type, const JsonOptions& optio
     case TypeKind::Object: {
       const auto* m = std::get_if<Node::Members>(&n.data);
       if (m == nullptr) return WrongShape(type, n);
-      std::map<std::string, Value> members;
+      NamedValues members;
       for (const auto& [key, child] : *m) {
         const Type* mt = type.Kind() == TypeKind::Map ? &type.ElementType() : type.AttributeType(key);
         if (mt == nullptr) {

@@ -357,7 +357,7 @@ Result<Value> DecodeItem(Reader& r, const Item& item, const Type& type, int dept
     }
     case TypeKind::Map: {
       if (item.kind != Item::Kind::Map) return WrongShape(type, KindName(item.kind));
-      std::map<std::string, Value> members;
+      NamedValues members;
       for (std::uint32_t k = 0; k < item.count; ++k) {
         auto key = DecodeKey(r);
         if (!key) return key.error();
@@ -369,7 +369,7 @@ Result<Value> DecodeItem(Reader& r, const Item& item, const Type& type, int dept
     }
     case TypeKind::Object: {
       if (item.kind != Item::Kind::Map) return WrongShape(type, KindName(item.kind));
-      std::map<std::string, Value> members;
+      NamedValues members;
       for (std::uint32_t k = 0; k < item.count; ++k) {
         auto key = DecodeKey(r);
         if (!key) return key.error();

@@ -7,7 +7,7 @@ namespace platform::values {
 struct Type::Node {
   TypeKind kind = TypeKind::Dynamic;
   std::vector<Type> elements;              // one for collections, n for tuples
-  std::map<std::string, Type> attributes;  // objects
+  NamedTypes attributes;  // objects
 };
 
 namespace {
@@ -19,8 +19,8 @@ const std::vector<Type>& NoTypes() {
   return none;
 }
 
-const std::map<std::string, Type>& NoAttributes() {
-  static const std::map<std::string, Type> none;
+const NamedTypes& NoAttributes() {
+  static const NamedTypes none;
   return none;
 }
 
@@ -89,7 +89,7 @@ Result<Type> FromJsonTree(const nlohmann::json& j, int depth) {
   }
   if (kind == "object") {
     if (!j[1].is_object()) return MakeError("object type needs an object of attribute types");
-    std::map<std::string, Type> attrs;
+    NamedTypes attrs;
     for (const auto& [name, type_json] : j[1].items()) {
       auto at = FromJsonTree(type_json, depth + 1);
       if (!at) return at;
@@ -134,7 +134,7 @@ Type Type::Dynamic() {
 Type Type::List(Type element) { return Type(std::make_shared<const Node>(Node{TypeKind::List, {std::move(element)}, {}})); }
 Type Type::Set(Type element) { return Type(std::make_shared<const Node>(Node{TypeKind::Set, {std::move(element)}, {}})); }
 Type Type::Map(Type element) { return Type(std::make_shared<const Node>(Node{TypeKind::Map, {std::move(element)}, {}})); }
-Type Type::Object(std::map<std::string, Type> attributes) {
+Type Type::Object(NamedTypes attributes) {
   return Type(std::make_shared<const Node>(Node{TypeKind::Object, {}, std::move(attributes)}));
 }
 Type Type::Tuple(std::vector<Type> elements) {
@@ -159,13 +159,13 @@ const Type& Type::ElementType() const {
   return dynamic;
 }
 
-const std::map<std::string, Type>& Type::AttributeTypes() const {
+const NamedTypes& Type::AttributeTypes() const {
   return Kind() == TypeKind::Object ? node_->attributes : NoAttributes();
 }
 
 const Type* Type::AttributeType(std::string_view name) const {
   const auto& attrs = AttributeTypes();
-  const auto it = attrs.find(std::string(name));
+  const auto it = attrs.find(name);
   return it == attrs.end() ? nullptr : &it->second;
 }
 

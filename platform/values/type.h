@@ -1,6 +1,7 @@
 // Types of Terraform values. A Type is an immutable value, cheap to copy.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,10 @@ namespace platform::values {
 
 enum class TypeKind { String, Number, Bool, Dynamic, List, Set, Map, Object, Tuple };
 
+class Type;
+// Object attribute types by name; looked up by any string-like key.
+using NamedTypes = std::map<std::string, Type, std::less<>>;
+
 class Type {
  public:
   Type();  // dynamic
@@ -23,7 +28,7 @@ class Type {
   static Type List(Type element);
   static Type Set(Type element);
   static Type Map(Type element);
-  static Type Object(std::map<std::string, Type> attributes);
+  static Type Object(NamedTypes attributes);
   static Type Tuple(std::vector<Type> elements);
 
   [[nodiscard]] TypeKind Kind() const;
@@ -32,7 +37,7 @@ class Type {
   // Element type of a list, set or map (dynamic for any other kind).
   [[nodiscard]] const Type& ElementType() const;
   // Attribute types of an object (empty for any other kind).
-  [[nodiscard]] const std::map<std::string, Type>& AttributeTypes() const;
+  [[nodiscard]] const NamedTypes& AttributeTypes() const;
   // The type of one object attribute, or nullptr.
   [[nodiscard]] const Type* AttributeType(std::string_view name) const;
   [[nodiscard]] const std::vector<Type>& TupleElementTypes() const;

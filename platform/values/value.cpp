@@ -6,7 +6,7 @@
 namespace platform::values {
 
 struct Value::Payload {
-  std::variant<std::monostate, std::string, Number, bool, std::vector<Value>, std::map<std::string, Value>> data;
+  std::variant<std::monostate, std::string, Number, bool, std::vector<Value>, NamedValues> data;
 };
 
 namespace {
@@ -23,8 +23,8 @@ const std::vector<Value>& NoElements() {
   static const std::vector<Value> v;
   return v;
 }
-const std::map<std::string, Value>& NoMembers() {
-  static const std::map<std::string, Value> m;
+const NamedValues& NoMembers() {
+  static const NamedValues m;
   return m;
 }
 
@@ -78,20 +78,20 @@ Value Value::Set(Type element, std::vector<Value> elements) {
                std::make_shared<const Payload>(Payload{std::move(elements)}));
 }
 
-Value Value::Map(Type element, std::map<std::string, Value> elements) {
+Value Value::Map(Type element, NamedValues elements) {
   return Value(Type::Map(std::move(element)), State::Known,
                std::make_shared<const Payload>(Payload{std::move(elements)}));
 }
 
-Value Value::Object(std::map<std::string, Value> attributes) {
-  std::map<std::string, Type> types;
+Value Value::Object(NamedValues attributes) {
+  NamedTypes types;
   for (const auto& [name, v] : attributes) types.emplace(name, v.GetType());
   return Value(Type::Object(std::move(types)), State::Known,
                std::make_shared<const Payload>(Payload{std::move(attributes)}));
 }
 
-Value Value::Object(const Type& type, std::map<std::string, Value> attributes) {
-  std::map<std::string, Value> members;
+Value Value::Object(const Type& type, NamedValues attributes) {
+  NamedValues members;
   for (const auto& [name, at] : type.AttributeTypes()) {
     auto it = attributes.find(name);
     members.emplace(name, it == attributes.end() ? Null(at) : std::move(it->second));
@@ -140,16 +140,16 @@ const std::vector<Value>& Value::Elements() const {
   return v != nullptr ? *v : NoElements();
 }
 
-const std::map<std::string, Value>& Value::Members() const {
+const NamedValues& Value::Members() const {
   if (payload_ == nullptr) return NoMembers();
-  const auto* m = std::get_if<std::map<std::string, Value>>(&payload_->data);
+  const auto* m = std::get_if<NamedValues>(&payload_->data);
   return m != nullptr ? *m : NoMembers();
 }
 
 const Value* Value::Attribute(std::string_view name) const {
   if (type_.Kind() != TypeKind::Object) return nullptr;
   const auto& members = Members();
-  const auto it = members.find(std::string(name));
+  const auto it = members.find(name);
   return it == members.end() ? nullptr : &it->second;
 }
 
@@ -233,7 +233,7 @@ Value Value::UnknownsAsNull() const {
     }
     case TypeKind::Map:
     case TypeKind::Object: {
-      std::map<std::string, Value> members;
+      NamedValues members;
       for (const auto& [k, m] : Members()) members.emplace(k, m.UnknownsAsNull());
       return Value(type_, State::Known, std::make_shared<const Payload>(Payload{std::move(members)}));
     }
@@ -259,8 +259,8 @@ int Compare(const Value& a, const Value& b) {
       if (const int c = Compare((*v)[i], w[i]); c != 0) return c;
     return Sign(v->size() <=> w.size());
   }
-  if (const auto* m = std::get_if<std::map<std::string, Value>>(&pa)) {
-    const auto& n = std::get<std::map<std::string, Value>>(pb);
+  if (const auto* m = std::get_if<NamedValues>(&pa)) {
+    const auto& n = std::get<NamedValues>(pb);
     auto i = m->begin();
     auto j = n.begin();
     for (; i != m->end() && j != n.end(); ++i, ++j) {

@@ -7,6 +7,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@
 #include "platform/values/type.h"
 
 namespace platform::values {
+
+class Value;
+// Map members or object attributes by name; looked up by any string-like key.
+using NamedValues = std::map<std::string, Value, std::less<>>;
 
 class Value {
  public:
@@ -31,12 +36,12 @@ class Value {
   // Elements must conform to the element type (see Conforms).
   static Value List(Type element, std::vector<Value> elements);
   static Value Set(Type element, std::vector<Value> elements);
-  static Value Map(Type element, std::map<std::string, Value> elements);
+  static Value Map(Type element, NamedValues elements);
   // An object whose type is made from its members' types.
-  static Value Object(std::map<std::string, Value> attributes);
+  static Value Object(NamedValues attributes);
   // An object of the given type: missing attributes are null, members the
   // type does not have are dropped.
-  static Value Object(const Type& type, std::map<std::string, Value> attributes);
+  static Value Object(const Type& type, NamedValues attributes);
   static Value Tuple(std::vector<Value> elements);
 
   [[nodiscard]] const Type& GetType() const { return type_; }
@@ -54,7 +59,7 @@ class Value {
   // Elements of a list, set or tuple.
   [[nodiscard]] const std::vector<Value>& Elements() const;
   // Members of a map or attributes of an object.
-  [[nodiscard]] const std::map<std::string, Value>& Members() const;
+  [[nodiscard]] const NamedValues& Members() const;
   // One attribute of a known object, or nullptr.
   [[nodiscard]] const Value* Attribute(std::string_view name) const;
   // A copy of this known object with one attribute replaced.

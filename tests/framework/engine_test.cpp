@@ -51,7 +51,7 @@ class PlanEngine : public ::testing::Test {
   static values::Type SettingsType() {
     return types::ObjectType({{"color", types::StringType()}, {"shade", types::StringType()}});
   }
-  Value Obj(std::map<std::string, Value> attrs) const { return Value::Object(type, std::move(attrs)); }
+  Value Obj(values::NamedValues attrs) const { return Value::Object(type, std::move(attrs)); }
   static Value Rule(const char* path, std::optional<std::int64_t> weight, const char* uid = nullptr) {
     return Value::Object(RuleType(), {{"path", S(path)},
                                       {"weight", weight ? I(*weight) : Value::Null(types::Int64Type())},
@@ -271,7 +271,7 @@ class SetPairing : public ::testing::Test {
 
   // An element from "name=value" pairs; "?" stands for unknown.
   Value Item(std::initializer_list<std::pair<const char*, const char*>> attrs) const {
-    std::map<std::string, Value> members;
+    values::NamedValues members;
     for (const auto& [name, v] : attrs) members.emplace(name, std::string_view(v) == "?" ? unknown : S(v));
     return Value::Object(item, std::move(members));
   }

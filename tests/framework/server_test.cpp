@@ -18,7 +18,7 @@ using values::Value;
 
 // The object type a protocol schema describes, read back from the message.
 Type TypeOf(const google::protobuf::RepeatedPtrField<pb::Schema::Attribute>& attrs) {
-  std::map<std::string, Type> types;
+  values::NamedTypes types;
   for (const auto& a : attrs) {
     if (a.has_nested_type()) {
       const Type object = TypeOf(a.nested_type().attributes());
@@ -57,7 +57,7 @@ class Server : public ::testing::Test {
     ASSERT_EQ(server->ConfigureProvider({}, req).diagnostics_size(), 0);
   }
 
-  Value Thing(std::map<std::string, Value> attrs) const { return Value::Object(thing, std::move(attrs)); }
+  Value Thing(values::NamedValues attrs) const { return Value::Object(thing, std::move(attrs)); }
 
   pb::ApplyResourceChange::Response Apply(const Value& prior, const Value& planned) {
     pb::ApplyResourceChange::Request req;
@@ -71,7 +71,7 @@ class Server : public ::testing::Test {
   Value Decoded(const pb::DynamicValue& dv) const { return *values::DecodeMsgpack(dv.msgpack(), thing); }
 
   // A plan for creating `name`, as the plan engine makes it.
-  Value Planned(std::map<std::string, Value> config) {
+  Value Planned(values::NamedValues config) {
     const Value c = Thing(std::move(config));
     pb::PlanResourceChange::Request req;
     req.set_type_name("fwtest_thing");

@@ -7,7 +7,7 @@ namespace internal::provider::models {
 namespace {
 
 
-std::pair<fw::types::Map, fw::diag::Diagnostics> MetaMap(std::map<std::string, platform::values::Value> elements) {
+std::pair<fw::types::Map, fw::diag::Diagnostics> MetaMap(platform::values::NamedValues elements) {
   if (elements.empty()) return {fw::types::Map::Null(fw::types::StringType()), {}};
   return fw::types::MapValue(fw::types::StringType(), std::move(elements));
 }
@@ -50,7 +50,7 @@ std::string MetaText(const quorvane::Value& value) {
 
 std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context&,
                                                              const std::optional<quorvane::Object>& meta) {
-  std::map<std::string, platform::values::Value> elements;
+  platform::values::NamedValues elements;
   if (meta) {
     for (const auto& [name, value] : *meta) elements.emplace(name, MetaElement(value));
   }
@@ -58,7 +58,7 @@ std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context&,
 }
 
 std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context&, const quorvane::Map& meta) {
-  std::map<std::string, platform::values::Value> elements;
+  platform::values::NamedValues elements;
   for (const auto& [name, value] : meta) elements.emplace(name, MetaElement(value));
   return MetaMap(std::move(elements));
 }
