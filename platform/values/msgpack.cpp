@@ -74,13 +74,18 @@ class Writer {
   void MapHeader(std::size_t n) { Length(n, 0x80, 16, 0, 0xde, 0xdf); }
 };
 
+Error DoesNotFit(const Value& v, const Type& type) {
+  return MakeError("value of type " + v.GetType().FriendlyName() + " does not fit type " + type.FriendlyName());
+}
+
+// Writes a value that conforms to `type`. What sits in a dynamic slot is
+// checked against its own type there, where the check of the enclosing
+// value stopped.
 std::optional<Error> Encode(Writer& w, const Value& v, const Type& type) {
-  if (!v.Conforms(type)) {
-    return MakeError("value of type " + v.GetType().FriendlyName() + " does not fit type " + type.FriendlyName());
-  }
   // A value in a dynamic slot travels as [type JSON, value], nulls and
   // unknowns too; only a value of no type of its own is written bare.
   if (type.Kind() == TypeKind::Dynamic && v.GetType().Kind() != TypeKind::Dynamic) {
+    if (!v.Conforms(v.GetType())) return DoesNotFit(v, v.GetType());
     w.ArrayHeader(2);
     w.Bin(v.GetType().ToJson());
     return Encode(w, v, v.GetType());
@@ -131,7 +136,7 @@ std::optional<Error> Encode(Writer& w, const Value& v, const Type& type) {
       w.MapHeader(type.AttributeTypes().size());
       for (const auto& [name, at] : type.AttributeTypes()) {
         w.Str(name);
-        if (auto err = Encode(w, v.Members().at(name), at)) return err;
+        if (auto err = Encode(w, v.Members().find(name)->second, at)) return err;
       }
       return std::nullopt;
   }
@@ -405,6 +410,7 @@ Result<Value> Decode(Reader& r, const Type& type, int depth) {
 }  // namespace
 
 Result<std::string> EncodeMsgpack(const Value& value, const Type& type) {
+  if (!value.Conforms(type)) return DoesNotFit(value, type);
   Writer w;
   if (auto err = Encode(w, value, type)) return *err;
   return std::move(w.out);

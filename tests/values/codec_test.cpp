@@ -232,6 +232,10 @@ TEST(Msgpack, SurvivesArbitraryBytes) {
 TEST(Msgpack, EncodingRefusesAValueOfAnotherType) {
   EXPECT_FALSE(EncodeMsgpack(Value::String("x"), kNum).ok());
   EXPECT_FALSE(EncodeMsgpack(Value::Object({{"a", Value::String("x")}}), Type::Object({{"b", kStr}})).ok());
+  // In a dynamic slot the value is held to its own type.
+  const Value misfit = Value::Object(Type::Object({{"a", kNum}}), {{"a", Value::String("x")}});
+  EXPECT_FALSE(EncodeMsgpack(misfit, Type::Dynamic()).ok());
+  EXPECT_FALSE(EncodeMsgpack(Value::List(Type::Dynamic(), {misfit}), Type::List(Type::Dynamic())).ok());
 }
 
 TEST(Json, DecodesRawStateAgainstTheCurrentType) {
