@@ -207,19 +207,23 @@ struct Converter<R> {
   }
 };
 
-// The object type of a record, from its field table.
+// The object type of a record, from its field table. Made once per record
+// type, so that all its values share one type.
 template <Record R>
 values::Type ObjectTypeOf() {
-  values::NamedTypes attrs;
-  convert::ForEachField<R>([&](const auto& field) {
-    using V = std::remove_cvref_t<decltype(std::declval<R&>().*(field.member))>;
-    if constexpr (ScalarAttribute<V>) {
-      attrs.emplace(std::string(field.name), field.type.value_or(Converter<V>::Type()));
-    } else {
-      attrs.emplace(std::string(field.name), field.type.value_or(values::Type::Dynamic()));
-    }
-  });
-  return values::Type::Object(std::move(attrs));
+  static const values::Type type = [] {
+    values::NamedTypes attrs;
+    convert::ForEachField<R>([&](const auto& field) {
+      using V = std::remove_cvref_t<decltype(std::declval<R&>().*(field.member))>;
+      if constexpr (ScalarAttribute<V>) {
+        attrs.emplace(std::string(field.name), field.type.value_or(Converter<V>::Type()));
+      } else {
+        attrs.emplace(std::string(field.name), field.type.value_or(values::Type::Dynamic()));
+      }
+    });
+    return values::Type::Object(std::move(attrs));
+  }();
+  return type;
 }
 
 template <class T>
