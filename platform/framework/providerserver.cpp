@@ -54,7 +54,7 @@ struct Catalog {
 // Kind-specific names, so that one set of templates serves all three kinds.
 struct ResourceKind {
   using Component = resource::Resource;
-  static constexpr const char* kField = "tf_resource_type";
+  static constexpr std::string_view kField = server::kResourceTypeField;
   static constexpr const char* kLabel = "Resource";
   using EntryType = Entry<ResourceFactory>;
   static auto& Of(Catalog& c) { return c.resources; }
@@ -62,7 +62,7 @@ struct ResourceKind {
 };
 struct DataSourceKind {
   using Component = datasource::DataSource;
-  static constexpr const char* kField = "tf_data_source_type";
+  static constexpr std::string_view kField = server::kDataSourceTypeField;
   static constexpr const char* kLabel = "Data Source";
   using EntryType = Entry<DataSourceFactory>;
   static auto& Of(Catalog& c) { return c.data_sources; }
@@ -70,7 +70,7 @@ struct DataSourceKind {
 };
 struct EphemeralKind {
   using Component = ephemeral::EphemeralResource;
-  static constexpr const char* kField = "tf_ephemeral_resource_type";
+  static constexpr std::string_view kField = server::kEphemeralResourceTypeField;
   static constexpr const char* kLabel = "Ephemeral Resource";
   using EntryType = Entry<EphemeralResourceFactory>;
   static auto& Of(Catalog& c) { return c.ephemeral_resources; }
@@ -88,7 +88,7 @@ void Register(const Context& ctx, Catalog& catalog, const Factory& make) {
   component::MetadataResponse meta;
   component->Metadata(ctx, {catalog.type_name}, meta);
   component::SchemaResponse sr;
-  component->Schema(ctx.WithField(Kind::kField, meta.TypeName), {}, sr);
+  component->Schema(ctx.WithField(std::string(Kind::kField), meta.TypeName), {}, sr);
   catalog.diagnostics.Append(sr.Diagnostics);
   catalog.diagnostics.Append(sr.Schema.Validate());
   auto& entries = Kind::Of(catalog);
@@ -243,14 +243,13 @@ class Server final : public server::ProviderServer {
     pb::PlanResourceChange::Response resp;
     resp.set_planned_private(req.prior_private());
     diag::Diagnostics d;
-    const Context c = ctx.WithField(ResourceKind::kField, req.type_name());
     if (const auto* e = Find<ResourceKind>(ctx, req.type_name(), d)) {
       Value prior, proposed, config;
       if (DecodeInto(req.prior_state(), e->type, "prior state", prior, d) &&
           DecodeInto(req.proposed_new_state(), e->type, "proposed new state", proposed, d) &&
           DecodeInto(req.config(), e->type, "configuration", config, d)) {
-        FrameworkTrace(c, "Planning the resource change");
-        auto plan = engine::PlanResourceChange(c, *e->schema, prior, proposed, config);
+        FrameworkTrace(ctx, "Planning the resource change");
+        auto plan = engine::PlanResourceChange(ctx, *e->schema, prior, proposed, config);
         d.Append(plan.diagnostics);
         EncodeInto(plan.planned, e->type, resp.mutable_planned_state(), d);
         for (const auto& p : plan.requires_replace) *resp.add_requires_replace() = protocol::ToProto(p);
@@ -436,18 +435,17 @@ class Server final : public server::ProviderServer {
   void Call(const Context& ctx, const std::string& type_name, diag::Diagnostics& d, Body&& body) {
     const auto* e = Find<Kind>(ctx, type_name, d);
     if (e == nullptr) return;
-    const Context c = ctx.WithField(Kind::kField, type_name);
     auto component = e->make();
     if (!component) {
       d.AddError(std::string("Invalid ") + Kind::kLabel, "The constructor of \"" + type_name + "\" returned nothing.");
       return;
     }
     if (auto* configurable = dynamic_cast<component::WithConfigure*>(component.get())) {
-      Run(c, std::string(Kind::kLabel) + " Configure", component::ConfigureResponse{},
-          [&](auto& out) { configurable->Configure(c, {ProviderDataFor(Kind{})}, out); }, d);
+      Run(ctx, std::string(Kind::kLabel) + " Configure", component::ConfigureResponse{},
+          [&](auto& out) { configurable->Configure(ctx, {ProviderDataFor(Kind{})}, out); }, d);
       if (d.HasError()) return;
     }
-    body(c, *component, *e);
+    body(ctx, *component, *e);
   }
 
   template <class Kind, class Response, class Request>
@@ -457,7 +455,7 @@ class Server final : public server::ProviderServer {
     if (const auto* e = Find<Kind>(ctx, req.type_name(), d)) {
       Value config;
       if (DecodeInto(req.config(), e->type, "configuration", config, d)) {
-        d.Append(engine::ValidateConfig(ctx.WithField(Kind::kField, req.type_name()), *e->schema, config));
+        d.Append(engine::ValidateConfig(ctx, *e->schema, config));
       }
     }
     protocol::AppendDiagnostics(d, resp.mutable_diagnostics());

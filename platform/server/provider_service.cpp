@@ -13,9 +13,9 @@ namespace {
 std::string_view ComponentField(auto component) {
   using C = decltype(component);
   switch (component) {
-    case C::Resource: return "tf_resource_type";
-    case C::DataSource: return "tf_data_source_type";
-    case C::EphemeralResource: return "tf_ephemeral_resource_type";
+    case C::Resource: return kResourceTypeField;
+    case C::DataSource: return kDataSourceTypeField;
+    case C::EphemeralResource: return kEphemeralResourceTypeField;
     case C::None: break;
   }
   return {};

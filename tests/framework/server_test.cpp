@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
+#include "platform/server/provider_service.h"
 #include "platform/values/msgpack.h"
 #include "tests/framework/fwtest/provider.h"
 #include "tests/support/process.h"
@@ -296,24 +298,37 @@ TEST_F(Server, ValidationReportsOnTheAttributePath) {
   EXPECT_EQ(resp.diagnostics(0).attribute().steps(0).attribute_name(), "port");
 }
 
-TEST_F(Server, LogLinesNeverCarryAttributeValues) {
-  std::string lines;
-  auto sink = std::make_shared<const log::Sink>(log::Levels{}, [&](std::string_view line) { lines += line; });
-  const log::Context ctx(sink);
+TEST_F(Server, LogLinesCarryTheComponentTypeButNeverAttributeValues) {
+  // Through the protocol layer, as the plug-in serves calls.
+  std::vector<nlohmann::json> lines;
+  auto sink = std::make_shared<const log::Sink>(log::Levels{},
+                                                [&](std::string_view line) { lines.push_back(nlohmann::json::parse(line)); });
+  server::ProviderService service(NewProtocol6Server(fwtest::NewProvider(dir.Path()))(), log::Context(sink),
+                                  server::PayloadDump());
   pb::ConfigureProvider::Request configure;
   *configure.mutable_config() = Dv(Value::Object(TypeOf(schemas.provider().block().attributes()),
                                                  {{"api_key", Value::String("key-that-must-not-leak")}}));
-  server->ConfigureProvider(ctx, configure);
+  pb::ConfigureProvider::Response configured;
+  service.ConfigureProvider(nullptr, &configure, &configured);
   pb::ApplyResourceChange::Request req;
   req.set_type_name("fwtest_thing");
   const Value planned = Planned({{"name", Value::String("a")}, {"secret", Value::String("secret-that-must-not-leak")}});
   *req.mutable_prior_state() = Dv(Value::Null(thing));
   *req.mutable_planned_state() = Dv(planned);
   *req.mutable_config() = Dv(planned);
-  EXPECT_EQ(server->ApplyResourceChange(ctx, req).diagnostics_size(), 0);
-  EXPECT_NE(lines.find("Resource Create"), std::string::npos);
-  EXPECT_NE(lines.find("tf_resource_type"), std::string::npos);
-  EXPECT_EQ(lines.find("must-not-leak"), std::string::npos);
+  pb::ApplyResourceChange::Response applied;
+  service.ApplyResourceChange(nullptr, &req, &applied);
+  EXPECT_EQ(applied.diagnostics_size(), 0) << Errors(applied);
+
+  bool create_logged = false;
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.dump().find("must-not-leak"), std::string::npos) << line.dump();
+    if (line["tf_rpc"] != "ApplyResourceChange") continue;
+    EXPECT_EQ(line["tf_resource_type"], "fwtest_thing") << line.dump();
+    create_logged = create_logged || (line["@module"] == "sdk.framework" &&
+                                      line["@message"].get<std::string>().find("Resource Create") != std::string::npos);
+  }
+  EXPECT_TRUE(create_logged);
 }
 
 }  // namespace
