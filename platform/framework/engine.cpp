@@ -13,12 +13,7 @@ using schema::AttributeKind;
 using values::Value;
 using Attributes = std::vector<Attribute>;
 
-// The attribute's value inside an object; null (or unknown) inside a null
-// (or unknown) object.
-Value Member(const Value& object, const Attribute& a) {
-  if (const Value* v = object.Attribute(a.Name())) return *v;
-  return object.IsUnknown() ? Value::Unknown(a.Type()) : Value::Null(a.Type());
-}
+Value Member(const Value& object, const Attribute& a) { return object.AttributeValue(a.Name()); }
 
 // Scores how well two set elements pair: 0 when they may not, more for a
 // closer pair.

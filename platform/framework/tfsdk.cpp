@@ -26,11 +26,7 @@ values::Value ValueAt(const values::Value& root, const path::Path& p, diag::Diag
   const values::Type* type = TypeAt(root.GetType(), p, d);
   if (type == nullptr) return values::Value();
   values::Value v = root;
-  for (const auto& step : p.Steps()) {
-    const values::Value* member = v.Attribute(step.name);
-    if (member == nullptr) return v.IsUnknown() ? values::Value::Unknown(*type) : values::Value::Null(*type);
-    v = *member;
-  }
+  for (const auto& step : p.Steps()) v = v.AttributeValue(step.name);
   return v;
 }
 

@@ -153,6 +153,13 @@ const Value* Value::Attribute(std::string_view name) const {
   return it == members.end() ? nullptr : &it->second;
 }
 
+Value Value::AttributeValue(std::string_view name) const {
+  if (const Value* v = Attribute(name)) return *v;
+  const Type* type = type_.AttributeType(name);
+  if (type == nullptr) return Value();
+  return IsUnknown() ? Unknown(*type) : Null(*type);
+}
+
 Value Value::WithAttribute(const std::string& name, Value v) const {
   auto members = Members();
   members.insert_or_assign(name, std::move(v));

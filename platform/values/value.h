@@ -62,6 +62,10 @@ class Value {
   [[nodiscard]] const NamedValues& Members() const;
   // One attribute of a known object, or nullptr.
   [[nodiscard]] const Value* Attribute(std::string_view name) const;
+  // One attribute of an object by its type: the member of a known object,
+  // null inside a null object and unknown inside an unknown one, each of
+  // the attribute's type (a null of no type if the type lacks the name).
+  [[nodiscard]] Value AttributeValue(std::string_view name) const;
   // A copy of this known object with one attribute replaced.
   [[nodiscard]] Value WithAttribute(const std::string& name, Value v) const;
 

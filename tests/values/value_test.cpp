@@ -33,6 +33,16 @@ TEST(Value, UnknownsAsNullReachesNestedValues) {
   EXPECT_TRUE(want.IsWhollyKnown());
 }
 
+TEST(Value, AttributesOfNullAndUnknownObjectsFollowTheirObject) {
+  const Type inner = Type::Object({{"a", Type::String()}});
+  const Type outer = Type::Object({{"in", inner}});
+  EXPECT_EQ(Value::Object(inner, {{"a", Value::String("x")}}).AttributeValue("a"), Value::String("x"));
+  EXPECT_EQ(Value::Null(outer).AttributeValue("in"), Value::Null(inner));
+  EXPECT_EQ(Value::Unknown(outer).AttributeValue("in").AttributeValue("a"), Value::Unknown(Type::String()));
+  EXPECT_EQ(Value::Null(outer).AttributeValue("in").AttributeValue("a"), Value::Null(Type::String()));
+  EXPECT_EQ(Value::Null(outer).AttributeValue("missing"), Value());
+}
+
 TEST(Number, KeepsDigitsAndComparesByValue) {
   EXPECT_EQ(N("1.50"), N("1.5"));
   EXPECT_EQ(N("100"), Number::FromInt64(100));
