@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "platform/values/assemble.h"
+
 namespace platform::values {
 
 namespace {
@@ -151,35 +153,17 @@ Result<Value> FromNode(const Node& n, const Type& type, const JsonOptions& optio
     case TypeKind::Tuple: {
       const auto* a = std::get_if<Node::Array>(&n.data);
       if (a == nullptr) return WrongShape(type, n);
-      const bool tuple = type.Kind() == TypeKind::Tuple;
-      if (tuple && a->size() != type.TupleElementTypes().size()) return MakeError("tuple has the wrong number of elements");
-      std::vector<Value> elements;
-      for (std::size_t i = 0; i < a->size(); ++i) {
-        auto e = FromNode((*a)[i], tuple ? type.TupleElementTypes()[i] : type.ElementType(), options);
-        if (!e) return e;
-        elements.push_back(std::move(e).value());
-      }
-      if (tuple) return Value::Tuple(std::move(elements));
-      if (type.Kind() == TypeKind::Set) return Value::Set(type.ElementType(), std::move(elements));
-      return Value::List(type.ElementType(), std::move(elements));
+      return assemble::Sequence(type, a->size(),
+                                [&](std::size_t i, const Type& t) { return FromNode((*a)[i], t, options); });
     }
     case TypeKind::Map:
     case TypeKind::Object: {
       const auto* m = std::get_if<Node::Members>(&n.data);
       if (m == nullptr) return WrongShape(type, n);
-      NamedValues members;
-      for (const auto& [key, child] : *m) {
-        const Type* mt = type.Kind() == TypeKind::Map ? &type.ElementType() : type.AttributeType(key);
-        if (mt == nullptr) {
-          if (options.ignore_unknown_attributes) continue;
-          return MakeError("unsupported attribute \"" + key + "\"");
-        }
-        auto v = FromNode(child, *mt, options);
-        if (!v) return v;
-        members.insert_or_assign(key, std::move(v).value());
-      }
-      if (type.Kind() == TypeKind::Map) return Value::Map(type.ElementType(), std::move(members));
-      return Value::Object(type, std::move(members));
+      return assemble::Members(
+          type, m->size(), [&](std::size_t i) -> Result<std::string> { return (*m)[i].first; },
+          [&](std::size_t i, const Type& t) { return FromNode((*m)[i].second, t, options); },
+          {.skip_unknown_attributes = options.ignore_unknown_attributes, .refuse_duplicates = false});
     }
     case TypeKind::Dynamic: {
       // {"value": ..., "type": ...}

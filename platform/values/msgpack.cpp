@@ -1,9 +1,10 @@
 #include "platform/values/msgpack.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/values/assemble.h"
 
 namespace platform::values {
 
@@ -15,9 +16,6 @@ constexpr std::int8_t kExtRefinedUnknown = 12;
 // Nesting limit; decoding follows the type, but dynamic values bring types
 // of their own.
 constexpr int kMaxDepth = 256;
-// Elements reserved ahead of decoding them: a count is only a claim, so
-// beyond this the vector grows as elements actually arrive.
-constexpr std::uint32_t kMaxReserve = 1024;
 
 class Writer {
  public:
@@ -336,56 +334,16 @@ Result<Value> DecodeItem(Reader& r, const Item& item, const Type& type, int dept
         default: return WrongShape(type, KindName(item.kind));
       }
     case TypeKind::List:
-    case TypeKind::Set: {
+    case TypeKind::Set:
+    case TypeKind::Tuple:
       if (item.kind != Item::Kind::Array) return WrongShape(type, KindName(item.kind));
-      std::vector<Value> elements;
-      elements.reserve(std::min(item.count, kMaxReserve));
-      for (std::uint32_t k = 0; k < item.count; ++k) {
-        auto e = Decode(r, type.ElementType(), depth);
-        if (!e) return e;
-        elements.push_back(std::move(e).value());
-      }
-      if (type.Kind() == TypeKind::Set) return Value::Set(type.ElementType(), std::move(elements));
-      return Value::List(type.ElementType(), std::move(elements));
-    }
-    case TypeKind::Tuple: {
-      if (item.kind != Item::Kind::Array) return WrongShape(type, KindName(item.kind));
-      const auto& types = type.TupleElementTypes();
-      if (item.count != types.size()) return MakeError("tuple has " + std::to_string(item.count) + " elements, want " + std::to_string(types.size()));
-      std::vector<Value> elements;
-      for (const auto& et : types) {
-        auto e = Decode(r, et, depth);
-        if (!e) return e;
-        elements.push_back(std::move(e).value());
-      }
-      return Value::Tuple(std::move(elements));
-    }
-    case TypeKind::Map: {
+      return assemble::Sequence(type, item.count, [&](std::size_t, const Type& t) { return Decode(r, t, depth); });
+    case TypeKind::Map:
+    case TypeKind::Object:
       if (item.kind != Item::Kind::Map) return WrongShape(type, KindName(item.kind));
-      NamedValues members;
-      for (std::uint32_t k = 0; k < item.count; ++k) {
-        auto key = DecodeKey(r);
-        if (!key) return key.error();
-        auto m = Decode(r, type.ElementType(), depth);
-        if (!m) return m;
-        if (!members.emplace(std::move(key).value(), std::move(m).value()).second) return MakeError("duplicate map key");
-      }
-      return Value::Map(type.ElementType(), std::move(members));
-    }
-    case TypeKind::Object: {
-      if (item.kind != Item::Kind::Map) return WrongShape(type, KindName(item.kind));
-      NamedValues members;
-      for (std::uint32_t k = 0; k < item.count; ++k) {
-        auto key = DecodeKey(r);
-        if (!key) return key.error();
-        const Type* at = type.AttributeType(*key);
-        if (at == nullptr) return MakeError("unsupported attribute \"" + *key + "\"");
-        auto m = Decode(r, *at, depth);
-        if (!m) return m;
-        if (!members.emplace(std::move(key).value(), std::move(m).value()).second) return MakeError("duplicate attribute");
-      }
-      return Value::Object(type, std::move(members));
-    }
+      return assemble::Members(
+          type, item.count, [&](std::size_t) { return DecodeKey(r); },
+          [&](std::size_t, const Type& t) { return Decode(r, t, depth); }, {});
     case TypeKind::Dynamic: {
       // A dynamic value travels as [type JSON, value].
       if (item.kind != Item::Kind::Array || item.count != 2) return WrongShape(type, KindName(item.kind));
