@@ -13,6 +13,7 @@ using schema::AttributeKind;
 using values::Value;
 using Attributes = std::vector<Attribute>;
 
+// The attribute's value in an object, also in a null or unknown one.
 Value Member(const Value& object, const Attribute& a) { return object.AttributeValue(a.Name()); }
 
 // Scores how well two set elements pair: 0 when they may not, more for a
@@ -193,7 +194,7 @@ struct ModifyScope {
 
 Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path::Path& parent, bool in_set,
                    const Value& planned, const Value& prior, const Value& config) {
-  if (!planned.IsKnown()) return planned;
+  if (!planned.IsKnown()) return planned;  // an unknown set element stays unknown
   auto members = planned.Members();
   for (const auto& a : attrs) {
     const path::Path p = AttributePath(parent, in_set, a);

@@ -21,7 +21,9 @@ struct PlanResult {
 //  3. if that plan differs from the prior state, unknown for computed
 //     attributes whose configuration is null and which have no default;
 //  4. plan modifiers, collecting the paths that need a new object.
-// Nested attributes inside set elements follow their element; a nested
+// Nested attributes inside set elements follow their element, which is
+// paired with its configuration and prior elements by a maximum matching
+// (only computed attributes may differ from the configuration); a nested
 // value that the plan removes is left alone.
 PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, const values::Value& prior,
                               const values::Value& proposed, const values::Value& config);
