@@ -329,7 +329,7 @@ std::pair<HTTPRequest, error> APIClient::prepareRequest(const Context& ctx, cons
 std::pair<std::shared_ptr<HTTPResponse>, error> APIClient::callAPI(const HTTPRequest& request) const {
   const bool secret = CarriesCredentials(request);
   if (cfg_->Debug) {
-    std::string dump = request.Method + " " + request.URL.String() + " HTTP/1.1\r\nHost: " + request.URL.Host + "\r\n";
+    std::string dump = request.Method + " " + request.URL.Redacted() + " HTTP/1.1\r\nHost: " + request.URL.Host + "\r\n";
     DumpHeaders(dump, request.Header);
     if (request.Body && !secret) dump += *request.Body;
     DebugLog(dump);

@@ -240,7 +240,8 @@ class CurlHTTPClient : public HTTPClient {
   std::pair<std::shared_ptr<HTTPResponse>, error> Do(const HTTPRequest& req) override {
     const std::string url = req.URL.String();
     auto fail = [&](const std::string& why) {
-      return std::pair<std::shared_ptr<HTTPResponse>, error>(nullptr, Errorf(Op(req.Method) + " " + Quote(url) + ": " + why));
+      return std::pair<std::shared_ptr<HTTPResponse>, error>(
+          nullptr, Errorf(Op(req.Method) + " " + Quote(req.URL.Redacted()) + ": " + why));
     };
     if (req.URL.Scheme != "http" && req.URL.Scheme != "https") {
       return fail("unsupported protocol scheme " + Quote(req.URL.Scheme));

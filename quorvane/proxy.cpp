@@ -119,7 +119,7 @@ std::pair<std::optional<URL>, error> ParseProxy(const std::string& proxy) {
     auto [withScheme, err2] = ParseURL("http://" + proxy);
     if (!err2) return {std::move(withScheme), error()};
   }
-  if (err) return {std::nullopt, Errorf("invalid proxy address " + Quote(proxy) + ": " + err.Error())};
+  if (err) return {std::nullopt, Errorf("invalid proxy address " + Quote(RedactURL(proxy)) + ": " + err.Error())};
   return {std::move(url), error()};
 }
 

@@ -147,6 +147,20 @@ error SetPath(URL& u, std::string_view p) {
   return {};
 }
 
+// The position of the ":" that ends the reference's scheme; npos without one.
+size_t SchemeEnd(std::string_view raw) {
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) continue;
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') {
+      if (i == 0) break;
+      continue;
+    }
+    return c == ':' ? i : std::string_view::npos;
+  }
+  return std::string_view::npos;
+}
+
 error Parse(URL& url, std::string_view raw) {
   if (std::any_of(raw.begin(), raw.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
@@ -157,21 +171,13 @@ error Parse(URL& url, std::string_view raw) {
     return {};
   }
   std::string_view rest = raw;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    const auto c = static_cast<unsigned char>(raw[i]);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) continue;
-    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') {
-      if (i == 0) break;
-      continue;
-    }
-    if (c == ':') {
-      if (i == 0) return Errorf("missing protocol scheme");
-      url.Scheme = std::string(raw.substr(0, i));
-      std::transform(url.Scheme.begin(), url.Scheme.end(), url.Scheme.begin(),
-                     [](unsigned char x) { return static_cast<char>(std::tolower(x)); });
-      rest = raw.substr(i + 1);
-    }
-    break;
+  if (const size_t colon = SchemeEnd(raw); colon == 0) {
+    return Errorf("missing protocol scheme");
+  } else if (colon != std::string_view::npos) {
+    url.Scheme = std::string(raw.substr(0, colon));
+    std::transform(url.Scheme.begin(), url.Scheme.end(), url.Scheme.begin(),
+                   [](unsigned char x) { return static_cast<char>(std::tolower(x)); });
+    rest = raw.substr(colon + 1);
   }
   if (!rest.empty() && rest.back() == '?' && std::count(rest.begin(), rest.end(), '?') == 1) {
     url.ForceQuery = true;
@@ -235,12 +241,12 @@ std::pair<URL, error> ParseURL(std::string_view raw) {
   const std::string_view main = raw.substr(0, hash);
   URL url;
   if (auto err = Parse(url, main)) {
-    return {URL{}, Errorf("parse " + Quote(main) + ": " + err.Error())};
+    return {URL{}, Errorf("parse " + Quote(RedactURL(main)) + ": " + err.Error())};
   }
   if (hash != std::string_view::npos && hash + 1 < raw.size()) {
     const std::string_view frag = raw.substr(hash + 1);
     auto [fragment, err] = Unescape(frag, Mode::Fragment);
-    if (err) return {URL{}, Errorf("parse " + Quote(raw) + ": " + err.Error())};
+    if (err) return {URL{}, Errorf("parse " + Quote(RedactURL(raw)) + ": " + err.Error())};
     url.RawFragment = Escape(fragment, Mode::Fragment) == frag ? std::string() : std::string(frag);
     url.Fragment = std::move(fragment);
   }
@@ -281,6 +287,25 @@ std::string URL::String() const {
   if (ForceQuery || !RawQuery.empty()) out += "?" + RawQuery;
   if (!Fragment.empty()) out += "#" + EscapedRaw(RawFragment, Fragment, Mode::Fragment);
   return out;
+}
+
+std::string URL::Redacted() const { return RedactURL(String()); }
+
+std::string RedactURL(std::string_view raw) {
+  // The authority follows "//", at the start or after a scheme, and ends at
+  // the path, query or fragment; the userinfo ends at its last "@". String()
+  // escapes "@", ":" and "/" in user names and passwords, so the text form of
+  // a parsed URL is split here as Parse split it.
+  const size_t colon = SchemeEnd(raw);
+  size_t start = colon == std::string_view::npos ? 0 : colon + 1;
+  if (raw.substr(start, 2) != "//") return std::string(raw);
+  start += 2;
+  const std::string_view authority = raw.substr(start, raw.find_first_of("/?#", start) - start);
+  const size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::string(raw);
+  const size_t pass = authority.substr(0, at).find(':');
+  if (pass == std::string_view::npos) return std::string(raw);
+  return std::string(raw.substr(0, start + pass + 1)) + "xxxxx" + std::string(raw.substr(start + at));
 }
 
 std::string CleanPath(std::string_view path) {

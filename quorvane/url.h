@@ -32,6 +32,9 @@ struct URL {
   // The path as it goes on the wire.
   [[nodiscard]] std::string EscapedPath() const;
   [[nodiscard]] std::string String() const;
+  // String() with the password, when there is one, written "xxxxx": the form
+  // in which a URL is quoted in errors and logs.
+  [[nodiscard]] std::string Redacted() const;
   // This URL with the elements joined to its path and the result cleaned.
   [[nodiscard]] URL JoinPath(const std::vector<std::string>& elements) const;
   // The parsed query; pairs that do not decode are left out.
@@ -43,6 +46,10 @@ struct URL {
 
 // Parses a URL reference. Errors read: parse "<text>": <reason>.
 std::pair<URL, error> ParseURL(std::string_view raw);
+
+// The text of a URL reference, parsable or not, with the password of its
+// userinfo written "xxxxx" ("http://user:xxxxx@host/"); other text unchanged.
+std::string RedactURL(std::string_view raw);
 
 // Escapes text for one path segment: letters, digits and "-_.~$&+:=@" stay.
 std::string PathEscape(std::string_view s);

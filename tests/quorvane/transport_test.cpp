@@ -107,7 +107,8 @@ TEST(Wire, DebugLogLeavesCredentialsOut) {
     return CaptureServer::JSON("HTTP/1.1 200 OK", Parse(raw).line.find("/tokens") != std::string::npos ? kToken : kHealth);
   });
   auto cfg = NewConfiguration();
-  cfg->Servers[0].URL = server.URL() + "/api";
+  const std::string hostPort = server.URL().substr(std::string("http://").size());
+  cfg->Servers[0].URL = "http://admin:url-password@" + hostPort + "/api";
   cfg->Debug = true;
   const auto c = NewAPIClient(cfg);
   std::ostringstream log;
@@ -121,7 +122,8 @@ TEST(Wire, DebugLogLeavesCredentialsOut) {
   ASSERT_FALSE(token.err);
   ASSERT_FALSE(health.err);
   const std::string text = log.str();
-  EXPECT_NE(text.find("POST " + server.URL() + "/api/tokens HTTP/1.1"), std::string::npos) << text;
+  EXPECT_NE(text.find("POST http://admin:xxxxx@" + hostPort + "/api/tokens HTTP/1.1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("url-password"), std::string::npos) << text;
   EXPECT_NE(text.find("Authorization: ***"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("status":"OK")"), std::string::npos) << text;
   EXPECT_EQ(text.find("s3cret-password"), std::string::npos) << text;
@@ -173,6 +175,8 @@ TEST(Transport, FailuresArePlainErrorsWithoutAReply) {
   };
   const Case cases[] = {
       {"http://127.0.0.1:1/api", R"(Get "http://127.0.0.1:1/api/": )"},
+      // The password of the URL is not repeated.
+      {"http://admin:s3cret@127.0.0.1:1/api", R"(Get "http://admin:xxxxx@127.0.0.1:1/api/": )"},
       {"api", R"(Get "api/": unsupported protocol scheme "")"},
       {"ftp://127.0.0.1/api", R"(Get "ftp://127.0.0.1/api/": unsupported protocol scheme "ftp")"},
   };
@@ -278,6 +282,11 @@ TEST(Proxy, SelectionRules) {
     const std::string got = proxy ? proxy->String() : "";
     EXPECT_EQ(got, k.expected == "https-proxy" ? "http://https-proxy" : k.expected) << k.url << " / " << k.noProxy;
   }
+  cfg.HTTPProxy = "http://proxy-user:s3cret@proxy:bad/%zz";
+  EXPECT_EQ(cfg.ProxyFor(ParseURL("http://example.com/").first).second.Error(),
+            R"(invalid proxy address "http://proxy-user:xxxxx@proxy:bad/%zz": )"
+            R"(parse "http://proxy-user:xxxxx@proxy:bad/%zz": invalid port ":bad" after host)");
+  cfg.HTTPProxy = "proxy:3128";
   cfg.NoProxy.clear();
   cfg.CGI = true;
   EXPECT_EQ(cfg.ProxyFor(ParseURL("http://example.com/").first).second.Error(),

@@ -32,6 +32,8 @@ TEST(ParseURL, ErrorsOfReferencesThatDoNotParse) {
       {"http://h o/", R"(parse "http://h o/": invalid character " " in host name)"},
       {"1a:b", R"(parse "1a:b": first path segment in URL cannot contain colon)"},
       {"http://h/\n", R"(parse "http://h/\x0a": net/url: invalid control character in URL)"},
+      {"http://admin:s3cret@h:port/", R"(parse "http://admin:xxxxx@h:port/": invalid port ":port" after host)"},
+      {"http://admin:s3cret@h/#%zz", R"(parse "http://admin:xxxxx@h/#%zz": invalid URL escape "%zz")"},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseURL(c.in).second.Error(), c.error) << c.in;
   for (const char* ok : {"", "relative/path", "http://user:p%40ss@h:8080/p?q=1#f", "HTTP://H/", "mailto:x"}) {
@@ -53,6 +55,30 @@ TEST(ParseURL, PartsAndTextForm) {
   EXPECT_EQ(u.String(), "https://user:p%40ss@[::1]:8443/a%2Fb/c?x=1&y#frag");
   EXPECT_EQ(ParseURL("http://h:80").first.Port(), "80");
   EXPECT_EQ(ParseURL("http://h").first.Port(), "");
+}
+
+TEST(RedactURL, OnlyTheUserinfoPasswordIsReplaced) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"http://admin:s3cret@h:81/api?x=1", "http://admin:xxxxx@h:81/api?x=1"},
+      {"http://admin:@h", "http://admin:xxxxx@h"},
+      {"//admin:s3cret@h/p", "//admin:xxxxx@h/p"},
+      {"http://admin:p@ss@h/a@b:c?d@e:f", "http://admin:xxxxx@h/a@b:c?d@e:f"},  // the last "@" of the authority
+      {"http://admin@h/p", "http://admin@h/p"},
+      {"http://h/admin:s3cret@x", "http://h/admin:s3cret@x"},
+      {"http://h?admin:s3cret@x", "http://h?admin:s3cret@x"},
+      {"http:///admin:s3cret@x", "http:///admin:s3cret@x"},
+      {"mailto:admin:s3cret@h", "mailto:admin:s3cret@h"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RedactURL(c.in), c.out) << c.in;
+  const URL u = ParseURL("https://user:p%40ss%3A@[::1]:8443/a?x#f").first;
+  EXPECT_EQ(u.Redacted(), "https://user:xxxxx@[::1]:8443/a?x#f");
+  EXPECT_EQ(u.String(), "https://user:p%40ss%3A@[::1]:8443/a?x#f");
+  EXPECT_EQ(ParseURL("https://user@h/").first.Redacted(), "https://user@h/");
 }
 
 TEST(JoinPath, JoinsWithOneSlashAndCleans) {
