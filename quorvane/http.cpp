@@ -187,8 +187,12 @@ struct Transfer {
     return size * count;
   }
 
-  // "HTTP/1.1 404 Not Found"; without a reason phrase (as over HTTP/2) the
-  // standard phrase stands in.
+  // "HTTP/1.1 404 Not Found". A status line whose reason phrase is empty or
+  // blank gets the standard phrase of its code, as over HTTP/2 and HTTP/3,
+  // which carry none; trailing blanks are dropped. This is deliberate: the
+  // status text then depends on the code alone, the same over every protocol,
+  // so a 404 reads "404 Not Found" however the server spelt its status line.
+  // A phrase that is there is kept as received.
   void StatusLine(std::string_view line) {
     response.Header = Header();
     response.Body.clear();

@@ -63,29 +63,37 @@ TEST(Wire, RequestsCarryExactlyTheirHeaders) {
   EXPECT_EQ(HeaderNames(schema), (std::vector<std::string>{"authorization", "host", "user-agent"}));
 }
 
+// The status text of a reply with the given status line, as the error and
+// as the reply's Status; the reply's body and headers must arrive too.
+void ExpectStatusText(const std::string& statusLine, const std::string& text) {
+  CaptureServer server(CaptureServer::JSON(statusLine, R"({"error":"x"})"));
+  const auto c = ClientAt(server.URL() + "/api");
+  auto [health, resp, err] = c->PublicAPI.Health(Context::Background()).Execute();
+  EXPECT_FALSE(health);
+  EXPECT_EQ(err.Error(), text) << statusLine;
+  ASSERT_TRUE(resp);
+  EXPECT_EQ(resp->Status, text);
+  EXPECT_EQ(resp->Body, R"({"error":"x"})");
+  EXPECT_EQ(resp->Header.Get("content-type"), "application/json; charset=utf-8");
+}
+
 TEST(Wire, StatusTextIsTheCodeAndReasonPhrase) {
-  struct Case {
-    std::string statusLine, text;
-  };
-  const Case cases[] = {
-      {"HTTP/1.1 404 Not Found", "404 Not Found"},
-      {"HTTP/1.1 404", "404 Not Found"},  // no phrase on the wire: the standard one
-      {"HTTP/1.1 401 ", "401 Unauthorized"},
-      {"HTTP/1.1 418 Out Of Coffee", "418 Out Of Coffee"},
-      {"HTTP/1.0 503 Service Unavailable", "503 Service Unavailable"},
-      {"HTTP/1.1 599", "599 "},
-  };
-  for (const auto& k : cases) {
-    CaptureServer server(CaptureServer::JSON(k.statusLine, R"({"error":"x"})"));
-    const auto c = ClientAt(server.URL() + "/api");
-    auto [health, resp, err] = c->PublicAPI.Health(Context::Background()).Execute();
-    EXPECT_FALSE(health);
-    EXPECT_EQ(err.Error(), k.text) << k.statusLine;
-    ASSERT_TRUE(resp);
-    EXPECT_EQ(resp->Status, k.text);
-    EXPECT_EQ(resp->Body, R"({"error":"x"})");
-    EXPECT_EQ(resp->Header.Get("content-type"), "application/json; charset=utf-8");
-  }
+  ExpectStatusText("HTTP/1.1 404 Not Found", "404 Not Found");
+  ExpectStatusText("HTTP/1.1 418 Out Of Coffee", "418 Out Of Coffee");
+  ExpectStatusText("HTTP/1.1 404 not found", "404 not found");
+  ExpectStatusText("HTTP/1.0 503 Service Unavailable", "503 Service Unavailable");
+}
+
+// Deliberate: an HTTP/1.x status line without a reason phrase reads as over
+// HTTP/2, which has none: the standard phrase of its code (none for a code
+// without one), trailing blanks dropped. A 404 is "404 Not Found" however the
+// server spelt it.
+TEST(Wire, StatusLineWithoutReasonPhraseGetsTheStandardOne) {
+  ExpectStatusText("HTTP/1.1 404", "404 Not Found");
+  ExpectStatusText("HTTP/1.1 404 ", "404 Not Found");
+  ExpectStatusText("HTTP/1.1 401  ", "401 Unauthorized");
+  ExpectStatusText("HTTP/1.1 404 Not Found  ", "404 Not Found");
+  ExpectStatusText("HTTP/1.1 599", "599 ");
 }
 
 TEST(Wire, RedirectsAreFollowed) {
