@@ -14,6 +14,9 @@
 // fields, GetF/GetFOk/HasF/SetF, ToMap, MarshalJSON and UnmarshalJSON. The
 // getters also exist as free functions taking `const Record*`, which answer
 // for an absent record as for an unset member: GetId(reply.get()).
+// GetFOk and a wrapper's GetActualInstance point into the record, so they
+// are deleted for temporaries: GetCertificate().GetActualInstance() does not
+// compile; keep the copy that GetCertificate() gives, then ask it.
 // QUORVANE_CONSTRUCTOR(Name, MEMBERS) after the record adds NewName, taking
 // the required members in field order.
 //
@@ -700,10 +703,11 @@ Variant FirstSet(const W& w) {
 
 #define QUORVANE_ACCESSORS(F, J, T, P, ...)                                                       \
   [[nodiscard]] auto Get##F() const { return ::quorvane::model::Get<T, QUORVANE_PRESENCE(P)>(&F); } \
-  [[nodiscard]] auto Get##F##Ok() const {                                                         \
+  [[nodiscard]] auto Get##F##Ok() const& {                                                        \
     return ::quorvane::model::GetOk<T, QUORVANE_PRESENCE(P)>(&F);                                 \
   }                                                                                               \
-  [[nodiscard]] auto Get##F##Ok() { return ::quorvane::model::GetOk<T, QUORVANE_PRESENCE(P)>(&F); } \
+  [[nodiscard]] auto Get##F##Ok() & { return ::quorvane::model::GetOk<T, QUORVANE_PRESENCE(P)>(&F); } \
+  void Get##F##Ok() const&& = delete;                                                           \
   void Set##F(::quorvane::model::SetArg<T> v) { F = std::move(v); }                               \
   [[nodiscard]] friend auto Get##F(const Self* r) {                                               \
     return ::quorvane::model::Get<T, QUORVANE_PRESENCE(P)>(r ? &r->F : nullptr);                  \
@@ -779,9 +783,10 @@ Variant FirstSet(const W& w) {
 #define QUORVANE_INSTANCE_ACCESSORS(ALTERNATIVES)                                                \
   using Instance = std::variant<std::monostate ALTERNATIVES(QUORVANE_ALTERNATIVE_POINTER)>;       \
   using InstanceValue = std::variant<std::monostate ALTERNATIVES(QUORVANE_ALTERNATIVE_TYPE)>;     \
-  [[nodiscard]] Instance GetActualInstance() const {                                             \
+  [[nodiscard]] Instance GetActualInstance() const& {                                            \
     return ::quorvane::model::FirstSet<Instance, true>(*this);                                   \
   }                                                                                              \
+  void GetActualInstance() const&& = delete;                                                   \
   [[nodiscard]] friend Instance GetActualInstance(const Self* w) {                               \
     return w ? w->GetActualInstance() : Instance();                                              \
   }                                                                                              \

@@ -241,6 +241,13 @@ TEST(RecordAccessors, AnswerForUnsetMembersAndAbsentRecords) {
   EXPECT_EQ(s.GetChildOk().first, &s.Child);
 }
 
+// The Ok-getters point into the record: a temporary does not offer them, so
+// a pointer into it cannot outlive the full expression.
+template <class R>
+concept OkOffered = requires(R&& r) { std::forward<R>(r).GetOptOk(); };
+static_assert(OkOffered<Sample&> && OkOffered<const Sample&>);
+static_assert(!OkOffered<Sample> && !OkOffered<const Sample>);
+
 TEST(ErrorModel, DecodesPlainlyAndDropsOtherMembers) {
   CreateCertificate400Response e;
   ASSERT_FALSE(model::DecodeJSON(e, R"({"error":{"code":400,"message":"bad","x":1},"other":true})"));

@@ -123,7 +123,8 @@ TEST(ProxyHostModels, ReplyAccessorsForAbsentExpansionsAndNullMembers) {
   EXPECT_TRUE(ok) << "a required map answers true also when absent";
   EXPECT_FALSE(meta.has_value());
   ASSERT_TRUE(host.HasCertificate());
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(host.GetCertificate().GetActualInstance()));
+  const auto certificate = host.GetCertificate();
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(certificate.GetActualInstance()));
   EXPECT_FALSE(host.HasOwner());
   EXPECT_EQ(host.GetOwner().GetId(), 0);
   EXPECT_FALSE(host.GetAccessListOk().second);

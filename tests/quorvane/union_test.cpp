@@ -106,6 +106,16 @@ TEST(OneOf, ActualInstanceAndItsText) {
   EXPECT_TRUE(std::holds_alternative<std::monostate>(GetActualInstance(static_cast<const GetUserUserIDParameter*>(nullptr))));
 }
 
+// GetActualInstance points into the wrapper, so a temporary does not offer
+// it; the copying GetActualInstanceValue stays open to temporaries.
+template <class W>
+concept InstanceOffered = requires(W&& w) { std::forward<W>(w).GetActualInstance(); };
+template <class W>
+concept InstanceValueOffered = requires(W&& w) { std::forward<W>(w).GetActualInstanceValue(); };
+static_assert(InstanceOffered<GetUserUserIDParameter&> && InstanceOffered<const GetUserUserIDParameter&>);
+static_assert(!InstanceOffered<GetUserUserIDParameter> && !InstanceOffered<const GetUserUserIDParameter>);
+static_assert(InstanceValueOffered<GetUserUserIDParameter>);
+
 TEST(OneOf, RecordAlternativeWithTheEmptyShortcutAndFieldPatterns) {
   using fixture::ProvidedExpansion;
   struct Case {
