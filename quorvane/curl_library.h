@@ -6,9 +6,12 @@
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <string>
 
 namespace quorvane {
+
+class HTTPClient;
 
 struct CurlLibrary {
   decltype(&::curl_easy_init) easy_init;
@@ -27,5 +30,9 @@ struct CurlLibrary {
 // The library, loaded and globally initialised once. Null when it cannot be
 // loaded; `why` then says what failed.
 const CurlLibrary* LoadCurl(std::string& why);
+
+// The platform's HTTP client over the given functions, which must outlive it:
+// NewDefaultHTTPClient over the loaded library, or a stand-in.
+std::shared_ptr<HTTPClient> NewCurlHTTPClient(const CurlLibrary& lib);
 
 }  // namespace quorvane

@@ -139,24 +139,45 @@ using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
 // take a handle each.
 class HandlePool {
  public:
+  // A handle lent for one request. It goes back reset, its options at their
+  // defaults, so that while it waits it holds nothing of the request (header
+  // list, body, callback data, error buffer); the reset keeps its
+  // connections, its caches and its share.
+  class Lease {
+   public:
+    Lease(HandlePool& pool, EasyHandle handle) : pool_(pool), handle_(std::move(handle)) {}
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    ~Lease() {
+      if (handle_) pool_.Release(std::move(handle_));
+    }
+    [[nodiscard]] CURL* get() const { return handle_.get(); }
+
+   private:
+    HandlePool& pool_;
+    EasyHandle handle_;
+  };
+
   explicit HandlePool(const CurlLibrary* lib) : lib_(lib) {}
-  EasyHandle Acquire() {
+  Lease Acquire() {
     {
       std::lock_guard lock(mu_);
       if (!idle_.empty()) {
         EasyHandle h = std::move(idle_.back());
         idle_.pop_back();
-        return h;
+        return {*this, std::move(h)};
       }
     }
-    return EasyHandle(lib_->easy_init(), lib_->easy_cleanup);
+    return {*this, EasyHandle(lib_->easy_init(), lib_->easy_cleanup)};
   }
+
+ private:
   void Release(EasyHandle h) {
+    lib_->easy_reset(h.get());
     std::lock_guard lock(mu_);
     idle_.push_back(std::move(h));
   }
 
- private:
   const CurlLibrary* lib_;
   std::mutex mu_;
   std::vector<EasyHandle> idle_;
@@ -277,25 +298,39 @@ class CurlHTTPClient : public HTTPClient {
     if (perr) return fail(perr.Error());
     const std::string proxyText = proxy ? proxy->String() : std::string();
 
-    EasyHandle handle = pool_.Acquire();
-    CURL* h = handle.get();
-    if (h == nullptr) return fail("cannot create a transfer");
-    lib_->easy_reset(h);
+    // Declared before the lease, so that they outlive the handle's use.
     Transfer transfer;
     char errbuf[CURL_ERROR_SIZE] = {0};
+    const HandlePool::Lease handle = pool_.Acquire();
+    CURL* h = handle.get();
+    if (h == nullptr) return fail("cannot create a transfer");
+
+    // Without these the request is not safe to send (another protocol, a
+    // redirect to one, an unverified peer, a proxy other than the one
+    // chosen): a libcurl that refuses one, as one too old for it would,
+    // fails the request.
+    std::string refused;
+    auto require = [&](CURLoption option, const char* name, auto value) {
+      if (!refused.empty()) return;
+      if (const CURLcode rc = lib_->easy_setopt(h, option, value); rc != CURLE_OK) {
+        refused = std::string("libcurl refused ") + name + ": " + lib_->easy_strerror(rc);
+      }
+    };
+    require(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https");
+    require(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "http,https");
+    require(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 1L);
+    require(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", 10L);
+    require(CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER", 1L);
+    require(CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST", 2L);
+    require(CURLOPT_PROXY, "CURLOPT_PROXY", proxyText.c_str());
+    if (!refused.empty()) return fail(refused);
+
     lib_->easy_setopt(h, CURLOPT_URL, url.c_str());
     lib_->easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-    lib_->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    lib_->easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    lib_->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    lib_->easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
     lib_->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     lib_->easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
     lib_->easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
-    lib_->easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    lib_->easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     lib_->easy_setopt(h, CURLOPT_SHARE, share_.get());
-    lib_->easy_setopt(h, CURLOPT_PROXY, proxyText.c_str());
     lib_->easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     lib_->easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     lib_->easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
@@ -322,9 +357,6 @@ class CurlHTTPClient : public HTTPClient {
     }
 
     const CURLcode rc = lib_->easy_perform(h);
-    lib_->easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-    lib_->easy_setopt(h, CURLOPT_SHARE, nullptr);
-    pool_.Release(std::move(handle));
     if (rc != CURLE_OK) return fail(errbuf[0] != '\0' ? errbuf : lib_->easy_strerror(rc));
     return {std::make_shared<HTTPResponse>(std::move(transfer.response)), error()};
   }
@@ -347,6 +379,10 @@ class CurlHTTPClient : public HTTPClient {
 };
 
 }  // namespace
+
+std::shared_ptr<HTTPClient> NewCurlHTTPClient(const CurlLibrary& lib) {
+  return std::make_shared<CurlHTTPClient>(&lib, std::string());
+}
 
 std::shared_ptr<HTTPClient> NewDefaultHTTPClient() {
   std::string why;
