@@ -1,23 +1,30 @@
 // The seven operations that a host area offers: create, delete, disable,
-// enable, get one, list and update. An area's api_ header states them once,
+// enable, get one, list and update. What they send and answer is stated once,
+// by the templates below; an area's api_ header only names its operations,
 //
 //   QUORVANE_HOST_OPERATIONS(ProxyHostsAPIService, GetProxyHosts200ResponseInner, CreateProxyHost,
 //                            DeleteProxyHost, DisableProxyHost, EnableProxyHost, GetProxyHost,
 //                            GetProxyHosts, UpdateProxyHost)
 //
-// which declares the builders (ApiCreateProxyHostRequest, ...) and the
-// service with its starting and Execute methods; its .cpp gives the paths,
+// which declares the builders (ApiCreateProxyHostRequest, ...), the area's
+// HostArea and the service with its starting and Execute methods; its source
+// gives the path and the id placeholder's name (api_hosts_routes.h),
 //
-//   QUORVANE_HOST_ROUTES(ProxyHostsAPIService, "/nginx/proxy-hosts", "hostID", CreateProxyHost, ...)
+//   QUORVANE_HOST_ROUTES(ProxyHostsAPIService, "/nginx/proxy-hosts", "hostID")
 //
 // The bodies are the records named after the create and update operations
 // with "Request" appended (CreateProxyHostRequest); the enable and disable
 // operations decode a 400 reply into the error model.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "quorvane/operation.h"
@@ -25,121 +32,136 @@
 
 namespace quorvane {
 
-// The name under which a builder holds its body: "createProxyHostRequest"
-// for the record CreateProxyHostRequest.
-inline std::string BodyMemberName(std::string typeName) {
-  if (!typeName.empty() && typeName[0] >= 'A' && typeName[0] <= 'Z') typeName[0] = static_cast<char>(typeName[0] - 'A' + 'a');
-  return typeName;
-}
+enum class HostOp { Create, Delete, Disable, Enable, Get, List, Update };
+
+// Where an area's operations go.
+struct HostPaths {
+  std::string_view base;   // "/nginx/proxy-hosts"
+  std::string_view param;  // "hostID": the id placeholder's name
+};
+
+// The route of one operation of an area: the key "<service>.<name>", and the
+// method, path, body and replies of its kind.
+Route HostRoute(std::string_view service, std::string_view name, HostOp op, const HostPaths& paths);
+
+// An area's types and names, given by QUORVANE_HOST_OPERATIONS for its
+// service: Record, CreateBody, UpdateBody, Request<op> (the builder classes),
+// service and names (the operations' names, in HostOp order), and paths
+// (defined by QUORVANE_HOST_ROUTES).
+template <class Service>
+struct HostArea;
+
+// What one operation of an area sends and answers.
+template <class Service, HostOp Op>
+struct HostOperation {
+  using Area = HostArea<Service>;
+  using Self = typename Area::template Request<Op>;
+  using Record = typename Area::Record;
+  using Body = std::conditional_t<Op == HostOp::Create, typename Area::CreateBody,
+                                  std::conditional_t<Op == HostOp::Update, typename Area::UpdateBody, NoBody>>;
+  // Delete, disable and enable answer a boolean.
+  using Result = std::conditional_t<
+      Op == HostOp::List, std::vector<Record>,
+      std::conditional_t<Op == HostOp::Delete || Op == HostOp::Disable || Op == HostOp::Enable, bool,
+                         std::shared_ptr<Record>>>;
+  // All but create and list name one host by its id.
+  static constexpr bool kById = Op != HostOp::Create && Op != HostOp::List;
+  using Base = std::conditional_t<kById, Builder<Self, Service, Body, std::int64_t>, Builder<Self, Service, Body>>;
+};
+
+// The builder of one operation. The area's builder class derives from it and
+// adds the setter of its body, when it has one.
+template <class Service, HostOp Op>
+class HostRequest : public HostOperation<Service, Op>::Base {
+  using Base = typename HostOperation<Service, Op>::Base;
+  using Self = typename HostOperation<Service, Op>::Self;
+
+ public:
+  using Base::Base;
+  using Result = typename HostOperation<Service, Op>::Result;
+  static const Route route;
+
+  // The related objects to embed in the reply ("owner,certificate").
+  [[nodiscard]] Self Expand(std::string expand) const
+    requires(Op == HostOp::Get || Op == HostOp::List)
+  {
+    return this->WithQuery("expand", std::move(expand));
+  }
+  [[nodiscard]] CallResult<Result> Execute() const;
+};
 
 }  // namespace quorvane
 
-#define QUORVANE_HOST_BUILDER_EXECUTE(Name, ResultType) \
-  using Builder::Builder;                               \
-  using Result = ResultType;                            \
-  static const ::quorvane::Route route;                 \
-  [[nodiscard]] ::quorvane::CallResult<Result> Execute() const;
+// --- the names of an area ------------------------------------------------------
 
-#define QUORVANE_HOST_BUILDER_EXPAND(Name)                               \
-  [[nodiscard]] Api##Name##Request Expand(std::string expand) const {   \
-    return WithQuery("expand", std::move(expand));                      \
-  }
+#define QUORVANE_HOST_REQUEST(Service, Name, Op, ...)                                               \
+  class Api##Name##Request : public ::quorvane::HostRequest<Service, ::quorvane::HostOp::Op> {     \
+   public:                                                                                         \
+    using HostRequest::HostRequest;                                                                \
+    __VA_ARGS__                                                                                    \
+  };
 
-#define QUORVANE_HOST_BUILDER_BODY(Name)                                                     \
+#define QUORVANE_HOST_BODY_SETTER(Name)                                                            \
   [[nodiscard]] Api##Name##Request Name##Request(const ::quorvane::Name##Request& body) const { \
-    return WithBody(body);                                                                   \
+    return WithBody(body);                                                                         \
   }
 
-#define QUORVANE_HOST_METHODS(Name, ...)                                                          \
-  [[nodiscard]] Api##Name##Request Name(::quorvane::Context ctx __VA_OPT__(, ) __VA_ARGS__) const; \
-  [[nodiscard]] ::quorvane::CallResult<Api##Name##Request::Result> Name##Execute(const Api##Name##Request& r) const;
+#define QUORVANE_HOST_EXECUTE(Name)                                                                         \
+  [[nodiscard]] ::quorvane::CallResult<Api##Name##Request::Result> Name##Execute(const Api##Name##Request& r) \
+      const {                                                                                               \
+    return r.Execute();                                                                                     \
+  }
+#define QUORVANE_HOST_METHODS(Name)                                                                      \
+  [[nodiscard]] Api##Name##Request Name(::quorvane::Context ctx) const { return {std::move(ctx), this}; } \
+  QUORVANE_HOST_EXECUTE(Name)
+#define QUORVANE_HOST_METHODS_BY_ID(Name)                                               \
+  [[nodiscard]] Api##Name##Request Name(::quorvane::Context ctx, std::int64_t hostID) const { \
+    return {std::move(ctx), this, hostID};                                             \
+  }                                                                                    \
+  QUORVANE_HOST_EXECUTE(Name)
 
-// A builder of an operation on one host that answers a boolean.
-#define QUORVANE_HOST_SWITCH_BUILDER(Service, Name)                                                      \
-  class Api##Name##Request                                                                               \
-      : public ::quorvane::Builder<Api##Name##Request, Service, ::quorvane::NoBody, std::int64_t> {      \
-   public:                                                                                               \
-    QUORVANE_HOST_BUILDER_EXECUTE(Name, bool)                                                            \
+#define QUORVANE_HOST_OPERATIONS(Service, RecordType, CreateName, DeleteName, DisableName, EnableName, GetName, \
+                                 ListName, UpdateName)                                                       \
+  class Service;                                                                                             \
+  class Api##CreateName##Request;                                                                            \
+  class Api##DeleteName##Request;                                                                            \
+  class Api##DisableName##Request;                                                                           \
+  class Api##EnableName##Request;                                                                            \
+  class Api##GetName##Request;                                                                               \
+  class Api##ListName##Request;                                                                              \
+  class Api##UpdateName##Request;                                                                            \
+  template <>                                                                                                \
+  struct HostArea<Service> {                                                                                 \
+    using Record = RecordType;                                                                               \
+    using CreateBody = ::quorvane::CreateName##Request;                                                      \
+    using UpdateBody = ::quorvane::UpdateName##Request;                                                      \
+    template <::quorvane::HostOp Op>                                                                         \
+    using Request = std::tuple_element_t<static_cast<std::size_t>(Op),                                       \
+                                         std::tuple<Api##CreateName##Request, Api##DeleteName##Request,      \
+                                                    Api##DisableName##Request, Api##EnableName##Request,     \
+                                                    Api##GetName##Request, Api##ListName##Request,           \
+                                                    Api##UpdateName##Request>>;                              \
+    static constexpr std::string_view service = #Service;                                                    \
+    static constexpr std::array<std::string_view, 7> names{#CreateName, #DeleteName, #DisableName,          \
+                                                           #EnableName, #GetName,    #ListName,             \
+                                                           #UpdateName};                                     \
+    static const ::quorvane::HostPaths paths;                                                                \
+  };                                                                                                         \
+  QUORVANE_HOST_REQUEST(Service, CreateName, Create, QUORVANE_HOST_BODY_SETTER(CreateName))                  \
+  QUORVANE_HOST_REQUEST(Service, DeleteName, Delete)                                                         \
+  QUORVANE_HOST_REQUEST(Service, DisableName, Disable)                                                       \
+  QUORVANE_HOST_REQUEST(Service, EnableName, Enable)                                                         \
+  QUORVANE_HOST_REQUEST(Service, GetName, Get)                                                               \
+  QUORVANE_HOST_REQUEST(Service, ListName, List)                                                             \
+  QUORVANE_HOST_REQUEST(Service, UpdateName, Update, QUORVANE_HOST_BODY_SETTER(UpdateName))                  \
+  class Service : public ::quorvane::APIService {                                                            \
+   public:                                                                                                   \
+    using APIService::APIService;                                                                            \
+    QUORVANE_HOST_METHODS(CreateName)                                                                        \
+    QUORVANE_HOST_METHODS_BY_ID(DeleteName)                                                                  \
+    QUORVANE_HOST_METHODS_BY_ID(DisableName)                                                                 \
+    QUORVANE_HOST_METHODS_BY_ID(EnableName)                                                                  \
+    QUORVANE_HOST_METHODS_BY_ID(GetName)                                                                     \
+    QUORVANE_HOST_METHODS(ListName)                                                                          \
+    QUORVANE_HOST_METHODS_BY_ID(UpdateName)                                                                  \
   };
-
-#define QUORVANE_HOST_OPERATIONS(Service, Record, Create, Delete, Disable, Enable, Get, List, Update)            \
-  class Service;                                                                                              \
-  class Api##Create##Request : public ::quorvane::Builder<Api##Create##Request, Service, Create##Request> {     \
-   public:                                                                                                    \
-    QUORVANE_HOST_BUILDER_EXECUTE(Create, std::shared_ptr<Record>)                                            \
-    QUORVANE_HOST_BUILDER_BODY(Create)                                                                        \
-  };                                                                                                          \
-  QUORVANE_HOST_SWITCH_BUILDER(Service, Delete)                                                               \
-  QUORVANE_HOST_SWITCH_BUILDER(Service, Disable)                                                              \
-  QUORVANE_HOST_SWITCH_BUILDER(Service, Enable)                                                               \
-  class Api##Get##Request                                                                                     \
-      : public ::quorvane::Builder<Api##Get##Request, Service, ::quorvane::NoBody, std::int64_t> {            \
-   public:                                                                                                    \
-    QUORVANE_HOST_BUILDER_EXECUTE(Get, std::shared_ptr<Record>)                                               \
-    QUORVANE_HOST_BUILDER_EXPAND(Get)                                                                         \
-  };                                                                                                          \
-  class Api##List##Request : public ::quorvane::Builder<Api##List##Request, Service, ::quorvane::NoBody> {     \
-   public:                                                                                                    \
-    QUORVANE_HOST_BUILDER_EXECUTE(List, std::vector<Record>)                                                  \
-    QUORVANE_HOST_BUILDER_EXPAND(List)                                                                        \
-  };                                                                                                          \
-  class Api##Update##Request                                                                                  \
-      : public ::quorvane::Builder<Api##Update##Request, Service, Update##Request, std::int64_t> {            \
-   public:                                                                                                    \
-    QUORVANE_HOST_BUILDER_EXECUTE(Update, std::shared_ptr<Record>)                                            \
-    QUORVANE_HOST_BUILDER_BODY(Update)                                                                        \
-  };                                                                                                          \
-  class Service : public ::quorvane::APIService {                                                             \
-   public:                                                                                                    \
-    using APIService::APIService;                                                                             \
-    QUORVANE_HOST_METHODS(Create)                                                                             \
-    QUORVANE_HOST_METHODS(Delete, std::int64_t hostID)                                                        \
-    QUORVANE_HOST_METHODS(Disable, std::int64_t hostID)                                                       \
-    QUORVANE_HOST_METHODS(Enable, std::int64_t hostID)                                                        \
-    QUORVANE_HOST_METHODS(Get, std::int64_t hostID)                                                           \
-    QUORVANE_HOST_METHODS(List)                                                                               \
-    QUORVANE_HOST_METHODS(Update, std::int64_t hostID)                                                        \
-  };
-
-// The route of one operation, its Execute, and the service's two methods.
-#define QUORVANE_HOST_DEFINE(Service, Name, ...)                                                             \
-  const ::quorvane::Route Api##Name##Request::route{__VA_ARGS__};                                            \
-  ::quorvane::CallResult<Api##Name##Request::Result> Api##Name##Request::Execute() const {                   \
-    return ::quorvane::Run(*this);                                                                           \
-  }                                                                                                          \
-  ::quorvane::CallResult<Api##Name##Request::Result> Service::Name##Execute(const Api##Name##Request& r) const { \
-    return r.Execute();                                                                                      \
-  }
-
-#define QUORVANE_HOST_START(Service, Name) \
-  Api##Name##Request Service::Name(::quorvane::Context ctx) const { return {std::move(ctx), this}; }
-#define QUORVANE_HOST_START_ID(Service, Name)                                      \
-  Api##Name##Request Service::Name(::quorvane::Context ctx, std::int64_t id) const { \
-    return {std::move(ctx), this, id};                                             \
-  }
-
-// The route of an operation on one host: the id placeholder `param`.
-#define QUORVANE_HOST_ROUTE(Service, Name, Method, Suffix, ...)                                            \
-  QUORVANE_HOST_DEFINE(Service, Name, .key = #Service "." #Name, .method = Method,                         \
-                       .path = std::string(base) + "/{" + param + "}" + Suffix, .pathParams = {param}, \
-                       __VA_ARGS__)                                                                        \
-  QUORVANE_HOST_START_ID(Service, Name)
-
-// Needs `base` and `param` (the path and the id placeholder's name) as
-// constants in the enclosing namespace.
-#define QUORVANE_HOST_ROUTES(Service, Create, Delete, Disable, Enable, Get, List, Update)                      \
-  QUORVANE_HOST_DEFINE(Service, Create, .key = #Service "." #Create, .method = "POST", .path = base,           \
-                       .body = ::quorvane::BodyMemberName(#Create "Request"), .contentTypes = {"application/json"}, \
-                       .accepts = {"application/json"})                                                       \
-  QUORVANE_HOST_START(Service, Create)                                                                        \
-  QUORVANE_HOST_ROUTE(Service, Delete, "DELETE", "", .accepts = {"application/json"})                         \
-  QUORVANE_HOST_ROUTE(Service, Disable, "POST", "/disable", .accepts = {"application/json"},                  \
-                      .errorModelOn400 = true)                                                                \
-  QUORVANE_HOST_ROUTE(Service, Enable, "POST", "/enable", .accepts = {"application/json"},                    \
-                      .errorModelOn400 = true)                                                                \
-  QUORVANE_HOST_ROUTE(Service, Get, "GET", "", .accepts = {"application/json"})                               \
-  QUORVANE_HOST_DEFINE(Service, List, .key = #Service "." #List, .method = "GET", .path = base,               \
-                       .accepts = {"application/json"})                                                       \
-  QUORVANE_HOST_START(Service, List)                                                                          \
-  QUORVANE_HOST_ROUTE(Service, Update, "PUT", "", .body = ::quorvane::BodyMemberName(#Update "Request"),      \
-                      .contentTypes = {"application/json"}, .accepts = {"application/json"})

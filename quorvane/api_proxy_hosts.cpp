@@ -1,15 +1,9 @@
 #include "quorvane/api_proxy_hosts.h"
 
-#include "quorvane/executor.h"
+#include "quorvane/api_hosts_routes.h"
 
 namespace quorvane {
 
-namespace {
-constexpr const char* base = "/nginx/proxy-hosts";
-constexpr const char* param = "hostID";
-}  // namespace
-
-QUORVANE_HOST_ROUTES(ProxyHostsAPIService, CreateProxyHost, DeleteProxyHost, DisableProxyHost, EnableProxyHost,
-                     GetProxyHost, GetProxyHosts, UpdateProxyHost)
+QUORVANE_HOST_ROUTES(ProxyHostsAPIService, "/nginx/proxy-hosts", "hostID")
 
 }  // namespace quorvane

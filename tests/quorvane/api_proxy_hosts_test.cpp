@@ -129,6 +129,23 @@ TEST(HostOperations, RequestsOfEveryOperation) {
   }
 }
 
+// Each operation is known as "<service>.<operation>", the key of the servers
+// configured for it alone.
+TEST(HostOperations, KeysNameTheirOwnServers) {
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "null"));
+  for (const auto& op : AllOperations()) {
+    const std::string service =
+        op.path.find("/proxy-hosts") != std::string::npos ? "ProxyHostsAPIService" : "Class404HostsAPIService";
+    auto cfg = NewConfiguration();
+    cfg->Servers[0].URL = "http://127.0.0.1:1/api";
+    cfg->OperationServers[service + "." + op.name] = {ServerConfiguration{server.URL() + "/own", "", {}}};
+    const auto c = NewAPIClient(cfg);
+    EXPECT_FALSE(op.run(*c, 7, true)) << op.name;
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(Parse(server.Requests().back()).line, op.method + " /own" + op.path + " HTTP/1.1") << op.name;
+  }
+}
+
 TEST(HostOperations, ChecksOfIdsAndBodiesSendNothing) {
   CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "null"));
   const auto c = ClientAt(server.URL() + "/api");
@@ -221,6 +238,14 @@ TEST(HostOperations, BooleanAndEmptyReplies) {
   EXPECT_FALSE(host);
   EXPECT_EQ(resp->StatusCode, 204);
 }
+
+// Only the reads of hosts take expansions.
+template <class R>
+concept Expandable = requires(const R& r) { r.Expand(""); };
+static_assert(Expandable<ApiGetProxyHostRequest> && Expandable<ApiGetProxyHostsRequest> &&
+              Expandable<ApiGetDeadHostRequest> && Expandable<ApiGetDeadHostsRequest>);
+static_assert(!Expandable<ApiCreateProxyHostRequest> && !Expandable<ApiDeleteProxyHostRequest> &&
+              !Expandable<ApiEnableDeadHostRequest> && !Expandable<ApiUpdateDeadHostRequest>);
 
 TEST(HostOperations, ExpandIsOneQueryValue) {
   CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "[]"));
