@@ -19,9 +19,9 @@ error FileError(const char* op, const std::string& name) {
 }  // namespace
 
 std::pair<std::shared_ptr<File>, error> File::Open(const std::string& path) {
-  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  Stream fp(std::fopen(path.c_str(), "rb"));
   if (fp == nullptr) return {nullptr, FileError("open", path)};
-  return {std::shared_ptr<File>(new File(fp, path)), error()};
+  return {std::make_shared<File>(PassKey(), std::move(fp), path), error()};
 }
 
 std::pair<std::shared_ptr<File>, error> File::CreateTemp(std::string_view prefix) {
@@ -33,46 +33,42 @@ std::pair<std::shared_ptr<File>, error> File::CreateTemp(std::string_view prefix
   name.push_back('\0');
   const int fd = mkstemp(name.data());
   if (fd < 0) return {nullptr, FileError("open", pattern)};
-  std::FILE* fp = fdopen(fd, "w+b");
+  Stream fp(fdopen(fd, "w+b"));
   if (fp == nullptr) {
     ::close(fd);
     return {nullptr, FileError("open", name.data())};
   }
-  return {std::shared_ptr<File>(new File(fp, name.data())), error()};
+  return {std::make_shared<File>(PassKey(), std::move(fp), name.data()), error()};
 }
-
-File::~File() { Close(); }
 
 std::pair<std::string, error> File::ReadAll() {
   if (fp_ == nullptr) return {std::string(), Errorf("read " + name_ + ": file already closed")};
   std::string out;
   char buf[65536];
   while (true) {
-    const size_t n = std::fread(buf, 1, sizeof buf, fp_);
+    const size_t n = std::fread(buf, 1, sizeof buf, fp_.get());
     out.append(buf, n);
     if (n < sizeof buf) break;
   }
-  if (std::ferror(fp_)) return {std::move(out), FileError("read", name_)};
+  if (std::ferror(fp_.get())) return {std::move(out), FileError("read", name_)};
   return {std::move(out), error()};
 }
 
 error File::Write(std::string_view bytes) {
   if (fp_ == nullptr) return Errorf("write " + name_ + ": file already closed");
-  if (std::fwrite(bytes.data(), 1, bytes.size(), fp_) != bytes.size()) return FileError("write", name_);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), fp_.get()) != bytes.size()) return FileError("write", name_);
   return {};
 }
 
 error File::Rewind() {
   if (fp_ == nullptr) return Errorf("seek " + name_ + ": file already closed");
-  if (std::fflush(fp_) != 0 || std::fseek(fp_, 0, SEEK_SET) != 0) return FileError("seek", name_);
+  if (std::fflush(fp_.get()) != 0 || std::fseek(fp_.get(), 0, SEEK_SET) != 0) return FileError("seek", name_);
   return {};
 }
 
 error File::Close() {
   if (fp_ == nullptr) return {};
-  std::FILE* fp = fp_;
-  fp_ = nullptr;
-  if (std::fclose(fp) != 0) return FileError("close", name_);
+  if (std::fclose(fp_.release()) != 0) return FileError("close", name_);
   return {};
 }
 

@@ -20,9 +20,17 @@ class File {
   // system's temporary directory; its name begins with `prefix`.
   static std::pair<std::shared_ptr<File>, error> CreateTemp(std::string_view prefix);
 
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  ~File();
+  // Closes the file's stream when it goes.
+  struct Closer {
+    void operator()(std::FILE* fp) const { std::fclose(fp); }
+  };
+  using Stream = std::unique_ptr<std::FILE, Closer>;
+  // Made by Open and CreateTemp only.
+  class PassKey {
+    friend class File;
+    PassKey() = default;
+  };
+  File(PassKey, Stream fp, std::string name) : fp_(std::move(fp)), name_(std::move(name)) {}
 
   // The name the file was opened under.
   [[nodiscard]] const std::string& Name() const { return name_; }
@@ -30,12 +38,12 @@ class File {
   std::pair<std::string, error> ReadAll();
   error Write(std::string_view bytes);
   error Rewind();
-  // Closes the file; closing it again does nothing.
+  // Closes the file; closing it again does nothing. Otherwise the file is
+  // closed when the last reference to it goes.
   error Close();
 
  private:
-  File(std::FILE* fp, std::string name) : fp_(fp), name_(std::move(name)) {}
-  std::FILE* fp_;
+  Stream fp_;
   std::string name_;
 };
 

@@ -242,6 +242,36 @@ TEST(PrepareRequest, MultipartParts) {
             "open /no/such: No such file or directory");
 }
 
+size_t OpenDescriptors() {
+  const std::filesystem::directory_iterator fds("/proc/self/fd");
+  return static_cast<size_t>(std::distance(begin(fds), end(fds)));
+}
+
+TEST(Files, ClosedOnceWhenAskedOrWhenTheLastReferenceGoes) {
+  const size_t before = OpenDescriptors();
+  std::string name;
+  {
+    auto [file, err] = File::CreateTemp("FileTest");
+    ASSERT_FALSE(err) << err.Error();
+    name = file->Name();
+    EXPECT_FALSE(file->Write("abc"));
+    EXPECT_FALSE(file->Rewind());
+    EXPECT_EQ(file->ReadAll().first, "abc");
+    EXPECT_EQ(OpenDescriptors(), before + 1);
+  }
+  EXPECT_EQ(OpenDescriptors(), before) << "closed with its last reference";
+
+  auto [file, err] = File::Open(name);
+  ASSERT_FALSE(err) << err.Error();
+  EXPECT_FALSE(file->Close());
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_FALSE(file->Close()) << "a second close does nothing";
+  EXPECT_EQ(file->ReadAll().second.Error(), "read " + name + ": file already closed");
+  EXPECT_EQ(file->Write("x").Error(), "write " + name + ": file already closed");
+  EXPECT_EQ(file->Rewind().Error(), "seek " + name + ": file already closed");
+  std::filesystem::remove(name);
+}
+
 TEST(ParameterHelpers, PresenceTextsAndQueryForms) {
   EXPECT_TRUE(IsNil());
   EXPECT_TRUE(IsNil(nullptr));
