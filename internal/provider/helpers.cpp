@@ -1,25 +1,16 @@
 #include "internal/provider/helpers.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <string>
+
+#include "quorvane/error.h"
 
 namespace internal::provider {
 namespace {
 
-// The readable name of a held value's type.
-std::string TypeName(const std::any& value) {
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> name(
-      abi::__cxa_demangle(value.type().name(), nullptr, nullptr, &status), &std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(value.type().name());
-}
-
 ProviderData Take(const std::any& providerData, fw::diag::Diagnostics& diags, const char* summary) {
   if (!providerData.has_value()) return nullptr;
   if (const auto* data = std::any_cast<ProviderData>(&providerData)) return *data;
-  diags.AddError(summary, "Expected *QuorvaneProviderData, got: " + TypeName(providerData) +
+  diags.AddError(summary, "Expected *QuorvaneProviderData, got: " + quorvane::TypeName(providerData.type()) +
                               ". Please report this issue to the provider developers.");
   return nullptr;
 }
