@@ -12,51 +12,42 @@ std::string BodyMemberName(std::string_view operation) {
   return name;
 }
 
+// By operation, in HostOp order: the method, what follows the host's path,
+// and whether a 400 reply's body is the error model.
+struct HostRouteKind {
+  const char* method;
+  const char* suffix;
+  bool errorModelOn400;
+};
+constexpr HostRouteKind kKinds[] = {
+    {"POST", "", false},          // create
+    {"DELETE", "", false},        // delete
+    {"POST", "/disable", true},   // disable
+    {"POST", "/enable", true},    // enable
+    {"GET", "", false},           // get
+    {"GET", "", false},           // list
+    {"PUT", "", false},           // update
+};
+
 }  // namespace
 
 Route HostRoute(std::string_view service, std::string_view name, HostOp op, const HostPaths& paths) {
-  const std::string base(paths.base);
-  const std::string one = base + "/{" + std::string(paths.param) + "}";
+  const HostRouteKind& kind = kKinds[static_cast<size_t>(op)];
   Route route;
   route.key = std::string(service) + "." + std::string(name);
-  route.accepts = {"application/json"};
-  switch (op) {
-    case HostOp::Create:
-      route.method = "POST";
-      route.path = base;
-      break;
-    case HostOp::Delete:
-      route.method = "DELETE";
-      route.path = one;
-      break;
-    case HostOp::Disable:
-      route.method = "POST";
-      route.path = one + "/disable";
-      route.errorModelOn400 = true;
-      break;
-    case HostOp::Enable:
-      route.method = "POST";
-      route.path = one + "/enable";
-      route.errorModelOn400 = true;
-      break;
-    case HostOp::Get:
-      route.method = "GET";
-      route.path = one;
-      break;
-    case HostOp::List:
-      route.method = "GET";
-      route.path = base;
-      break;
-    case HostOp::Update:
-      route.method = "PUT";
-      route.path = one;
-      break;
+  route.method = kind.method;
+  route.path = std::string(paths.base);
+  if (HostById(op)) {
+    route.path += "/{" + std::string(paths.param) + "}";
+    route.pathParams = {std::string(paths.param)};
   }
-  if (op != HostOp::Create && op != HostOp::List) route.pathParams = {std::string(paths.param)};
-  if (op == HostOp::Create || op == HostOp::Update) {
+  route.path += kind.suffix;
+  if (HostSendsBody(op)) {
     route.body = BodyMemberName(name);
     route.contentTypes = {"application/json"};
   }
+  route.accepts = {"application/json"};
+  route.errorModelOn400 = kind.errorModelOn400;
   return route;
 }
 

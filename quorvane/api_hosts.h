@@ -34,6 +34,11 @@ namespace quorvane {
 
 enum class HostOp { Create, Delete, Disable, Enable, Get, List, Update };
 
+// All but create and list name one host by its id.
+constexpr bool HostById(HostOp op) { return op != HostOp::Create && op != HostOp::List; }
+// Create and update send a host.
+constexpr bool HostSendsBody(HostOp op) { return op == HostOp::Create || op == HostOp::Update; }
+
 // Where an area's operations go.
 struct HostPaths {
   std::string_view base;   // "/nginx/proxy-hosts"
@@ -57,16 +62,16 @@ struct HostOperation {
   using Area = HostArea<Service>;
   using Self = typename Area::template Request<Op>;
   using Record = typename Area::Record;
-  using Body = std::conditional_t<Op == HostOp::Create, typename Area::CreateBody,
-                                  std::conditional_t<Op == HostOp::Update, typename Area::UpdateBody, NoBody>>;
+  using Body = std::conditional_t<!HostSendsBody(Op), NoBody,
+                                  std::conditional_t<Op == HostOp::Create, typename Area::CreateBody,
+                                                     typename Area::UpdateBody>>;
   // Delete, disable and enable answer a boolean.
   using Result = std::conditional_t<
       Op == HostOp::List, std::vector<Record>,
       std::conditional_t<Op == HostOp::Delete || Op == HostOp::Disable || Op == HostOp::Enable, bool,
                          std::shared_ptr<Record>>>;
-  // All but create and list name one host by its id.
-  static constexpr bool kById = Op != HostOp::Create && Op != HostOp::List;
-  using Base = std::conditional_t<kById, Builder<Self, Service, Body, std::int64_t>, Builder<Self, Service, Body>>;
+  using Base =
+      std::conditional_t<HostById(Op), Builder<Self, Service, Body, std::int64_t>, Builder<Self, Service, Body>>;
 };
 
 // The builder of one operation. The area's builder class derives from it and
