@@ -14,9 +14,25 @@ namespace {
 
 namespace log = platform::log;
 
-std::string Getenv(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
+// A setting of the provider block; when the block leaves it empty, the
+// environment variable's value (empty when unset). `label` names it in the
+// log ("Url", "Username", "Password").
+std::string Setting(const fw::Context& ctx, const fw::types::String& value, const std::string& label,
+                    const char* variable) {
+  if (!value.ValueString().empty()) return value.ValueString();
+  log::Trace(ctx, label + " is not set in configuration, checking environment variables");
+  const char* env = std::getenv(variable);
+  return env != nullptr ? env : "";
+}
+
+// A credential that neither the block nor the environment gave: an error on
+// its attribute.
+void RequireCredential(const fw::Context& ctx, const std::string& value, const std::string& attribute,
+                       const std::string& label, fw::diag::Diagnostics& diags) {
+  if (!value.empty()) return;
+  log::Debug(ctx, label + " is not set in configuration or environment variables");
+  diags.AddAttributeError(fw::path::Root(attribute), label + " is required",
+                          "Please provide a " + attribute + " value");
 }
 
 }  // namespace
@@ -66,11 +82,7 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
     return;
   }
 
-  std::string url = config.Url.ValueString();
-  if (url.empty()) {
-    log::Trace(ctx, "Url is not set in configuration, checking environment variables");
-    url = Getenv("QUORVANE_URL");
-  }
+  const std::string url = Setting(ctx, config.Url, "Url", "QUORVANE_URL");
   auto [parsed, parseErr] = quorvane::ParseURL(url);
   if (parseErr) {
     resp.Diagnostics.AddAttributeError(fw::path::Root("url"), "Url is required", "Please provide a valid url value");
@@ -78,27 +90,10 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
   }
   const quorvane::URL baseURL = parsed.JoinPath({"/api"});
 
-  std::string username = config.Username.ValueString();
-  if (username.empty()) {
-    log::Trace(ctx, "Username is not set in configuration, checking environment variables");
-    username = Getenv("QUORVANE_USERNAME");
-    if (username.empty()) {
-      log::Debug(ctx, "Username is not set in configuration or environment variables");
-      resp.Diagnostics.AddAttributeError(fw::path::Root("username"), "Username is required",
-                                         "Please provide a username value");
-    }
-  }
-
-  std::string password = config.Password.ValueString();
-  if (password.empty()) {
-    log::Trace(ctx, "Password is not set in configuration, checking environment variables");
-    password = Getenv("QUORVANE_PASSWORD");
-    if (password.empty()) {
-      log::Debug(ctx, "Password is not set in configuration or environment variables");
-      resp.Diagnostics.AddAttributeError(fw::path::Root("password"), "Password is required",
-                                         "Please provide a password value");
-    }
-  }
+  const std::string username = Setting(ctx, config.Username, "Username", "QUORVANE_USERNAME");
+  RequireCredential(ctx, username, "username", "Username", resp.Diagnostics);
+  const std::string password = Setting(ctx, config.Password, "Password", "QUORVANE_PASSWORD");
+  RequireCredential(ctx, password, "password", "Password", resp.Diagnostics);
 
   if (resp.Diagnostics.HasError()) {
     log::Trace(ctx, "Failed to load provider configuration");
