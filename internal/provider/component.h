@@ -51,6 +51,14 @@ class QuorvaneComponent : public Interface, public fw::component::WithConfigure 
     return false;
   }
 
+  // Reads the configuration, plan or state into a record; false when that
+  // failed or there is no client.
+  template <class Data, class Record>
+  bool Begin(const Data& in, const fw::Context& ctx, Record& record, fw::diag::Diagnostics& diags) const {
+    diags.Append(in.Get(ctx, record));
+    return !diags.HasError() && HasClient(diags);
+  }
+
   std::shared_ptr<quorvane::APIClient> client;
   quorvane::Context auth;
 

@@ -151,13 +151,6 @@ class HostResource : public QuorvaneResource, public fw::resource::ResourceWithI
   }
 
  private:
-  // Reads the plan or state; false when that failed or there is no client.
-  template <class Data>
-  bool Begin(const Data& in, const fw::Context& ctx, State& data, fw::diag::Diagnostics& diags) const {
-    diags.Append(in.Get(ctx, data));
-    return !diags.HasError() && HasClient(diags);
-  }
-
   // After a create or update: the switch, then the whole record with the
   // desired flag as the new state.
   template <class Reply>
@@ -186,8 +179,7 @@ class HostReader : public QuorvaneDataSource {
   void Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req,
             fw::datasource::ReadResponse& resp) override {
     std::conditional_t<All, typename Kind::ListState, typename Kind::State> data;
-    resp.Diagnostics.Append(req.Config.Get(ctx, data));
-    if (resp.Diagnostics.HasError() || !HasClient(resp.Diagnostics)) return;
+    if (!Begin(req.Config, ctx, data, resp.Diagnostics)) return;
     if constexpr (All) {
       const auto listed = Kind::List(*client, auth);
       if (listed.err) {

@@ -23,8 +23,7 @@ void UserTokenEphemeralResource::Schema(const fw::Context&, const fw::ephemeral:
 void UserTokenEphemeralResource::Open(const fw::Context& ctx, const fw::ephemeral::OpenRequest& req,
                                       fw::ephemeral::OpenResponse& resp) {
   models::UserToken data;
-  resp.Diagnostics.Append(req.Config.Get(ctx, data));
-  if (resp.Diagnostics.HasError() || !HasClient(resp.Diagnostics)) return;
+  if (!Begin(req.Config, ctx, data, resp.Diagnostics)) return;
 
   std::string token;
   const std::any* value = auth.Value(quorvane::ContextAccessToken);

@@ -21,8 +21,7 @@ void VersionDataSource::Schema(const fw::Context&, const fw::datasource::SchemaR
 void VersionDataSource::Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req,
                              fw::datasource::ReadResponse& resp) {
   models::Version data;
-  resp.Diagnostics.Append(req.Config.Get(ctx, data));
-  if (resp.Diagnostics.HasError() || !HasClient(resp.Diagnostics)) return;
+  if (!Begin(req.Config, ctx, data, resp.Diagnostics)) return;
 
   auto health = client->PublicAPI.HealthExecute(client->PublicAPI.Health(auth));
   if (health.err) {
