@@ -1,15 +1,14 @@
 // Provider configuration in process: environment fallbacks, the URL and
 // credential checks, the token request and the provider data it publishes,
 // and the configure helpers of the components.
-#include <httplib.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 #include "internal/provider/helpers.h"
 #include "internal/provider/provider.h"
+#include "tests/quorvane/capture.h"
 
 namespace {
 
@@ -18,50 +17,55 @@ namespace values = platform::values;
 using internal::provider::ProviderData;
 using internal::provider::QuorvaneProvider;
 
-// A local server that answers POST <prefix>/api/tokens and GET <prefix>/api/
-// as told, and records what it received.
+// A local server that answers POST .../tokens with the token reply the test
+// sets and every GET with a health record, and records what it received.
 class FakeQuorvane {
  public:
   struct Seen {
     std::string path;
-    httplib::Headers headers;
     std::string body;
+    std::string authorization;  // "<none>" when the request had none
+    std::string contentType;
+    std::string accept;
   };
 
-  FakeQuorvane() {
-    auto record = [this](const httplib::Request& req) {
-      std::lock_guard lock(mu);
-      seen.push_back({req.path, req.headers, req.body});
-    };
-    server.Post(R"(/.*)", [this, record](const httplib::Request& req, httplib::Response& res) {
-      record(req);
-      std::lock_guard lock(mu);
-      res.status = tokenStatus;
-      res.set_content(tokenBody, "application/json");
-    });
-    server.Get(R"(/.*)", [record](const httplib::Request& req, httplib::Response& res) {
-      record(req);
-      res.set_content(R"({"status":"OK","version":{"major":1,"minor":2,"revision":3}})", "application/json");
-    });
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~FakeQuorvane() {
-    server.stop();
-    thread.join();
-  }
-  std::string URL(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  std::string URL(const std::string& path = "") const { return capture.URL() + path; }
 
-  std::mutex mu;
-  int tokenStatus = 200;
-  std::string tokenBody = R"({"expires":"2030-01-01T00:00:00.000Z","token":"tok-123"})";
-  std::vector<Seen> seen;
+  // The requests since the last Clear.
+  std::vector<Seen> Requests() const {
+    std::vector<Seen> out;
+    const auto raw = capture.Requests();
+    for (size_t i = skip; i < raw.size(); ++i) {
+      const auto r = quorvane_test::Parse(raw[i]);
+      const size_t from = r.line.find(' ') + 1;
+      out.push_back({r.line.substr(from, r.line.find(' ', from) - from), r.body,
+                     quorvane_test::HeaderValue(r, "Authorization"), quorvane_test::HeaderValue(r, "Content-Type"),
+                     quorvane_test::HeaderValue(r, "Accept")});
+    }
+    return out;
+  }
+  void Clear() { skip = capture.Requests().size(); }
+  void AnswerTokenWith(std::string statusLine, std::string body) {
+    std::lock_guard lock(mu);
+    tokenStatus = std::move(statusLine);
+    tokenBody = std::move(body);
+  }
 
  private:
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
+  std::string Answer(const std::string& raw) {
+    if (raw.rfind("POST ", 0) == 0) {
+      std::lock_guard lock(mu);
+      return quorvane_test::CaptureServer::JSON(tokenStatus, tokenBody);
+    }
+    return quorvane_test::CaptureServer::JSON("HTTP/1.1 200 OK",
+                                              R"({"status":"OK","version":{"major":1,"minor":2,"revision":3}})");
+  }
+
+  std::mutex mu;
+  std::string tokenStatus = "HTTP/1.1 200 OK";
+  std::string tokenBody = R"({"expires":"2030-01-01T00:00:00.000Z","token":"tok-123"})";
+  size_t skip = 0;
+  quorvane_test::CaptureServer capture{[this](const std::string& raw) { return Answer(raw); }};
 };
 
 // Sets or clears an environment variable for the length of a test.
@@ -124,31 +128,34 @@ TEST_F(Configure, AuthenticatesAndPublishesOneProviderDataToAllComponents) {
   ASSERT_NE(token, nullptr);
   EXPECT_EQ(*token, "tok-123");
 
-  ASSERT_EQ(server.seen.size(), 1U);
-  const auto& sent = server.seen[0];
+  auto seen = server.Requests();
+  ASSERT_EQ(seen.size(), 1U);
+  const auto& sent = seen[0];
   EXPECT_EQ(sent.path, "/api/tokens");
   EXPECT_EQ(sent.body, "{\"identity\":\"admin@example.com\",\"secret\":\"pa\\u003css\\u003e\\u0026\"}\n");
-  EXPECT_FALSE(sent.headers.count("Authorization"));
-  EXPECT_EQ(sent.headers.find("Content-Type")->second, "application/json");
-  EXPECT_EQ(sent.headers.find("Accept")->second, "application/json");
+  EXPECT_EQ(sent.authorization, "<none>");
+  EXPECT_EQ(sent.contentType, "application/json");
+  EXPECT_EQ(sent.accept, "application/json");
 
   // Later calls carry the token.
   auto health = data->Client->PublicAPI.Health(data->Auth).Execute();
   ASSERT_FALSE(health.err) << health.err.Error();
-  ASSERT_EQ(server.seen.size(), 2U);
-  EXPECT_EQ(server.seen[1].path, "/api/");
-  EXPECT_EQ(server.seen[1].headers.find("Authorization")->second, "Bearer tok-123");
+  seen = server.Requests();
+  ASSERT_EQ(seen.size(), 2U);
+  EXPECT_EQ(seen[1].path, "/api/");
+  EXPECT_EQ(seen[1].authorization, "Bearer tok-123");
 }
 
 TEST_F(Configure, BaseURLJoinsApiToTheConfiguredPath) {
   for (const auto& [path, want] : std::vector<std::pair<std::string, std::string>>{
            {"", "/api/tokens"}, {"/", "/api/tokens"}, {"/base", "/base/api/tokens"}, {"/base/", "/base/api/tokens"},
            {"/a//b/../c", "/a/c/api/tokens"}}) {
-    server.seen.clear();
+    server.Clear();
     auto resp = Run({server.URL(path), "u", "p"});
     EXPECT_TRUE(resp.Diagnostics.empty()) << path;
-    ASSERT_EQ(server.seen.size(), 1U) << path;
-    EXPECT_EQ(server.seen[0].path, want) << path;
+    const auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 1U) << path;
+    EXPECT_EQ(seen[0].path, want) << path;
   }
 }
 
@@ -158,13 +165,13 @@ TEST_F(Configure, EnvironmentFillsEmptyValuesOnly) {
   ScopedEnv password("QUORVANE_PASSWORD", "env-pass");
   auto resp = Run({std::nullopt, "", std::nullopt});
   ASSERT_TRUE(resp.Diagnostics.empty());
-  ASSERT_EQ(server.seen.size(), 1U);
-  EXPECT_EQ(server.seen[0].body, "{\"identity\":\"env-user\",\"secret\":\"env-pass\"}\n");
+  ASSERT_EQ(server.Requests().size(), 1U);
+  EXPECT_EQ(server.Requests()[0].body, "{\"identity\":\"env-user\",\"secret\":\"env-pass\"}\n");
 
-  server.seen.clear();
+  server.Clear();
   resp = Run({server.URL(), "block-user", "block-pass"});
   ASSERT_TRUE(resp.Diagnostics.empty());
-  EXPECT_EQ(server.seen[0].body, "{\"identity\":\"block-user\",\"secret\":\"block-pass\"}\n");
+  EXPECT_EQ(server.Requests().at(0).body, "{\"identity\":\"block-user\",\"secret\":\"block-pass\"}\n");
 }
 
 TEST_F(Configure, CredentialAndURLErrors) {
@@ -177,27 +184,23 @@ TEST_F(Configure, CredentialAndURLErrors) {
   // A URL that does not parse is reported alone.
   auto bad = Run({"http://[::1", std::nullopt, std::nullopt});
   EXPECT_EQ(Summaries(bad.Diagnostics), (std::vector<std::string>{"Url is required @url: Please provide a valid url value"}));
-  EXPECT_TRUE(server.seen.empty());
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(Configure, TokenReplies) {
   struct Case {
-    int status;
+    std::string status;
     std::string body;
     std::string detail;  // empty: success
     std::string token;
   };
   for (const auto& c : std::vector<Case>{
-           {401, R"({"error":"no"})", "401 Unauthorized", ""},
-           {200, R"({"token":"t"})", "no value given for required property expires", ""},
-           {200, "", "", ""},
-           {200, "null", "", ""},
+           {"HTTP/1.1 401 Unauthorized", R"({"error":"no"})", "401 Unauthorized", ""},
+           {"HTTP/1.1 200 OK", R"({"token":"t"})", "no value given for required property expires", ""},
+           {"HTTP/1.1 200 OK", "", "", ""},
+           {"HTTP/1.1 200 OK", "null", "", ""},
        }) {
-    {
-      std::lock_guard lock(server.mu);
-      server.tokenStatus = c.status;
-      server.tokenBody = c.body;
-    }
+    server.AnswerTokenWith(c.status, c.body);
     auto resp = Run({server.URL(), "u", "p"});
     if (!c.detail.empty()) {
       EXPECT_EQ(Summaries(resp.Diagnostics),
