@@ -2,13 +2,10 @@
 #pragma once
 
 #include "quorvane/operation.h"
-#include "quorvane/service.h"
 
 namespace quorvane {
 
-class AccessListsAPIService : public APIService {
- public:
-  using APIService::APIService;
-};
+#define QUORVANE_ACCESS_LISTS_OPERATIONS(X)
+QUORVANE_SERVICE(AccessListsAPIService, QUORVANE_ACCESS_LISTS_OPERATIONS)
 
 }  // namespace quorvane

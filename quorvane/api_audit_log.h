@@ -2,13 +2,10 @@
 #pragma once
 
 #include "quorvane/operation.h"
-#include "quorvane/service.h"
 
 namespace quorvane {
 
-class AuditLogAPIService : public APIService {
- public:
-  using APIService::APIService;
-};
+#define QUORVANE_AUDIT_LOG_OPERATIONS(X)
+QUORVANE_SERVICE(AuditLogAPIService, QUORVANE_AUDIT_LOG_OPERATIONS)
 
 }  // namespace quorvane

@@ -2,13 +2,10 @@
 #pragma once
 
 #include "quorvane/operation.h"
-#include "quorvane/service.h"
 
 namespace quorvane {
 
-class CertificatesAPIService : public APIService {
- public:
-  using APIService::APIService;
-};
+#define QUORVANE_CERTIFICATES_OPERATIONS(X)
+QUORVANE_SERVICE(CertificatesAPIService, QUORVANE_CERTIFICATES_OPERATIONS)
 
 }  // namespace quorvane

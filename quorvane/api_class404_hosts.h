@@ -8,7 +8,10 @@
 
 namespace quorvane {
 
-QUORVANE_HOST_OPERATIONS(Class404HostsAPIService, GetDeadHosts200ResponseInner, Create404Host, DeleteDeadHost,
-                         DisableDeadHost, EnableDeadHost, GetDeadHost, GetDeadHosts, UpdateDeadHost)
+#define QUORVANE_CLASS404_HOSTS_OPERATIONS(X)                                                              \
+  QUORVANE_HOST_OPERATIONS(X, "/nginx/dead-hosts", "hostID", GetDeadHosts200ResponseInner, Create404Host, \
+                           DeleteDeadHost, DisableDeadHost, EnableDeadHost, GetDeadHost, GetDeadHosts,    \
+                           UpdateDeadHost)
+QUORVANE_SERVICE(Class404HostsAPIService, QUORVANE_CLASS404_HOSTS_OPERATIONS)
 
 }  // namespace quorvane

@@ -8,7 +8,10 @@
 
 namespace quorvane {
 
-QUORVANE_HOST_OPERATIONS(ProxyHostsAPIService, GetProxyHosts200ResponseInner, CreateProxyHost, DeleteProxyHost,
-                         DisableProxyHost, EnableProxyHost, GetProxyHost, GetProxyHosts, UpdateProxyHost)
+#define QUORVANE_PROXY_HOSTS_OPERATIONS(X)                                                                    \
+  QUORVANE_HOST_OPERATIONS(X, "/nginx/proxy-hosts", "hostID", GetProxyHosts200ResponseInner, CreateProxyHost, \
+                           DeleteProxyHost, DisableProxyHost, EnableProxyHost, GetProxyHost, GetProxyHosts,   \
+                           UpdateProxyHost)
+QUORVANE_SERVICE(ProxyHostsAPIService, QUORVANE_PROXY_HOSTS_OPERATIONS)
 
 }  // namespace quorvane

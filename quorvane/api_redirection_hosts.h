@@ -1,14 +1,18 @@
-// Operations on redirection hosts.
+// Operations on redirection hosts: domain names that the server sends on to
+// another domain name with a chosen status code.
 #pragma once
 
-#include "quorvane/operation.h"
-#include "quorvane/service.h"
+#include "quorvane/api_hosts.h"
+#include "quorvane/model_create_redirection_host_request.h"
+#include "quorvane/model_get_redirection_hosts_200_response_inner.h"
+#include "quorvane/model_update_redirection_host_request.h"
 
 namespace quorvane {
 
-class RedirectionHostsAPIService : public APIService {
- public:
-  using APIService::APIService;
-};
+#define QUORVANE_REDIRECTION_HOSTS_OPERATIONS(X)                                                                 \
+  QUORVANE_HOST_OPERATIONS(X, "/nginx/redirection-hosts", "hostID", GetRedirectionHosts200ResponseInner,        \
+                           CreateRedirectionHost, DeleteRedirectionHost, DisableRedirectionHost,                \
+                           EnableRedirectionHost, GetRedirectionHost, GetRedirectionHosts, UpdateRedirectionHost)
+QUORVANE_SERVICE(RedirectionHostsAPIService, QUORVANE_REDIRECTION_HOSTS_OPERATIONS)
 
 }  // namespace quorvane

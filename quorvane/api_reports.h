@@ -2,13 +2,10 @@
 #pragma once
 
 #include "quorvane/operation.h"
-#include "quorvane/service.h"
 
 namespace quorvane {
 
-class ReportsAPIService : public APIService {
- public:
-  using APIService::APIService;
-};
+#define QUORVANE_REPORTS_OPERATIONS(X)
+QUORVANE_SERVICE(ReportsAPIService, QUORVANE_REPORTS_OPERATIONS)
 
 }  // namespace quorvane

@@ -2,13 +2,10 @@
 #pragma once
 
 #include "quorvane/operation.h"
-#include "quorvane/service.h"
 
 namespace quorvane {
 
-class SettingsAPIService : public APIService {
- public:
-  using APIService::APIService;
-};
+#define QUORVANE_SETTINGS_OPERATIONS(X)
+QUORVANE_SERVICE(SettingsAPIService, QUORVANE_SETTINGS_OPERATIONS)
 
 }  // namespace quorvane

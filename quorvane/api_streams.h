@@ -1,14 +1,17 @@
-// Operations on streams.
+// Operations on streams: ports of the server that forward TCP and UDP
+// traffic to another host and port.
 #pragma once
 
-#include "quorvane/operation.h"
-#include "quorvane/service.h"
+#include "quorvane/api_hosts.h"
+#include "quorvane/model_create_stream_request.h"
+#include "quorvane/model_get_streams_200_response_inner.h"
+#include "quorvane/model_update_stream_request.h"
 
 namespace quorvane {
 
-class StreamsAPIService : public APIService {
- public:
-  using APIService::APIService;
-};
+#define QUORVANE_STREAMS_OPERATIONS(X)                                                                        \
+  QUORVANE_HOST_OPERATIONS(X, "/nginx/streams", "streamID", GetStreams200ResponseInner, CreateStream,         \
+                           DeleteStream, DisableStream, EnableStream, GetStream, GetStreams, UpdateStream)
+QUORVANE_SERVICE(StreamsAPIService, QUORVANE_STREAMS_OPERATIONS)
 
 }  // namespace quorvane

@@ -2,13 +2,10 @@
 #pragma once
 
 #include "quorvane/operation.h"
-#include "quorvane/service.h"
 
 namespace quorvane {
 
-class UsersAPIService : public APIService {
- public:
-  using APIService::APIService;
-};
+#define QUORVANE_USERS_OPERATIONS(X)
+QUORVANE_SERVICE(UsersAPIService, QUORVANE_USERS_OPERATIONS)
 
 }  // namespace quorvane

@@ -344,7 +344,7 @@ std::pair<std::shared_ptr<HTTPResponse>, error> APIClient::callAPI(const HTTPReq
   return {std::move(response), std::move(err)};
 }
 
-error APIClient::decodeFile(std::shared_ptr<File>& target, const std::string& body) {
+error DecodeFile(std::shared_ptr<File>& target, const std::string& body) {
   auto [file, err] = File::CreateTemp("HttpClientFile");
   if (err) return err;
   target = file;

@@ -2,7 +2,6 @@
 // request preparation, sending and reply decoding that every operation uses.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,11 +22,13 @@
 #include "quorvane/api_users.h"
 #include "quorvane/configuration.h"
 #include "quorvane/context.h"
+#include "quorvane/decode.h"
 #include "quorvane/error.h"
 #include "quorvane/file.h"
 #include "quorvane/http.h"
 #include "quorvane/model.h"
 #include "quorvane/multipart.h"
+#include "quorvane/request_body.h"
 #include "quorvane/service.h"
 #include "quorvane/url.h"
 #include "quorvane/utils.h"
@@ -41,47 +42,6 @@ struct formFile {
   std::string fileName;      // the name it was opened under, possibly a path
   std::string formFileName;  // the form field
 };
-
-// A request body before encoding: a model (encoded as JSON or XML by the
-// content type), a text, raw bytes, or an open file read to its end.
-class RequestBody {
- public:
-  enum class Kind { Model, Text, Bytes, Stream };
-
-  template <class M>
-  static RequestBody Model(std::shared_ptr<const M> model) {
-    RequestBody b(Kind::Model);
-    b.json_ = [model] {
-      std::string out;
-      if (auto err = model::Encode(out, *model)) return std::pair<std::string, error>(std::string(), err);
-      return std::pair<std::string, error>(std::move(out), error());
-    };
-    b.xml_ = [model] { return xml::Encode(*model); };
-    return b;
-  }
-  static RequestBody Text(std::string text);
-  static RequestBody Bytes(std::string bytes);
-  static RequestBody Stream(std::shared_ptr<File> file);
-
-  [[nodiscard]] Kind kind() const { return kind_; }
-  [[nodiscard]] const std::string& Raw() const { return raw_; }
-  [[nodiscard]] const std::shared_ptr<File>& Stream() const { return stream_; }
-  [[nodiscard]] std::pair<std::string, error> JSON() const { return json_(); }
-  [[nodiscard]] std::pair<std::string, error> XML() const { return xml_(); }
-
- private:
-  explicit RequestBody(Kind kind) : kind_(kind) {}
-  Kind kind_;
-  std::string raw_;
-  std::shared_ptr<File> stream_;
-  std::function<std::pair<std::string, error>()> json_;
-  std::function<std::pair<std::string, error>()> xml_;
-};
-
-// Whether a content type names JSON ("application/problem+json; charset=utf-8")
-// or XML; letters in any case.
-bool IsJSONContentType(std::string_view contentType);
-bool IsXMLContentType(std::string_view contentType);
 
 // The Content-Type of a request: empty for an empty list, "application/json"
 // when offered (in any case), else the first entry.
@@ -119,32 +79,10 @@ class APIClient {
   // Decodes a reply body into the target by its content type.
   template <class T>
   error decode(T& target, const std::string& body, const std::string& contentType) const {
-    if (body.empty()) return {};
-    if constexpr (std::is_same_v<T, std::string>) {
-      target = body;
-      return {};
-    } else if constexpr (std::is_same_v<T, std::shared_ptr<File>>) {
-      return decodeFile(target, body);
-    } else {
-      if (IsXMLContentType(contentType)) return xml::Decode(target, body);
-      if (IsJSONContentType(contentType)) {
-        if constexpr (requires { target.GetActualInstance(); }) {
-          if constexpr (requires { target.UnmarshalJSON(body); }) {
-            return target.UnmarshalJSON(body);
-          } else {
-            return Errorf("Unknown type with GetActualInstance but no unmarshalObj.UnmarshalJSON defined");
-          }
-        } else {
-          return model::DecodeJSON(target, body);
-        }
-      }
-      return Errorf("undefined response type");
-    }
+    return DecodeReply(target, body, contentType);
   }
 
  private:
-  static error decodeFile(std::shared_ptr<File>& target, const std::string& body);
-
   std::shared_ptr<Configuration> cfg_;
   service common_;
 

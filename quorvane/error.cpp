@@ -68,3 +68,9 @@ std::string TypeName(const std::type_info& type) {
 }
 
 }  // namespace quorvane
+
+namespace quorvane {
+
+bool IsNotFound(const error& err) { return err && err.Error() == "404 Not Found"; }
+
+}  // namespace quorvane

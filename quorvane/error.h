@@ -61,6 +61,10 @@ class GenericOpenAPIError : public ErrorBase {
   std::any model_;
 };
 
+// Whether an operation failed because what it names does not exist: its
+// error text is the status text "404 Not Found".
+bool IsNotFound(const error& err);
+
 // Text in double quotes with quotes, backslashes and control bytes escaped,
 // for error texts.
 std::string Quote(std::string_view s);

@@ -1,36 +1,59 @@
-// The execution of every operation: Run(builder) performs the steps of the
-// operation's route and decodes the reply into its result. Included by the
-// api_ sources only.
+// The execution of every operation: Execute(builder) checks the builder's
+// parameters, sends the request of its route, tests the reply's status and
+// decodes the reply into its result. Included by operation.h only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "quorvane/client.h"
+#include "quorvane/decode.h"
 #include "quorvane/operation.h"
+#include "quorvane/request_body.h"
+#include "quorvane/utils.h"
 
 namespace quorvane {
 
-// One path parameter: its name, its text, and the failure of its check.
+class APIClient;
+
+namespace detail {
+
+// One path parameter: its text and the failure of its check.
 struct PathValue {
-  std::string name;
   std::string text;
   std::optional<std::string> problem;
 };
 
+// Ids below 1 and empty texts fail their checks; a union is not checked.
+PathValue MakePathValue(std::string_view name, std::int64_t id);
+PathValue MakePathValue(std::string_view name, const std::string& text);
+template <class W>
+  requires model::WrapperType<W>
+PathValue MakePathValue(std::string_view name, const W& wrapper) {
+  return PathValue{parameterValueToString(wrapper, std::string(name)), std::nullopt};
+}
+
+// The placeholders' names of a path template, in order of first appearance.
+std::vector<std::string> Placeholders(std::string_view path);
+
 // Everything one execution sends, gathered from its builder.
 struct Call {
+  std::string key;  // "<service>.<operation>"
   const Route& route;
   const Context& ctx;
+  std::vector<std::string> pathNames;
   std::vector<PathValue> path;
   std::optional<RequestBody> body;
-  std::vector<std::pair<std::string, std::string>> query;  // the set query members
-  std::vector<std::pair<const FileParam*, std::shared_ptr<File>>> files;
+  std::string_view bodyType;         // the body record's type name; empty without a body
+  const std::string* query = nullptr;  // the query member, when set
+  std::array<std::shared_ptr<File>, 3> files{};  // certificate, key, intermediate certificate
 };
 
 // The exchange of an execution up to its status test.
@@ -45,44 +68,37 @@ Exchange Send(const APIClient& client, const Call& call);
 // The decoding error of a successful reply, with the reply body.
 error DecodingFailure(const HTTPResponse& response, const error& err);
 
-// Ids below 1 and empty texts fail their checks; a union is not checked.
-PathValue MakePathValue(const std::string& name, std::int64_t id);
-PathValue MakePathValue(const std::string& name, const std::string& text);
-template <class W>
-  requires model::WrapperType<W>
-PathValue MakePathValue(const std::string& name, const W& wrapper) {
-  return PathValue{name, parameterValueToString(wrapper, name), std::nullopt};
-}
+}  // namespace detail
 
 template <class B>
-CallResult<typename B::Result> Run(const B& builder) {
+CallResult<typename B::Result> Execute(const B& builder) {
   using R = typename B::Result;
-  const Route& route = B::route;
-  const APIClient& client = builder.ApiService->Client();
-  Call call{route, builder.ctx, {}, std::nullopt, {}, {}};
+  using Body = typename B::BodyType;
+  const APIService& service = *builder.ApiService;
+  detail::Call call{std::string(service.Name()) + "." + std::string(B::kName), B::route, builder.ctx,
+                    detail::Placeholders(B::route.path)};
   std::apply(
       [&](const auto&... values) {
         size_t i = 0;
-        (call.path.push_back(MakePathValue(route.pathParams.at(i++), values)), ...);
+        (call.path.push_back(detail::MakePathValue(call.pathNames.at(i++), values)), ...);
       },
       builder.PathValues());
-  if constexpr (!std::is_same_v<typename B::BodyType, NoBody>) {
+  if constexpr (!std::is_same_v<Body, NoBody>) {
+    call.bodyType = Body::kTypeName;
     if (builder.BodyValue()) call.body = RequestBody::Model(builder.BodyValue());
   }
-  for (const auto& [name, value] : builder.QueryValues()) call.query.emplace_back(name, *value);
-  for (const auto& param : route.files) {
-    const auto it = builder.FileValues().find(param.name);
-    call.files.emplace_back(&param, it == builder.FileValues().end() ? nullptr : it->second);
-  }
+  call.query = builder.QueryValue().get();
+  const auto& files = builder.FileValues();
+  call.files = {files.certificate, files.certificateKey, files.intermediateCertificate};
 
-  Exchange ex = Send(client, call);
+  detail::Exchange ex = detail::Send(service.Client(), call);
   CallResult<R> out;
   out.response = ex.response;
   out.err = ex.err;
   if constexpr (!std::is_void_v<R>) {
     if (!out.err && out.response) {
-      if (auto err = client.decode(out.result, out.response->Body, out.response->Header.Get("Content-Type"))) {
-        out.err = DecodingFailure(*out.response, err);
+      if (auto err = DecodeReply(out.result, out.response->Body, out.response->Header.Get("Content-Type"))) {
+        out.err = detail::DecodingFailure(*out.response, err);
       }
     }
   }

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "quorvane/executor.h"
+#include "quorvane/client.h"
 #include "quorvane/model_create_certificate_400_response.h"
 
-namespace quorvane {
+namespace quorvane::detail {
 
 namespace {
 
@@ -14,12 +14,50 @@ size_t CodePoints(std::string_view s) {
 
 Exchange Failed(error err) { return Exchange{nullptr, std::move(err)}; }
 
+// The upload members of a builder, in form order: the setter's name (for the
+// check's message), the form field, and whether it must be set.
+struct FileParam {
+  std::string_view name;
+  std::string_view field;
+  bool required;
+};
+constexpr std::array<FileParam, 3> kFiles{{
+    {"certificate", "certificate", true},
+    {"certificateKey", "certificate_key", true},
+    {"intermediateCertificate", "intermediate_certificate", false},
+}};
+
+// The name under which a builder holds its body: "createProxyHostRequest"
+// for the record CreateProxyHostRequest.
+std::string BodyMemberName(std::string_view typeName) {
+  std::string name(typeName);
+  if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z') name[0] = static_cast<char>(name[0] - 'A' + 'a');
+  return name;
+}
+
+// The first failing check, in the order of the path parameters, the body,
+// the query member and the files.
+std::optional<std::string> Problem(const Call& call) {
+  for (const auto& p : call.path) {
+    if (p.problem) return p.problem;
+  }
+  const Route& route = call.route;
+  if (!call.bodyType.empty() && !call.body) return BodyMemberName(call.bodyType) + " is required and must be specified";
+  if (route.queryRequired && call.query == nullptr) return std::string(route.query) + " is required and must be specified";
+  if (route.files) {
+    for (size_t i = 0; i < kFiles.size(); ++i) {
+      if (kFiles[i].required && !call.files[i]) return std::string(kFiles[i].name) + " is required and must be specified";
+    }
+  }
+  return std::nullopt;
+}
+
 // The error of a reply with a status of 300 or more; a 400 reply of an
 // operation with the error model gets that model decoded.
-error StatusFailure(const APIClient& client, const Route& route, const HTTPResponse& response) {
+error StatusFailure(const Route& route, const HTTPResponse& response) {
   if (route.errorModelOn400 && response.StatusCode == 400) {
     CreateCertificate400Response model;
-    if (auto err = client.decode(model, response.Body, response.Header.Get("Content-Type"))) {
+    if (auto err = DecodeReply(model, response.Body, response.Header.Get("Content-Type"))) {
       return error(std::make_shared<GenericOpenAPIError>(response.Body, err.Error()));
     }
     std::string text = formatErrorMessage(response.Status, &model);
@@ -30,16 +68,27 @@ error StatusFailure(const APIClient& client, const Route& route, const HTTPRespo
 
 }  // namespace
 
-PathValue MakePathValue(const std::string& name, std::int64_t id) {
-  PathValue v{name, parameterValueToString(id, name), std::nullopt};
-  if (id < 1) v.problem = name + " must be greater than 1";
+PathValue MakePathValue(std::string_view name, std::int64_t id) {
+  PathValue v{parameterValueToString(id, std::string(name)), std::nullopt};
+  if (id < 1) v.problem = std::string(name) + " must be greater than 1";
   return v;
 }
 
-PathValue MakePathValue(const std::string& name, const std::string& text) {
-  PathValue v{name, parameterValueToString(text, name), std::nullopt};
-  if (CodePoints(text) < 1) v.problem = name + " must have at least 1 elements";
+PathValue MakePathValue(std::string_view name, const std::string& text) {
+  PathValue v{parameterValueToString(text, std::string(name)), std::nullopt};
+  if (CodePoints(text) < 1) v.problem = std::string(name) + " must have at least 1 elements";
   return v;
+}
+
+std::vector<std::string> Placeholders(std::string_view path) {
+  std::vector<std::string> names;
+  for (size_t open = path.find('{'); open != std::string_view::npos; open = path.find('{', open + 1)) {
+    const size_t close = path.find('}', open);
+    if (close == std::string_view::npos) break;
+    std::string name(path.substr(open + 1, close - open - 1));
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  }
+  return names;
 }
 
 error DecodingFailure(const HTTPResponse& response, const error& err) {
@@ -48,52 +97,48 @@ error DecodingFailure(const HTTPResponse& response, const error& err) {
 
 Exchange Send(const APIClient& client, const Call& call) {
   const Route& route = call.route;
-  auto [base, err] = client.GetConfig()->ServerURLWithContext(call.ctx, route.key);
+  auto [base, err] = client.GetConfig()->ServerURLWithContext(call.ctx, call.key);
   if (err) return Failed(error(std::make_shared<GenericOpenAPIError>(std::string(), err.Error())));
 
-  std::string path = base + route.path;
-  for (const auto& p : call.path) detail::ReplaceAll(path, "{" + p.name + "}", PathEscape(p.text));
+  std::string path = base + std::string(route.path);
+  for (size_t i = 0; i < call.path.size(); ++i) {
+    ReplaceAll(path, "{" + call.pathNames[i] + "}", PathEscape(call.path[i].text));
+  }
 
   HeaderParams headers;
   Values query;
   const Values form;
 
-  for (const auto& p : call.path) {
-    if (p.problem) return Failed(reportError(*p.problem));
-  }
-  if (!route.body.empty() && !call.body) return Failed(reportError(route.body + " is required and must be specified"));
-  for (const auto& name : route.requiredQuery) {
-    const bool set = std::any_of(call.query.begin(), call.query.end(), [&](const auto& q) { return q.first == name; });
-    if (!set) return Failed(reportError(name + " is required and must be specified"));
-  }
-  for (const auto& [param, file] : call.files) {
-    if (param->required && !file) return Failed(reportError(param->name + " is required and must be specified"));
-  }
+  if (auto problem = Problem(call)) return Failed(reportError(*problem));
 
-  for (const auto& [name, value] : call.query) parameterAddToHeaderOrQuery(query, name, value, "form", "");
-  if (auto contentType = selectHeaderContentType(route.contentTypes); !contentType.empty()) {
+  if (call.query != nullptr) parameterAddToHeaderOrQuery(query, std::string(route.query), *call.query, "form", "");
+  std::vector<std::string> contentTypes;
+  if (call.body) contentTypes = {"application/json"};
+  if (route.files) contentTypes = {"multipart/form-data"};
+  if (auto contentType = selectHeaderContentType(contentTypes); !contentType.empty()) {
     headers["Content-Type"] = contentType;
   }
-  if (auto accept = selectHeaderAccept(route.accepts); !accept.empty()) headers["Accept"] = accept;
+  if (!route.accept.empty()) headers["Accept"] = selectHeaderAccept({std::string(route.accept)});
 
   std::vector<formFile> files;
-  for (const auto& [param, file] : call.files) {
-    if (!file) continue;
+  for (size_t i = 0; i < kFiles.size(); ++i) {
+    const auto& file = call.files[i];
+    if (!route.files || !file) continue;
     // Read errors leave what was read; the caller's handle is closed either way.
     std::string bytes = file->ReadAll().first;
     file->Close();
-    files.push_back(formFile{std::move(bytes), file->Name(), param->field});
+    files.push_back(formFile{std::move(bytes), file->Name(), std::string(kFiles[i].field)});
   }
 
-  auto [request, perr] = client.prepareRequest(call.ctx, path, route.method, call.body ? &*call.body : nullptr,
-                                               headers, query, form, files);
+  auto [request, perr] = client.prepareRequest(call.ctx, path, std::string(route.method),
+                                               call.body ? &*call.body : nullptr, headers, query, form, files);
   if (perr) return Failed(perr);
 
   auto [response, serr] = client.callAPI(request);
   if (serr || !response) return Exchange{response, serr};
 
-  if (response->StatusCode >= 300) return Exchange{response, StatusFailure(client, route, *response)};
+  if (response->StatusCode >= 300) return Exchange{response, StatusFailure(route, *response)};
   return Exchange{response, error()};
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::detail

@@ -1,28 +1,33 @@
-// The one shape of every API operation: a route stated once per operation,
-// a request builder filled by setters, and the call result.
+// The one shape of every API operation. A service states its operations
+// once, as a list for QUORVANE_SERVICE, one entry per operation:
 //
-// An api_ file states an operation as a builder class:
+//   #define QUORVANE_TOKENS_OPERATIONS(X)
+//     X(RequestToken, One<RefreshToken200Response>(), Post("/tokens"), RequestTokenRequest)
+//     X(RefreshToken, One<RefreshToken200Response>(), Get("/tokens"))
+//   QUORVANE_SERVICE(TokensAPIService, QUORVANE_TOKENS_OPERATIONS)
 //
-//   class ApiGetProxyHostRequest
-//       : public Builder<ApiGetProxyHostRequest, ProxyHostsAPIService, NoBody, std::int64_t> {
-//    public:
-//     using Builder::Builder;
-//     using Result = std::shared_ptr<GetProxyHosts200ResponseInner>;
-//     static const Route route;
-//     [[nodiscard]] ApiGetProxyHostRequest Expand(std::string expand) const {
-//       return WithQuery("expand", std::move(expand));
-//     }
-//     [[nodiscard]] CallResult<Result> Execute() const;
-//   };
+// An entry is (name, signature, route[, body]). The signature is the result
+// called with the path parameters' types: One<R>(std::int64_t) gives one
+// record for an id, All<R>() a list, bool(...) the server's answer, void()
+// nothing but the reply. The route is the method and path template, with
+// what the operation adds (the query member, upload files, the reply types,
+// the error model of a 400 reply). The body is the request record; the
+// builder's setter is named after it.
 //
-// with, in its .cpp, the route and Execute() { return Run(*this); }.
+// From the list come the builder classes (ApiRequestTokenRequest: the setters
+// and Execute) and the service with, per operation, the method that starts a
+// builder (RequestToken(ctx, path...)) and the one that executes it
+// (RequestTokenExecute(builder)). Execution is the same for every operation
+// (executor.h).
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,29 +35,51 @@
 #include "quorvane/error.h"
 #include "quorvane/file.h"
 #include "quorvane/http.h"
+#include "quorvane/service.h"
 
 namespace quorvane {
 
-// An upload member of a builder: its setter's name and its form field.
-struct FileParam {
-  std::string name;   // "certificateKey"
-  std::string field;  // "certificate_key"
-  bool required = false;
+// Everything fixed about one operation but its names and types. The path's
+// placeholders are the path parameters' names in braces, in the order of the
+// builder's path values.
+struct Route {
+  std::string_view method;
+  std::string_view path;                      // "/nginx/proxy-hosts/{hostID}"
+  std::string_view accept = "application/json";  // empty: no Accept header
+  std::string_view query{};                   // the builder's query member: "expand" or "domains"
+  bool queryRequired = false;
+  bool files = false;            // takes the certificate files, sent as a multipart form
+  bool errorModelOn400 = false;  // a 400 reply's body is decoded as the error model
+
+  [[nodiscard]] constexpr Route WithExpand() const { return With(&Route::query, std::string_view("expand")); }
+  [[nodiscard]] constexpr Route RequiringQuery(std::string_view name) const {
+    Route r = With(&Route::query, name);
+    r.queryRequired = true;
+    return r;
+  }
+  [[nodiscard]] constexpr Route WithFiles() const { return With(&Route::files, true); }
+  [[nodiscard]] constexpr Route WithErrorModel() const { return With(&Route::errorModelOn400, true); }
+  [[nodiscard]] constexpr Route Accepting(std::string_view type) const { return With(&Route::accept, type); }
+
+ private:
+  template <class V>
+  [[nodiscard]] constexpr Route With(V Route::*member, V value) const {
+    Route r = *this;
+    r.*member = value;
+    return r;
+  }
 };
 
-// Everything fixed about one operation.
-struct Route {
-  std::string key;                     // "TokensAPIService.RequestToken"
-  std::string method;                  // "GET", "POST", "PUT", "DELETE"
-  std::string path;                    // "/nginx/proxy-hosts/{hostID}"
-  std::vector<std::string> pathParams; // the placeholders' names, in path order
-  std::string body;                    // the body's member name; empty without one
-  std::vector<std::string> requiredQuery;  // query members that must be set
-  std::vector<FileParam> files;            // upload members, in form order
-  std::vector<std::string> contentTypes;
-  std::vector<std::string> accepts;
-  bool errorModelOn400 = false;  // a 400 reply's body is decoded as the error model
-};
+constexpr Route Get(std::string_view path) { return Route{.method = "GET", .path = path}; }
+constexpr Route Post(std::string_view path) { return Route{.method = "POST", .path = path}; }
+constexpr Route Put(std::string_view path) { return Route{.method = "PUT", .path = path}; }
+constexpr Route Delete(std::string_view path) { return Route{.method = "DELETE", .path = path}; }
+
+// Results of the signatures.
+template <class R>
+using One = std::shared_ptr<R>;
+template <class R>
+using All = std::vector<R>;
 
 // The three results of an execution: the result (absent, empty or false
 // until a reply is decoded into it), the reply (null when none arrived; its
@@ -64,7 +91,7 @@ struct CallResult {
   error err;
 };
 
-// The two operations without a result give only the reply and the error.
+// The operations without a result give only the reply and the error.
 template <>
 struct CallResult<void> {
   std::shared_ptr<HTTPResponse> response;
@@ -74,51 +101,133 @@ struct CallResult<void> {
 // The body type of an operation that sends none.
 struct NoBody {};
 
+template <class Self, class Signature, class Body = NoBody>
+class Builder;
+
+template <class B>
+CallResult<typename B::Result> Execute(const B& builder);
+
 // A request builder: the context and service it was started with, its path
 // parameters, and what setters add. Setters return a changed copy and leave
-// the builder they were called on as it was.
-template <class Self, class Service, class Body, class... Path>
-class Builder {
+// the builder they were called on as it was; a copy shares the body and
+// files it refers to.
+template <class Self, class R, class... Path, class Body>
+class Builder<Self, R(Path...), Body> {
  public:
+  using Result = R;
   using BodyType = Body;
   using PathTuple = std::tuple<Path...>;
 
-  Builder(Context context, const Service* service, Path... path)
+  Builder(Context context, const APIService* service, Path... path)
       : ctx(std::move(context)), ApiService(service), path_(std::move(path)...) {}
 
   Context ctx;
-  const Service* ApiService;
+  const APIService* ApiService;
 
-  [[nodiscard]] const PathTuple& PathValues() const { return path_; }
-  [[nodiscard]] const std::shared_ptr<const Body>& BodyValue() const { return body_; }
-  [[nodiscard]] const std::map<std::string, std::shared_ptr<const std::string>>& QueryValues() const {
-    return query_;
+  // The related objects to embed in the reply ("owner,certificate").
+  [[nodiscard]] Self Expand(std::string expand) const
+    requires(Self::route.query == "expand")
+  {
+    return WithQuery(std::move(expand));
   }
-  [[nodiscard]] const std::map<std::string, std::shared_ptr<File>>& FileValues() const { return files_; }
+  [[nodiscard]] Self Domains(std::string domains) const
+    requires(Self::route.query == "domains")
+  {
+    return WithQuery(std::move(domains));
+  }
+  // The files of an upload, read to their end and closed when the request
+  // is made.
+  [[nodiscard]] Self Certificate(std::shared_ptr<File> file) const
+    requires(Self::route.files)
+  {
+    return WithFile(&Files::certificate, std::move(file));
+  }
+  [[nodiscard]] Self CertificateKey(std::shared_ptr<File> file) const
+    requires(Self::route.files)
+  {
+    return WithFile(&Files::certificateKey, std::move(file));
+  }
+  [[nodiscard]] Self IntermediateCertificate(std::shared_ptr<File> file) const
+    requires(Self::route.files)
+  {
+    return WithFile(&Files::intermediateCertificate, std::move(file));
+  }
 
- protected:
-  [[nodiscard]] Self WithBody(const Body& body) const {
+  // The body; the setter named after the body record is the same.
+  [[nodiscard]] Self WithBody(const Body& body) const
+    requires(!std::same_as<Body, NoBody>)
+  {
     Self copy = self();
     copy.body_ = std::make_shared<const Body>(body);
     return copy;
   }
-  [[nodiscard]] Self WithQuery(const std::string& name, std::string value) const {
-    Self copy = self();
-    copy.query_[name] = std::make_shared<const std::string>(std::move(value));
-    return copy;
-  }
-  [[nodiscard]] Self WithFile(const std::string& name, std::shared_ptr<File> file) const {
-    Self copy = self();
-    copy.files_[name] = std::move(file);
-    return copy;
-  }
+
+  [[nodiscard]] CallResult<R> Execute() const { return quorvane::Execute(self()); }
+
+  // What an execution sends.
+  struct Files {
+    std::shared_ptr<File> certificate, certificateKey, intermediateCertificate;
+  };
+  [[nodiscard]] const PathTuple& PathValues() const { return path_; }
+  [[nodiscard]] const std::shared_ptr<const Body>& BodyValue() const { return body_; }
+  [[nodiscard]] const std::shared_ptr<const std::string>& QueryValue() const { return query_; }
+  [[nodiscard]] const Files& FileValues() const { return files_; }
 
  private:
   [[nodiscard]] const Self& self() const { return static_cast<const Self&>(*this); }
+  [[nodiscard]] Self WithQuery(std::string value) const {
+    Self copy = self();
+    copy.query_ = std::make_shared<const std::string>(std::move(value));
+    return copy;
+  }
+  [[nodiscard]] Self WithFile(std::shared_ptr<File> Files::*member, std::shared_ptr<File> file) const {
+    Self copy = self();
+    copy.files_.*member = std::move(file);
+    return copy;
+  }
+
   PathTuple path_;
   std::shared_ptr<const Body> body_;
-  std::map<std::string, std::shared_ptr<const std::string>> query_;
-  std::map<std::string, std::shared_ptr<File>> files_;
+  std::shared_ptr<const std::string> query_;
+  Files files_;
 };
 
 }  // namespace quorvane
+
+// --- the names of a service's list ------------------------------------------
+
+// The builder class of one entry.
+#define QUORVANE_BUILDER(Name, Signature, RouteValue, ...)                                               \
+  class Api##Name##Request                                                                               \
+      : public ::quorvane::Builder<Api##Name##Request, Signature __VA_OPT__(, ::quorvane::__VA_ARGS__)> { \
+   public:                                                                                               \
+    using Builder::Builder;                                                                              \
+    static constexpr std::string_view kName = #Name;                                                     \
+    static constexpr ::quorvane::Route route = RouteValue;                                               \
+    __VA_OPT__([[nodiscard]] Api##Name##Request __VA_ARGS__(const ::quorvane::__VA_ARGS__& body) const { \
+      return WithBody(body);                                                                             \
+    })                                                                                                   \
+  };
+
+// The service's two methods of one entry.
+#define QUORVANE_METHODS(Name, ...)                                                                       \
+  template <class... Path>                                                                                \
+    requires std::constructible_from<Api##Name##Request, ::quorvane::Context, const APIService*, Path...> \
+  [[nodiscard]] Api##Name##Request Name(::quorvane::Context ctx, Path&&... path) const {                  \
+    return Api##Name##Request(std::move(ctx), this, std::forward<Path>(path)...);                         \
+  }                                                                                                       \
+  [[nodiscard]] ::quorvane::CallResult<Api##Name##Request::Result> Name##Execute(                         \
+      const Api##Name##Request& r) const {                                                                \
+    return r.Execute();                                                                                   \
+  }
+
+// The builders and the service of a list.
+#define QUORVANE_SERVICE(Service, OPERATIONS)                                                    \
+  OPERATIONS(QUORVANE_BUILDER)                                                                   \
+  class Service : public ::quorvane::APIService {                                                \
+   public:                                                                                       \
+    explicit Service(::quorvane::service* common) : APIService(common, #Service) {}              \
+    OPERATIONS(QUORVANE_METHODS)                                                                 \
+  };
+
+#include "quorvane/executor.h"  // IWYU pragma: export

@@ -2,69 +2,20 @@
 // a listener that records the requests.
 #include <gtest/gtest.h>
 
-#include "quorvane/executor.h"
+#include "quorvane/client.h"
 #include "quorvane/model_create_certificate_400_response.h"
 #include "quorvane/model_get_user_user_id_parameter.h"
 #include "tests/quorvane/capture.h"
 
 namespace quorvane {
 
-// Test-only operations on the public service, one per shape.
-class ApiGetThingRequest : public Builder<ApiGetThingRequest, PublicAPIService, NoBody, std::string> {
- public:
-  using Builder::Builder;
-  using Result = std::shared_ptr<Health200ResponseVersion>;
-  static inline const Route route{.key = "PublicAPIService.GetThing",
-                                  .method = "GET",
-                                  .path = "/things/{thingID}/again/{thingID}",
-                                  .pathParams = {"thingID"},
-                                  .accepts = {"application/json"}};
-  [[nodiscard]] ApiGetThingRequest Expand(std::string expand) const { return WithQuery("expand", std::move(expand)); }
-  [[nodiscard]] CallResult<Result> Execute() const { return Run(*this); }
-};
-
-class ApiEnableThingRequest : public Builder<ApiEnableThingRequest, PublicAPIService, NoBody, std::int64_t> {
- public:
-  using Builder::Builder;
-  using Result = bool;
-  static inline const Route route{.key = "PublicAPIService.EnableThing",
-                                  .method = "POST",
-                                  .path = "/things/{hostID}/enable",
-                                  .pathParams = {"hostID"},
-                                  .accepts = {"application/json"},
-                                  .errorModelOn400 = true};
-  [[nodiscard]] CallResult<Result> Execute() const { return Run(*this); }
-};
-
-class ApiPutThingRequest
-    : public Builder<ApiPutThingRequest, PublicAPIService, quorvane::Health200ResponseVersion, std::int64_t> {
- public:
-  using Builder::Builder;
-  using Result = std::shared_ptr<quorvane::Health200ResponseVersion>;
-  static inline const Route route{.key = "PublicAPIService.PutThing",
-                                  .method = "PUT",
-                                  .path = "/things/{hostID}",
-                                  .pathParams = {"hostID"},
-                                  .body = "health200ResponseVersion",
-                                  .contentTypes = {"application/json"},
-                                  .accepts = {"application/json"}};
-  [[nodiscard]] ApiPutThingRequest Health200ResponseVersion(const quorvane::Health200ResponseVersion& v) const {
-    return WithBody(v);
-  }
-  [[nodiscard]] CallResult<Result> Execute() const { return Run(*this); }
-};
-
-class ApiListThingsRequest : public Builder<ApiListThingsRequest, PublicAPIService, NoBody, GetUserUserIDParameter> {
- public:
-  using Builder::Builder;
-  using Result = std::vector<Health200ResponseVersion>;
-  static inline const Route route{.key = "PublicAPIService.ListThings",
-                                  .method = "GET",
-                                  .path = "/users/{userID}/things",
-                                  .pathParams = {"userID"},
-                                  .accepts = {"application/json"}};
-  [[nodiscard]] CallResult<Result> Execute() const { return Run(*this); }
-};
+// Test-only operations, one per shape, started on the public service.
+#define QUORVANE_THING_OPERATIONS(X)                                                                             \
+  X(GetThing, One<Health200ResponseVersion>(std::string), Get("/things/{thingID}/again/{thingID}").WithExpand()) \
+  X(EnableThing, bool(std::int64_t), Post("/things/{hostID}/enable").WithErrorModel())                           \
+  X(PutThing, One<Health200ResponseVersion>(std::int64_t), Put("/things/{hostID}"), Health200ResponseVersion)    \
+  X(ListThings, All<Health200ResponseVersion>(GetUserUserIDParameter), Get("/users/{userID}/things"))
+QUORVANE_THING_OPERATIONS(QUORVANE_BUILDER)
 
 }  // namespace quorvane
 
@@ -139,8 +90,8 @@ TEST(Execution, SettersCopyTheBuilderAndAddTheQuery) {
   const auto c = ClientFor(server);
   const ApiGetThingRequest plain(Context::Background(), &c->PublicAPI, "x");
   const ApiGetThingRequest expanded = plain.Expand("clients,items");
-  EXPECT_TRUE(plain.QueryValues().empty());
-  EXPECT_EQ(*expanded.QueryValues().at("expand"), "clients,items");
+  EXPECT_EQ(plain.QueryValue(), nullptr);
+  EXPECT_EQ(*expanded.QueryValue(), "clients,items");
 
   ASSERT_FALSE(plain.Execute().err);
   ASSERT_FALSE(expanded.Execute().err);

@@ -1,6 +1,6 @@
-// The proxy-host and 404-host operations: their requests, checks and error
-// models against chosen replies, and their whole lifecycle against the test
-// server.
+// The operations of the host areas (proxy, 404 and redirection hosts, and
+// streams): their requests, checks and error models against chosen replies,
+// and the whole lifecycle of proxy and 404 hosts against the test server.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -28,84 +28,107 @@ struct OperationCase {
   std::string name;
   Operation run;
   std::string method;
-  std::string path;  // after /api, for the id 7
-  std::string body;  // the body member's name; empty without one
+  std::string path;     // after /api, for the id 7
+  std::string body;     // the body member's name; empty without one
+  std::string service;  // the service's type name
+  std::string idName;   // the id placeholder's name
 };
 
-template <class B>
-error Err(const B& builder) {
-  return builder.Execute().err;
-}
+// The cases of one area's service: each names its builder, the request it
+// must make and, with a body, a body to send.
+template <class Service>
+struct Area {
+  const Service APIClient::*service;
+  std::string serviceName;
+  std::string idName;
+
+  template <class B, class... Body>
+  OperationCase Case(std::string method, std::string path, std::string bodyName = "", Body... body) const {
+    Operation run = [svc = service, body...](APIClient& c, std::int64_t id, bool withBody) {
+      const APIService* on = &(c.*svc);
+      auto builder = [&] {
+        if constexpr (B::route.path.find('{') == std::string_view::npos) {
+          return B(Context::Background(), on);
+        } else {
+          return B(Context::Background(), on, id);
+        }
+      }();
+      if constexpr (sizeof...(Body) > 0) {
+        if (withBody) builder = builder.WithBody(body...);
+      }
+      return builder.Execute().err;
+    };
+    return {std::string(B::kName), run, std::move(method), std::move(path), std::move(bodyName), serviceName, idName};
+  }
+};
 
 std::vector<OperationCase> ProxyHostOperations() {
+  const Area<ProxyHostsAPIService> a{&APIClient::ProxyHostsAPI, "ProxyHostsAPIService", "hostID"};
   return {
-      {"CreateProxyHost",
-       [](APIClient& c, std::int64_t, bool body) {
-         auto r = c.ProxyHostsAPI.CreateProxyHost(Context::Background());
-         return Err(body ? r.CreateProxyHostRequest(*NewCreateProxyHostRequest(Names{"a.example"}, "http", "h", 80)) : r);
-       },
-       "POST", "/nginx/proxy-hosts", "createProxyHostRequest"},
-      {"DeleteProxyHost",
-       [](APIClient& c, std::int64_t id, bool) { return Err(c.ProxyHostsAPI.DeleteProxyHost(Context::Background(), id)); },
-       "DELETE", "/nginx/proxy-hosts/7", ""},
-      {"DisableProxyHost",
-       [](APIClient& c, std::int64_t id, bool) { return Err(c.ProxyHostsAPI.DisableProxyHost(Context::Background(), id)); },
-       "POST", "/nginx/proxy-hosts/7/disable", ""},
-      {"EnableProxyHost",
-       [](APIClient& c, std::int64_t id, bool) { return Err(c.ProxyHostsAPI.EnableProxyHost(Context::Background(), id)); },
-       "POST", "/nginx/proxy-hosts/7/enable", ""},
-      {"GetProxyHost",
-       [](APIClient& c, std::int64_t id, bool) { return Err(c.ProxyHostsAPI.GetProxyHost(Context::Background(), id)); },
-       "GET", "/nginx/proxy-hosts/7", ""},
-      {"GetProxyHosts",
-       [](APIClient& c, std::int64_t, bool) { return Err(c.ProxyHostsAPI.GetProxyHosts(Context::Background())); },
-       "GET", "/nginx/proxy-hosts", ""},
-      {"UpdateProxyHost",
-       [](APIClient& c, std::int64_t id, bool body) {
-         auto r = c.ProxyHostsAPI.UpdateProxyHost(Context::Background(), id);
-         return Err(body ? r.UpdateProxyHostRequest(*NewUpdateProxyHostRequest()) : r);
-       },
-       "PUT", "/nginx/proxy-hosts/7", "updateProxyHostRequest"},
+      a.Case<ApiCreateProxyHostRequest>("POST", "/nginx/proxy-hosts", "createProxyHostRequest",
+                                        *NewCreateProxyHostRequest(Names{"a.example"}, "http", "h", 80)),
+      a.Case<ApiDeleteProxyHostRequest>("DELETE", "/nginx/proxy-hosts/7"),
+      a.Case<ApiDisableProxyHostRequest>("POST", "/nginx/proxy-hosts/7/disable"),
+      a.Case<ApiEnableProxyHostRequest>("POST", "/nginx/proxy-hosts/7/enable"),
+      a.Case<ApiGetProxyHostRequest>("GET", "/nginx/proxy-hosts/7"),
+      a.Case<ApiGetProxyHostsRequest>("GET", "/nginx/proxy-hosts"),
+      a.Case<ApiUpdateProxyHostRequest>("PUT", "/nginx/proxy-hosts/7", "updateProxyHostRequest",
+                                        *NewUpdateProxyHostRequest()),
   };
 }
 
 std::vector<OperationCase> DeadHostOperations() {
+  const Area<Class404HostsAPIService> a{&APIClient::Class404HostsAPI, "Class404HostsAPIService", "hostID"};
   return {
-      {"Create404Host",
-       [](APIClient& c, std::int64_t, bool body) {
-         auto r = c.Class404HostsAPI.Create404Host(Context::Background());
-         return Err(body ? r.Create404HostRequest(*NewCreate404HostRequest(Names{"a.example"})) : r);
-       },
-       "POST", "/nginx/dead-hosts", "create404HostRequest"},
-      {"DeleteDeadHost",
-       [](APIClient& c, std::int64_t id, bool) { return Err(c.Class404HostsAPI.DeleteDeadHost(Context::Background(), id)); },
-       "DELETE", "/nginx/dead-hosts/7", ""},
-      {"DisableDeadHost",
-       [](APIClient& c, std::int64_t id, bool) {
-         return Err(c.Class404HostsAPI.DisableDeadHost(Context::Background(), id));
-       },
-       "POST", "/nginx/dead-hosts/7/disable", ""},
-      {"EnableDeadHost",
-       [](APIClient& c, std::int64_t id, bool) { return Err(c.Class404HostsAPI.EnableDeadHost(Context::Background(), id)); },
-       "POST", "/nginx/dead-hosts/7/enable", ""},
-      {"GetDeadHost",
-       [](APIClient& c, std::int64_t id, bool) { return Err(c.Class404HostsAPI.GetDeadHost(Context::Background(), id)); },
-       "GET", "/nginx/dead-hosts/7", ""},
-      {"GetDeadHosts",
-       [](APIClient& c, std::int64_t, bool) { return Err(c.Class404HostsAPI.GetDeadHosts(Context::Background())); },
-       "GET", "/nginx/dead-hosts", ""},
-      {"UpdateDeadHost",
-       [](APIClient& c, std::int64_t id, bool body) {
-         auto r = c.Class404HostsAPI.UpdateDeadHost(Context::Background(), id);
-         return Err(body ? r.UpdateDeadHostRequest(*NewUpdateDeadHostRequest()) : r);
-       },
-       "PUT", "/nginx/dead-hosts/7", "updateDeadHostRequest"},
+      a.Case<ApiCreate404HostRequest>("POST", "/nginx/dead-hosts", "create404HostRequest",
+                                      *NewCreate404HostRequest(Names{"a.example"})),
+      a.Case<ApiDeleteDeadHostRequest>("DELETE", "/nginx/dead-hosts/7"),
+      a.Case<ApiDisableDeadHostRequest>("POST", "/nginx/dead-hosts/7/disable"),
+      a.Case<ApiEnableDeadHostRequest>("POST", "/nginx/dead-hosts/7/enable"),
+      a.Case<ApiGetDeadHostRequest>("GET", "/nginx/dead-hosts/7"),
+      a.Case<ApiGetDeadHostsRequest>("GET", "/nginx/dead-hosts"),
+      a.Case<ApiUpdateDeadHostRequest>("PUT", "/nginx/dead-hosts/7", "updateDeadHostRequest",
+                                       *NewUpdateDeadHostRequest()),
+  };
+}
+
+std::vector<OperationCase> RedirectionHostOperations() {
+  const Area<RedirectionHostsAPIService> a{&APIClient::RedirectionHostsAPI, "RedirectionHostsAPIService", "hostID"};
+  return {
+      a.Case<ApiCreateRedirectionHostRequest>(
+          "POST", "/nginx/redirection-hosts", "createRedirectionHostRequest",
+          *NewCreateRedirectionHostRequest(Names{"a.example"}, 301, "https", "b.example")),
+      a.Case<ApiDeleteRedirectionHostRequest>("DELETE", "/nginx/redirection-hosts/7"),
+      a.Case<ApiDisableRedirectionHostRequest>("POST", "/nginx/redirection-hosts/7/disable"),
+      a.Case<ApiEnableRedirectionHostRequest>("POST", "/nginx/redirection-hosts/7/enable"),
+      a.Case<ApiGetRedirectionHostRequest>("GET", "/nginx/redirection-hosts/7"),
+      a.Case<ApiGetRedirectionHostsRequest>("GET", "/nginx/redirection-hosts"),
+      a.Case<ApiUpdateRedirectionHostRequest>("PUT", "/nginx/redirection-hosts/7", "updateRedirectionHostRequest",
+                                              *NewUpdateRedirectionHostRequest()),
+  };
+}
+
+std::vector<OperationCase> StreamOperations() {
+  const Area<StreamsAPIService> a{&APIClient::StreamsAPI, "StreamsAPIService", "streamID"};
+  GetStreams200ResponseInnerForwardingHost backend;
+  backend.String = "backend";
+  return {
+      a.Case<ApiCreateStreamRequest>("POST", "/nginx/streams", "createStreamRequest",
+                                     *NewCreateStreamRequest(8080, backend, 80)),
+      a.Case<ApiDeleteStreamRequest>("DELETE", "/nginx/streams/7"),
+      a.Case<ApiDisableStreamRequest>("POST", "/nginx/streams/7/disable"),
+      a.Case<ApiEnableStreamRequest>("POST", "/nginx/streams/7/enable"),
+      a.Case<ApiGetStreamRequest>("GET", "/nginx/streams/7"),
+      a.Case<ApiGetStreamsRequest>("GET", "/nginx/streams"),
+      a.Case<ApiUpdateStreamRequest>("PUT", "/nginx/streams/7", "updateStreamRequest", *NewUpdateStreamRequest()),
   };
 }
 
 std::vector<OperationCase> AllOperations() {
-  auto all = ProxyHostOperations();
-  for (auto& op : DeadHostOperations()) all.push_back(std::move(op));
+  std::vector<OperationCase> all;
+  for (auto area : {ProxyHostOperations(), DeadHostOperations(), RedirectionHostOperations(), StreamOperations()}) {
+    for (auto& op : area) all.push_back(std::move(op));
+  }
   return all;
 }
 
@@ -134,11 +157,9 @@ TEST(HostOperations, RequestsOfEveryOperation) {
 TEST(HostOperations, KeysNameTheirOwnServers) {
   CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "null"));
   for (const auto& op : AllOperations()) {
-    const std::string service =
-        op.path.find("/proxy-hosts") != std::string::npos ? "ProxyHostsAPIService" : "Class404HostsAPIService";
     auto cfg = NewConfiguration();
     cfg->Servers[0].URL = "http://127.0.0.1:1/api";
-    cfg->OperationServers[service + "." + op.name] = {ServerConfiguration{server.URL() + "/own", "", {}}};
+    cfg->OperationServers[op.service + "." + op.name] = {ServerConfiguration{server.URL() + "/own", "", {}}};
     const auto c = NewAPIClient(cfg);
     EXPECT_FALSE(op.run(*c, 7, true)) << op.name;
     ASSERT_FALSE(server.Requests().empty());
@@ -153,7 +174,7 @@ TEST(HostOperations, ChecksOfIdsAndBodiesSendNothing) {
     if (TakesId(op)) {
       for (const std::int64_t bad : {0, -1}) {
         // An id check comes before the body check.
-        EXPECT_EQ(op.run(*c, bad, false).Error(), "hostID must be greater than 1") << op.name;
+        EXPECT_EQ(op.run(*c, bad, false).Error(), op.idName + " must be greater than 1") << op.name;
       }
       EXPECT_FALSE(op.run(*c, 1, true)) << op.name << ": id 1 passes";
       EXPECT_NE(Parse(server.Requests().back()).line.find("/1"), std::string::npos) << op.name;
@@ -164,8 +185,9 @@ TEST(HostOperations, ChecksOfIdsAndBodiesSendNothing) {
       EXPECT_EQ(e.As<GenericOpenAPIError>(), nullptr) << op.name;
     }
   }
-  // Two passing ids for each of the ten operations on one host.
-  EXPECT_EQ(server.Requests().size(), 10U);
+  // One passing id for each of the five operations on one host, in each of
+  // the four areas.
+  EXPECT_EQ(server.Requests().size(), 20U);
 }
 
 // Only enable and disable decode the error model of a 400 reply.
