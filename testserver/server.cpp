@@ -193,6 +193,8 @@ Server::Server(Options options) : options_(std::move(options)) {
   AddPublicRoutes(*this);
   AddProxyHostRoutes(*this);
   AddDeadHostRoutes(*this);
+  AddRedirectionHostRoutes(*this);
+  AddStreamRoutes(*this);
 }
 
 int Server::Bind() {

@@ -126,5 +126,7 @@ void AddTokenRoutes(Server& server);
 void AddPublicRoutes(Server& server);
 void AddProxyHostRoutes(Server& server);
 void AddDeadHostRoutes(Server& server);
+void AddRedirectionHostRoutes(Server& server);
+void AddStreamRoutes(Server& server);
 
 }  // namespace testserver

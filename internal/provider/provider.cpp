@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "internal/provider/dead_host_data_source.h"
 #include "internal/provider/helpers.h"
 #include "internal/provider/proxy_host_data_source.h"
-#include "internal/provider/proxy_host_resource.h"
+#include "internal/provider/redirection_host_data_source.h"
+#include "internal/provider/stream_data_source.h"
 #include "internal/provider/user_token_ephemeral_resource.h"
 #include "internal/provider/version_data_source.h"
 #include "quorvane/client.h"
@@ -129,10 +131,14 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
   log::Info(masked, "Successfully initialized the Quorvane API client");
 }
 
-std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) { return {NewProxyHostResource}; }
+std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) {
+  return {NewDeadHostResource, NewProxyHostResource, NewRedirectionHostResource, NewStreamResource};
+}
 
 std::vector<fw::DataSourceFactory> QuorvaneProvider::DataSources(const fw::Context&) {
-  return {NewProxyHostDataSource, NewProxyHostsDataSource, NewVersionDataSource};
+  return {NewDeadHostDataSource,        NewDeadHostsDataSource,         NewProxyHostDataSource,
+          NewProxyHostsDataSource,      NewRedirectionHostDataSource,   NewRedirectionHostsDataSource,
+          NewStreamDataSource,          NewStreamsDataSource,           NewVersionDataSource};
 }
 
 std::vector<fw::EphemeralResourceFactory> QuorvaneProvider::EphemeralResources(const fw::Context&) {

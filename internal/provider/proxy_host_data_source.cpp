@@ -1,24 +1,17 @@
 #include "internal/provider/proxy_host_data_source.h"
 
+#include "internal/provider/schemas.h"
+
 namespace internal::provider {
 
 fw::schema::Schema ProxyHostKind::DataSourceSchema() {
-  return fw::schema::Schema{
-      .MarkdownDescription = "Hosts --- This data source can be used to get information about a specific proxy host.",
-      .Attributes = ReadOnlyAttributes(ResourceSchema().Attributes, "id"),
-  };
+  return schemas::ObjectDataSourceSchema(
+      "Hosts --- This data source can be used to get information about a specific proxy host.", ResourceSchema());
 }
 
 fw::schema::Schema ProxyHostKind::ListSchema() {
-  return fw::schema::Schema{
-      .MarkdownDescription = "Hosts --- This data source can be used to get information on all proxy hosts.",
-      .Attributes = {fw::schema::SetNestedAttribute{
-          .Name = "proxy_hosts",
-          .NestedObject = {.Attributes = ReadOnlyAttributes(ResourceSchema().Attributes)},
-          .Computed = true,
-          .MarkdownDescription = "The proxy hosts.",
-      }},
-  };
+  return schemas::ListDataSourceSchema("Hosts --- This data source can be used to get information on all proxy hosts.",
+                                       "proxy_hosts", "The proxy hosts.", ResourceSchema());
 }
 
 std::unique_ptr<fw::datasource::DataSource> NewProxyHostDataSource() { return std::make_unique<ProxyHostDataSource>(); }

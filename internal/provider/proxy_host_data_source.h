@@ -6,8 +6,8 @@
 
 namespace internal::provider {
 
-using ProxyHostDataSource = HostDataSource<ProxyHostKind>;
-using ProxyHostsDataSource = HostsDataSource<ProxyHostKind>;
+using ProxyHostDataSource = ObjectDataSource<ProxyHostKind>;
+using ProxyHostsDataSource = ListDataSource<ProxyHostKind>;
 
 std::unique_ptr<fw::datasource::DataSource> NewProxyHostDataSource();
 std::unique_ptr<fw::datasource::DataSource> NewProxyHostsDataSource();

@@ -243,16 +243,16 @@ TEST(ProxyHostsWrite, OneElementPerHost) {
   ProxyHosts list;
   fw::diag::Diagnostics diags;
   list.Write(ctx, {}, diags);
-  EXPECT_FALSE(list.Hosts.IsNull());
-  EXPECT_TRUE(list.Hosts.Elements().empty());
-  EXPECT_EQ(list.Hosts.ElementType(), ProxyHost::GetType());
+  EXPECT_FALSE(list.Items.IsNull());
+  EXPECT_TRUE(list.Items.Elements().empty());
+  EXPECT_EQ(list.Items.ElementType(), ProxyHost::GetType());
 
   auto second = Reply(With("id", "43"));
   list.Write(ctx, {Reply(), second}, diags);
   EXPECT_TRUE(diags.empty());
-  ASSERT_EQ(list.Hosts.Elements().size(), 2U);
+  ASSERT_EQ(list.Items.Elements().size(), 2U);
   std::vector<std::int64_t> ids;
-  for (const auto& e : list.Hosts.Elements()) ids.push_back(e.Attribute("id")->AsNumber().ToInt64().value_or(-1));
+  for (const auto& e : list.Items.Elements()) ids.push_back(e.Attribute("id")->AsNumber().ToInt64().value_or(-1));
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::int64_t>{42, 43}));
 }

@@ -1,10 +1,16 @@
-// quorvane_proxy_host under the real terraform against the test server:
-// the lifecycle, import, drift, plan-time validation and the failures of
-// every call.
-#include "tests/provider/proxy_host_fixture.h"
+// quorvane_proxy_host under the real terraform against the test server, in
+// what it does beyond every kind: custom locations, its validators and the
+// access list's id.
+#include "tests/provider/server_fixture.h"
 
-namespace proxy_host_test {
+namespace acceptance {
 namespace {
+
+class ProxyHostAcceptance : public ServerAcceptance {
+ protected:
+  json Hosts() { return Call("GET", "/api/nginx/proxy-hosts"); }
+  json Host(const json& id) { return Call("GET", "/api/nginx/proxy-hosts/" + id.dump()); }
+};
 
 struct HostConfig {
   int port = 8080;
@@ -32,13 +38,6 @@ struct HostConfig {
   }
 };
 
-// The state without `modified_on`, which the reads before a failed apply
-// refresh (the switch after the create changed it).
-json Settled(json state) {
-  state.erase("modified_on");
-  return state;
-}
-
 std::vector<std::string> Paths(const json& locations) {
   std::vector<std::string> out;
   for (const json& l : locations) out.push_back(l["path"]);
@@ -46,96 +45,27 @@ std::vector<std::string> Paths(const json& locations) {
   return out;
 }
 
-TEST_F(ProxyHostAcceptance, CreateUpdateToggleDriftAndDestroy) {
+TEST_F(ProxyHostAcceptance, LocationsChangeInPlace) {
   HostConfig config;
   Config(config.Text());
   Apply();
-  json hosts = Hosts();
-  ASSERT_EQ(hosts.size(), 1U);
-  const json first = hosts[0];
-  EXPECT_FALSE(first["enabled"]) << "the new host was disabled after its creation";
-  EXPECT_EQ(first["forward_port"], 8080);
+  const json first = Hosts().at(0);
   EXPECT_EQ(Paths(first["locations"]), std::vector<std::string>{"/api"});
-  json state = StateOf("quorvane_proxy_host.h");
-  EXPECT_EQ(state["id"], first["id"]);
-  EXPECT_EQ(state["enabled"], false);
-  EXPECT_EQ(state["created_on"], first["created_on"]);
-  EXPECT_TRUE(state["meta"].is_null());
-  EXPECT_TRUE(state["certificate_id"].is_null());
-  EXPECT_EQ(state["advanced_config"], "");
   PlansClean();
 
-  // In place: the forward port and one more location.
-  config.port = 9090;
   config.locations = {"/api", "/static"};
   Config(config.Text());
   Apply();
   const json updated = Host(first["id"]);
-  EXPECT_EQ(updated["forward_port"], 9090);
   EXPECT_EQ(Paths(updated["locations"]), (std::vector<std::string>{"/api", "/static"}));
-  EXPECT_FALSE(updated["enabled"]);
-  state = StateOf("quorvane_proxy_host.h");
-  EXPECT_EQ(state["id"], first["id"]);
-  EXPECT_EQ(state["created_on"], first["created_on"]);
-  EXPECT_EQ(state["modified_on"], updated["modified_on"]);
+  EXPECT_EQ(StateOf("quorvane_proxy_host.h")["id"], first["id"]);
   PlansClean();
 
-  for (const char* enabled : {"true", "false"}) {
-    config.enabled = enabled;
-    Config(config.Text());
-    Apply();
-    EXPECT_EQ(Host(first["id"])["enabled"], std::string(enabled) == "true") << enabled;
-    PlansClean();
-  }
-
-  // Deleted on the server: planned for creation again.
-  EXPECT_EQ(Call("DELETE", "/api/nginx/proxy-hosts/" + first["id"].dump()), true);
-  const auto plan = Tf({"plan", "-detailed-exitcode"}, 2);
-  EXPECT_NE(plan.out.find("Plan: 1 to add, 0 to change, 0 to destroy."), std::string::npos) << plan.out;
-  Apply();
-  hosts = Hosts();
-  ASSERT_EQ(hosts.size(), 1U);
-  EXPECT_NE(hosts[0]["id"], first["id"]);
-  PlansClean();
-
-  Tf({"destroy", "-auto-approve"});
-  EXPECT_TRUE(Hosts().empty());
-  EXPECT_TRUE(StateOf("quorvane_proxy_host.h").is_null());
-}
-
-TEST_F(ProxyHostAcceptance, ImportByDecimalId) {
-  const json host = Call("POST", "/api/nginx/proxy-hosts",
-                         json{{"domain_names", {"b.example", "a.example"}},
-                              {"forward_scheme", "http"},
-                              {"forward_host", "backend"},
-                              {"forward_port", 8080},
-                              {"meta", {{"nginx_online", true}}},
-                              {"locations",
-                               {{{"path", "/api"}, {"forward_scheme", "https"}, {"forward_host", "api"}, {"forward_port", 8443}}}}});
-  HostConfig config;
-  config.enabled = "true";
+  config.locations = {};
   Config(config.Text());
-
-  struct Bad {
-    std::string id, detail;
-  };
-  for (const Bad& bad : {Bad{"abc", "Could not convert id to number, got error: parsing \"abc\": invalid syntax"},
-                         Bad{"1 ", "Could not convert id to number, got error: parsing \"1 \": invalid syntax"},
-                         Bad{"99999999999999999999", "Could not convert id to number, got error: parsing "
-                                                     "\"99999999999999999999\": value out of range"},
-                         Bad{"0", "Unable to read proxy host, got error: hostID must be greater than 1"},
-                         Bad{"77", "Unable to read proxy host, got error: 404 Not Found"}}) {
-    const std::string err = Fails({"import", "quorvane_proxy_host.h", bad.id});
-    EXPECT_NE(err.find("Client Error"), std::string::npos) << err;
-    EXPECT_NE(err.find(bad.detail), std::string::npos) << err;
-  }
-  EXPECT_TRUE(StateOf("quorvane_proxy_host.h").is_null());
-
-  Tf({"import", "quorvane_proxy_host.h", "+" + host["id"].dump()});
-  const json state = StateOf("quorvane_proxy_host.h");
-  EXPECT_EQ(state["id"], host["id"]);
-  EXPECT_EQ(state["owner_user_id"], 1);
-  EXPECT_EQ(state["meta"], json({{"nginx_online", "true"}}));
+  Apply();
+  EXPECT_TRUE(Host(first["id"])["locations"].empty()) << "left out: the default, no locations";
+  EXPECT_EQ(StateOf("quorvane_proxy_host.h")["locations"], json::array());
   PlansClean();
 }
 
@@ -171,103 +101,6 @@ resource "quorvane_proxy_host" "zero" {
   EXPECT_TRUE(Hosts().empty());
 }
 
-TEST_F(ProxyHostAcceptance, FailedCreateOrUpdateLosesNothing) {
-  HostConfig config;
-  Config(config.Text());
-  struct Fault {
-    json body;
-    std::string detail;
-  };
-  for (const Fault& f : {Fault{nullptr, "Unable to create proxy host, got error: 500 Internal Server Error"},
-                         Fault{"", "Unable to create proxy host, got error: the reply holds no proxy host"},
-                         Fault{"{}", "Unable to create proxy host, got error: no value given for required property id"}}) {
-    Plant("POST", "/api/nginx/proxy-hosts", f.body.is_null() ? 500 : 201, f.body);
-    const std::string err = Fails({"apply", "-auto-approve"});
-    EXPECT_NE(err.find("Client Error"), std::string::npos) << err;
-    EXPECT_NE(err.find(f.detail), std::string::npos) << err;
-    EXPECT_TRUE(StateOf("quorvane_proxy_host.h").is_null()) << f.detail;
-  }
-  EXPECT_TRUE(Hosts().empty());
-
-  Apply();
-  const json before = StateOf("quorvane_proxy_host.h");
-  const std::string path = "/api/nginx/proxy-hosts/" + before["id"].dump();
-  config.port = 9999;
-  Config(config.Text());
-  for (const Fault& f : {Fault{nullptr, "Unable to update proxy host, got error: 500 Internal Server Error"},
-                         Fault{"", "Unable to update proxy host, got error: the reply holds no proxy host"}}) {
-    Plant("PUT", path, f.body.is_null() ? 500 : 200, f.body);
-    const std::string err = Fails({"apply", "-auto-approve"});
-    EXPECT_NE(err.find(f.detail), std::string::npos) << err;
-    EXPECT_EQ(Settled(StateOf("quorvane_proxy_host.h")), Settled(before)) << f.detail;
-  }
-  Apply();
-  EXPECT_EQ(StateOf("quorvane_proxy_host.h")["forward_port"], 9999);
-  PlansClean();
-}
-
-TEST_F(ProxyHostAcceptance, FailedSwitchAfterCreateOrUpdate) {
-  HostConfig config;
-  Config(config.Text());
-  Plant("POST", "/api/nginx/proxy-hosts/1/disable", 500);
-  std::string err = Fails({"apply", "-auto-approve"});
-  EXPECT_NE(err.find("Unable to update proxy host, got err: 500 Internal Server Error"), std::string::npos) << err;
-  EXPECT_NE(err.find("enabled        = false"), std::string::npos) << "the error is on `enabled`: " << err;
-  // The host exists: the state tracks its id alone, and the next apply
-  // replaces it.
-  const json tracked = StateOf("quorvane_proxy_host.h");
-  EXPECT_EQ(tracked["id"], 1);
-  EXPECT_TRUE(tracked["forward_host"].is_null() && tracked["enabled"].is_null()) << "only the id: " << tracked;
-  Apply();
-  json hosts = Hosts();
-  ASSERT_EQ(hosts.size(), 1U);
-  EXPECT_EQ(hosts[0]["id"], 2);
-  EXPECT_FALSE(hosts[0]["enabled"]);
-
-  config.enabled = "true";
-  Config(config.Text());
-  Plant("POST", "/api/nginx/proxy-hosts/2/enable", 200, "false");
-  err = Fails({"apply", "-auto-approve"});
-  EXPECT_NE(err.find("Unable to update proxy host, got err: unable to enable proxy host"), std::string::npos) << err;
-  EXPECT_EQ(StateOf("quorvane_proxy_host.h")["enabled"], false) << "the prior state stays";
-  Plant("POST", "/api/nginx/proxy-hosts/2/enable", 400, nullptr);
-  err = Fails({"apply", "-auto-approve"});
-  EXPECT_NE(err.find("Unable to update proxy host, got err: 400 Bad Request"), std::string::npos) << err;
-  Apply();
-  EXPECT_TRUE(Host(2)["enabled"]);
-  PlansClean();
-}
-
-TEST_F(ProxyHostAcceptance, FailedReadAndDelete) {
-  Config(HostConfig{}.Text());
-  Apply();
-  const json before = StateOf("quorvane_proxy_host.h");
-  const std::string path = "/api/nginx/proxy-hosts/" + before["id"].dump();
-
-  // A status other than 404 keeps the state.
-  Plant("GET", path, 500);
-  std::string err = Fails({"plan"});
-  EXPECT_NE(err.find("Unable to read proxy host, got error: 500 Internal Server Error"), std::string::npos) << err;
-  EXPECT_EQ(Settled(StateOf("quorvane_proxy_host.h")), Settled(before));
-
-  struct Fault {
-    int status;
-    json body;
-    std::string summary, detail;
-  };
-  for (const Fault& f : {Fault{200, "false", "Server Error", "Unable to delete proxy host."},
-                         Fault{200, "", "Server Error", "Unable to delete proxy host."},
-                         Fault{500, nullptr, "Client Error", "Unable to delete proxy host, got error: 500 Internal Server Error"}}) {
-    Plant("DELETE", path, f.status, f.body);
-    err = Fails({"destroy", "-auto-approve"});
-    EXPECT_NE(err.find(f.summary), std::string::npos) << err;
-    EXPECT_NE(err.find(f.detail), std::string::npos) << err;
-    EXPECT_EQ(Settled(StateOf("quorvane_proxy_host.h")), Settled(before));
-  }
-  Tf({"destroy", "-auto-approve"});
-  EXPECT_TRUE(Hosts().empty());
-}
-
 // The server writes 0 for "no certificate" and "no access list"; a
 // configured 0 must come back as 0, or terraform rejects the result.
 TEST_F(ProxyHostAcceptance, ConfiguredZeroIdsStayZero) {
@@ -295,4 +128,4 @@ TEST_F(ProxyHostAcceptance, ConfiguredZeroIdsStayZero) {
 }
 
 }  // namespace
-}  // namespace proxy_host_test
+}  // namespace acceptance

@@ -3,9 +3,12 @@
 // for which the server writes 0 when there is none.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +45,30 @@ std::pair<fw::types::Set, fw::diag::Diagnostics> SetOfWritten(const fw::Context&
   auto set = Take(fw::types::SetValueFrom(ctx, Element::GetType(), elements), diags);
   return {std::move(set), std::move(diags)};
 }
+
+// The name of a list data source's one attribute, as a template argument.
+template <size_t N>
+struct AttributeName {
+  constexpr AttributeName(const char (&text)[N]) { std::copy_n(text, N, chars); }  // NOLINT: implicit by design
+  [[nodiscard]] constexpr std::string_view View() const { return {chars, N - 1}; }
+  char chars[N]{};
+};
+
+// The state of a list data source: one set attribute of Element records,
+// each written from one reply item, in reply order; no items give an empty
+// set.
+template <class Element, class Item, AttributeName Name>
+struct ListOf {
+  // The attribute `Name`; a member cannot share its record's name.
+  fw::types::Set Items;
+
+  static auto Attributes() {
+    return fw::Fields(fw::Field(Name.View(), &ListOf::Items, fw::types::SetType(Element::GetType())));
+  }
+  void Write(const fw::Context& ctx, const std::vector<Item>& reply, fw::diag::Diagnostics& diags) {
+    Items = Take(SetOfWritten<Element>(ctx, &reply), diags);
+  }
+};
 
 // The elements of a set in its order: none for a null set; none and an error
 // for an unknown one.

@@ -40,46 +40,29 @@ std::pair<std::vector<ProxyHostLocation>, fw::diag::Diagnostics> ProxyHostLocati
 
 void ProxyHost::Write(const fw::Context& ctx, const quorvane::GetProxyHosts200ResponseInner* reply,
                       fw::diag::Diagnostics& diags) {
-  Id = Int64::Value(GetId(reply));
-  CreatedOn = String::Value(GetCreatedOn(reply));
-  ModifiedOn = String::Value(GetModifiedOn(reply));
-  OwnerUserId = Int64::Value(GetOwnerUserId(reply));
+  WriteObject(ctx, reply, diags);
+  WriteHost(ctx, reply, diags);
   ForwardScheme = String::Value(GetForwardScheme(reply));
   ForwardHost = String::Value(GetForwardHost(reply));
   ForwardPort = Int64::Value(GetForwardPort(reply));
-  CertificateId = NullableIdFrom(CertificateIdOf(GetCertificateId(reply)), CertificateId);
-  SslForced = Bool::Value(GetSslForced(reply));
-  HstsEnabled = Bool::Value(GetHstsEnabled(reply));
-  HstsSubdomains = Bool::Value(GetHstsSubdomains(reply));
-  Http2Support = Bool::Value(GetHttp2Support(reply));
   BlockExploits = Bool::Value(GetBlockExploits(reply));
   CachingEnabled = Bool::Value(GetCachingEnabled(reply));
   AllowWebsocketUpgrade = Bool::Value(GetAllowWebsocketUpgrade(reply));
   AccessListId = NullableIdFrom(GetAccessListId(reply), AccessListId);
-  AdvancedConfig = String::Value(GetAdvancedConfig(reply));
-  Enabled = Bool::Value(GetEnabled(reply));
-  Meta = Take(MapMetaFrom(ctx, GetMeta(reply)), diags);
-  DomainNames = Take(SetDomainNamesFrom(ctx, GetDomainNames(reply)), diags);
   Locations = Take(SetProxyHostLocationsFrom(ctx, GetLocations(reply)), diags);
 }
 
 template <class Body>
 void ProxyHost::FillBody(const fw::Context& ctx, Body& body, fw::diag::Diagnostics& diags) const {
-  body.SetDomainNames(Take(DomainNameElementsAs(ctx, DomainNames), diags));
+  FillHostBody(ctx, body, diags);
   const auto locations = Take(ProxyHostLocationElementsAs(ctx, Locations), diags);
   body.SetForwardScheme(ForwardScheme.ValueString());
   body.SetForwardHost(ForwardHost.ValueString());
   body.SetForwardPort(ForwardPort.ValueInt64());
-  body.SetCertificateId(CertificateIdFor(CertificateId));
-  body.SetSslForced(SslForced.ValueBool());
-  body.SetHstsEnabled(HstsEnabled.ValueBool());
-  body.SetHstsSubdomains(HstsSubdomains.ValueBool());
-  body.SetHttp2Support(Http2Support.ValueBool());
   body.SetBlockExploits(BlockExploits.ValueBool());
   body.SetCachingEnabled(CachingEnabled.ValueBool());
   body.SetAllowWebsocketUpgrade(AllowWebsocketUpgrade.ValueBool());
   body.SetAccessListId(AccessListId.ValueInt64());
-  body.SetAdvancedConfig(AdvancedConfig.ValueString());
   std::vector<quorvane::GetProxyHosts200ResponseInnerLocationsInner> list;
   list.reserve(locations.size());
   for (const auto& location : locations) list.push_back(location.Read(ctx, diags));
@@ -97,11 +80,6 @@ quorvane::UpdateProxyHostRequest ProxyHost::ToUpdateRequest(const fw::Context& c
   quorvane::UpdateProxyHostRequest body;
   FillBody(ctx, body, diags);
   return body;
-}
-
-void ProxyHosts::Write(const fw::Context& ctx, const std::vector<quorvane::GetProxyHosts200ResponseInner>& reply,
-                       fw::diag::Diagnostics& diags) {
-  Hosts = Take(SetOfWritten<ProxyHost>(ctx, &reply), diags);
 }
 
 }  // namespace internal::provider::models

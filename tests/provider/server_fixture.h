@@ -1,5 +1,5 @@
 // The real terraform against the test server, with direct access to the
-// server's proxy hosts and to the failures it can be told to give.
+// server's REST API and to the failures it can be told to give.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,14 +12,14 @@
 #include "tests/support/terraform.h"
 #include "tests/testserver/harness.h"
 
-namespace proxy_host_test {
+namespace acceptance {
 
 using nlohmann::json;
 using testsupport::RunResult;
 
-class ProxyHostAcceptance : public ::testing::Test {
+class ServerAcceptance : public ::testing::Test {
  protected:
-  ProxyHostAcceptance() {
+  ServerAcceptance() {
     ws.Env().Unset("QUORVANE_URL").Unset("QUORVANE_USERNAME").Unset("QUORVANE_PASSWORD");
     const auto& [user, password] = server.Config().users.front();
     const auto reply = api.Post("/api/tokens", json{{"identity", user}, {"secret", password}}.dump(), "application/json");
@@ -71,8 +71,6 @@ class ProxyHostAcceptance : public ::testing::Test {
     if (!res) return nullptr;
     return res->body.empty() ? json() : json::parse(res->body);
   }
-  json Hosts() { return Call("GET", "/api/nginx/proxy-hosts"); }
-  json Host(std::int64_t id) { return Call("GET", "/api/nginx/proxy-hosts/" + std::to_string(id)); }
 
   // The next `count` requests of the method to the path get the status, with
   // the server's error object or the raw body.
@@ -90,4 +88,4 @@ class ProxyHostAcceptance : public ::testing::Test {
   std::string token_;
 };
 
-}  // namespace proxy_host_test
+}  // namespace acceptance

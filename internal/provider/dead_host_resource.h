@@ -1,0 +1,37 @@
+// quorvane_dead_host: a 404 host, which answers the requests for its domain
+// names with the status 404.
+#pragma once
+
+#include "internal/provider/lifecycle.h"
+#include "internal/provider/models/dead_host.h"
+
+namespace internal::provider {
+
+// The resource's texts say "dead host", the single data source's "404 host".
+struct DeadHostKind {
+  static constexpr KindNames kNames{.noun = "dead host",
+                                    .nouns = "dead hosts",
+                                    .suffix = "_dead_host",
+                                    .listSuffix = "_dead_hosts",
+                                    .readNoun = "404 host"};
+  using State = models::DeadHost;
+  using ListState = models::DeadHosts;
+  static constexpr auto kService = &quorvane::APIClient::Class404HostsAPI;
+  using Create = quorvane::ApiCreate404HostRequest;
+  using Read = quorvane::ApiGetDeadHostRequest;
+  using List = quorvane::ApiGetDeadHostsRequest;
+  using Update = quorvane::ApiUpdateDeadHostRequest;
+  using Delete = quorvane::ApiDeleteDeadHostRequest;
+  using Enable = quorvane::ApiEnableDeadHostRequest;
+  using Disable = quorvane::ApiDisableDeadHostRequest;
+
+  static fw::schema::Schema ResourceSchema();
+  static fw::schema::Schema DataSourceSchema();
+  static fw::schema::Schema ListSchema();
+};
+
+using DeadHostResource = ObjectResource<DeadHostKind>;
+
+std::unique_ptr<fw::resource::Resource> NewDeadHostResource();
+
+}  // namespace internal::provider

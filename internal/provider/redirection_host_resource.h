@@ -1,0 +1,35 @@
+// quorvane_redirection_host: a host that redirects the requests for its
+// domain names to another domain name.
+#pragma once
+
+#include "internal/provider/lifecycle.h"
+#include "internal/provider/models/redirection_host.h"
+
+namespace internal::provider {
+
+struct RedirectionHostKind {
+  static constexpr KindNames kNames{.noun = "redirection host",
+                                    .nouns = "redirection hosts",
+                                    .suffix = "_redirection_host",
+                                    .listSuffix = "_redirection_hosts"};
+  using State = models::RedirectionHost;
+  using ListState = models::RedirectionHosts;
+  static constexpr auto kService = &quorvane::APIClient::RedirectionHostsAPI;
+  using Create = quorvane::ApiCreateRedirectionHostRequest;
+  using Read = quorvane::ApiGetRedirectionHostRequest;
+  using List = quorvane::ApiGetRedirectionHostsRequest;
+  using Update = quorvane::ApiUpdateRedirectionHostRequest;
+  using Delete = quorvane::ApiDeleteRedirectionHostRequest;
+  using Enable = quorvane::ApiEnableRedirectionHostRequest;
+  using Disable = quorvane::ApiDisableRedirectionHostRequest;
+
+  static fw::schema::Schema ResourceSchema();
+  static fw::schema::Schema DataSourceSchema();
+  static fw::schema::Schema ListSchema();
+};
+
+using RedirectionHostResource = ObjectResource<RedirectionHostKind>;
+
+std::unique_ptr<fw::resource::Resource> NewRedirectionHostResource();
+
+}  // namespace internal::provider

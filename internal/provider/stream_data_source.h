@@ -1,0 +1,14 @@
+// quorvane_stream and quorvane_streams: one stream by its id, and all of them.
+#pragma once
+
+#include "internal/provider/stream_resource.h"
+
+namespace internal::provider {
+
+using StreamDataSource = ObjectDataSource<StreamKind>;
+using StreamsDataSource = ListDataSource<StreamKind>;
+
+std::unique_ptr<fw::datasource::DataSource> NewStreamDataSource();
+std::unique_ptr<fw::datasource::DataSource> NewStreamsDataSource();
+
+}  // namespace internal::provider

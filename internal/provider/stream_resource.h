@@ -1,0 +1,32 @@
+// quorvane_stream: a port of the server that forwards TCP and UDP traffic to
+// another host and port.
+#pragma once
+
+#include "internal/provider/lifecycle.h"
+#include "internal/provider/models/stream.h"
+
+namespace internal::provider {
+
+struct StreamKind {
+  static constexpr KindNames kNames{.noun = "stream", .nouns = "streams", .suffix = "_stream", .listSuffix = "_streams"};
+  using State = models::Stream;
+  using ListState = models::Streams;
+  static constexpr auto kService = &quorvane::APIClient::StreamsAPI;
+  using Create = quorvane::ApiCreateStreamRequest;
+  using Read = quorvane::ApiGetStreamRequest;
+  using List = quorvane::ApiGetStreamsRequest;
+  using Update = quorvane::ApiUpdateStreamRequest;
+  using Delete = quorvane::ApiDeleteStreamRequest;
+  using Enable = quorvane::ApiEnableStreamRequest;
+  using Disable = quorvane::ApiDisableStreamRequest;
+
+  static fw::schema::Schema ResourceSchema();
+  static fw::schema::Schema DataSourceSchema();
+  static fw::schema::Schema ListSchema();
+};
+
+using StreamResource = ObjectResource<StreamKind>;
+
+std::unique_ptr<fw::resource::Resource> NewStreamResource();
+
+}  // namespace internal::provider
