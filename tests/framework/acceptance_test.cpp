@@ -203,7 +203,7 @@ resource "fwtest_thing" "bad" {
   for (const char* want : {"with fwtest_thing.bad,", "port value must be between 1 and 65535, got: 0",
                            "protocol value must be one of: \"tcp\", \"udp\", got: \"sctp\"",
                            "level value must be one of: 1, 2, 3, got: 7", "agree value must be true, got: false",
-                           "rules value must be one of: \"http\", \"https\", got: \"ftp\"",
+                           "rules[...].scheme value must be one of: \"http\", \"https\", got:",
                            "settings.size value must be a 64-bit integer, got: 1.5",
                            // Terraform quotes the configuration line of the attribute the error is on.
                            "  port     = 0\n", "  level    = 7\n"}) {

@@ -362,7 +362,8 @@ TEST(Validation, ValidatorsSkipNullAndUnknownAndReportOnTheAttributePath) {
     EXPECT_EQ(item.severity, diag::Severity::Error);
     paths.push_back(item.path->String());
   }
-  EXPECT_EQ(paths, (std::vector<std::string>{"scheme", "port", "level", "agree", "rules", "extra.port"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{"scheme", "port", "level", "agree", "rules[...].scheme", "extra.port"}));
+  EXPECT_NE(d[4].detail.find("Attribute rules[...].scheme value must be one of"), std::string::npos) << d[4].detail;
   EXPECT_NE(d[0].detail.find("\"HTTP\""), std::string::npos);
   EXPECT_NE(d[1].detail.find("between 1 and 65535"), std::string::npos);
   EXPECT_NE(d[5].detail.find("must be a 64-bit integer, got: 2.5"), std::string::npos);
