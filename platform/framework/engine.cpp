@@ -237,11 +237,29 @@ Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path
   return Value::Object(planned.GetType(), std::move(members));
 }
 
+// Only the provider sets an attribute that is computed and nothing else.
+bool IsReadOnly(const Attribute& a) { return a.IsComputed() && !a.IsOptional() && !a.IsRequired(); }
+
+// Checks the attributes of a configured object: read-only ones left unset
+// (an unknown value is a value too), required ones set, then the validators
+// of every known value, nested objects entered one by one.
 void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path::Path& parent, const Value& config,
                         diag::Diagnostics& d) {
+  if (!config.IsKnown()) return;
   for (const auto& a : attrs) {
     const path::Path p = parent.AtName(a.Name());
     const Value v = Member(config, a);
+    if (IsReadOnly(a) && !v.IsNull()) {
+      d.AddAttributeError(p, "Invalid Configuration for Read-Only Attribute",
+                          "Attribute " + p.String() +
+                              " is read-only: the provider sets its value. Remove the configuration line that sets it.");
+      continue;
+    }
+    if (a.IsRequired() && v.IsNull()) {
+      d.AddAttributeError(p, "Missing Configuration for Required Attribute",
+                          "Attribute " + p.String() + " is required: set a value for it in the configuration.");
+      continue;
+    }
     if (!v.IsKnown()) continue;
     if (a.Kind() == AttributeKind::Int64 && !v.AsNumber().ToInt64()) {
       d.AddAttributeError(p, "Invalid Attribute Value",

@@ -171,6 +171,39 @@ resource "quorvane_proxy_host" "zero" {
   EXPECT_TRUE(Hosts().empty());
 }
 
+TEST_F(ProxyHostAcceptance, ValidateRefusesReadOnlyValuesAndNamesNestedAttributes) {
+  // Each resource on its own: Terraform validates no resource that refers
+  // to one that failed.
+  const auto host = [](const std::string& name, const std::string& extra) {
+    return "resource \"quorvane_proxy_host\" \"" + name +
+           "\" {\n  domain_names   = [\"c.example\"]\n  forward_scheme = \"http\"\n  forward_host   = \"backend\"\n"
+           "  forward_port   = 80\n" + extra + "}\n";
+  };
+  Config(HostConfig{}.Text() + host("set", "  id             = 5\n  created_on     = \"x\"\n") +
+         host("copy", "  owner_user_id  = quorvane_proxy_host.h.owner_user_id\n"
+                      "  locations = [{ path = \"/\", forward_scheme = \"ftp\", forward_host = \"x\", forward_port = 80 }]\n"));
+  const auto before = server.ReadStats().requests;
+  const std::string err = Fails({"validate"});
+  for (const char* expected : {
+           "Invalid Configuration for Read-Only Attribute",
+           "Attribute id is read-only",
+           "Attribute created_on is read-only",
+           "Remove the configuration line that sets it.",
+           "id             = 5",
+           "created_on     = \"x\"",
+           // unknown while validating, and still a value
+           "Attribute owner_user_id is read-only",
+           "owner_user_id  = quorvane_proxy_host.h.owner_user_id",
+           "Attribute locations[...].forward_scheme value must be one of: \"http\", \"https\", got: \"ftp\".",
+           "with quorvane_proxy_host.copy,",
+           "locations = [{ path",
+       }) {
+    EXPECT_NE(err.find(expected), std::string::npos) << expected << "\n" << err;
+  }
+  EXPECT_EQ(server.ReadStats().requests, before);
+  EXPECT_TRUE(Hosts().empty());
+}
+
 TEST_F(ProxyHostAcceptance, FailedCreateOrUpdateLosesNothing) {
   HostConfig config;
   Config(config.Text());
