@@ -7,6 +7,7 @@ namespace proxy_host_test {
 namespace {
 
 struct HostConfig {
+  std::string name = "h";
   int port = 8080;
   std::string scheme = "http";
   std::string enabled = "false";
@@ -14,7 +15,7 @@ struct HostConfig {
   std::string extra;
 
   [[nodiscard]] std::string Text() const {
-    std::string out = "resource \"quorvane_proxy_host\" \"h\" {\n"
+    std::string out = "resource \"quorvane_proxy_host\" \"" + name + "\" {\n"
                       "  domain_names   = [\"a.example\", \"b.example\"]\n"
                       "  forward_scheme = \"" +
                       scheme +
@@ -174,14 +175,13 @@ resource "quorvane_proxy_host" "zero" {
 TEST_F(ProxyHostAcceptance, ValidateRefusesReadOnlyValuesAndNamesNestedAttributes) {
   // Each resource on its own: Terraform validates no resource that refers
   // to one that failed.
-  const auto host = [](const std::string& name, const std::string& extra) {
-    return "resource \"quorvane_proxy_host\" \"" + name +
-           "\" {\n  domain_names   = [\"c.example\"]\n  forward_scheme = \"http\"\n  forward_host   = \"backend\"\n"
-           "  forward_port   = 80\n" + extra + "}\n";
-  };
-  Config(HostConfig{}.Text() + host("set", "  id             = 5\n  created_on     = \"x\"\n") +
-         host("copy", "  owner_user_id  = quorvane_proxy_host.h.owner_user_id\n"
-                      "  locations = [{ path = \"/\", forward_scheme = \"ftp\", forward_host = \"x\", forward_port = 80 }]\n"));
+  const HostConfig set{.name = "set", .locations = {}, .extra = "  id             = 5\n  created_on     = \"x\"\n"};
+  const HostConfig copy{
+      .name = "copy",
+      .locations = {},
+      .extra = "  owner_user_id  = quorvane_proxy_host.h.owner_user_id\n"
+               "  locations = [{ path = \"/\", forward_scheme = \"ftp\", forward_host = \"x\", forward_port = 80 }]\n"};
+  Config(HostConfig{}.Text() + set.Text() + copy.Text());
   const auto before = server.ReadStats().requests;
   const std::string err = Fails({"validate"});
   for (const char* expected : {
