@@ -128,24 +128,28 @@ int PriorRank(const Attributes& attrs, const Value& planned, const Value& prior)
   return SameChosen(attrs, planned, prior) ? 2 : 1;
 }
 
-// Set elements cannot be addressed: inside them paths stop at the set.
-path::Path AttributePath(const path::Path& parent, bool in_set, const Attribute& a) {
-  return in_set ? parent : parent.AtName(a.Name());
+// The path of each object of a nested value at `p`: the value's own path
+// for a single object, a step into the set for a set element.
+path::Path ObjectPath(const Attribute& a, const path::Path& p, const Value& object) {
+  return a.Kind() == AttributeKind::SetNested ? p.AtSetValue(object) : p;
 }
 
 // Rebuilds a known nested value (a single object or a set of objects) at
-// path `p` with `element` applied to each object and its configuration
-// counterpart. Elements that become equal are an error on the set.
+// path `p` with `element` applied to each object, its path and its
+// configuration counterpart. Elements that become equal are an error on
+// the set.
 Value MapNested(const Attribute& a, const path::Path& p, const Value& planned, const Value& config,
-                diag::Diagnostics& d, const std::function<Value(const Value& planned, const Value& config)>& element) {
-  if (a.Kind() == AttributeKind::SingleNested) return element(planned, config);
+                diag::Diagnostics& d,
+                const std::function<Value(const path::Path& at, const Value& planned, const Value& config)>& element) {
+  if (a.Kind() == AttributeKind::SingleNested) return element(p, planned, config);
   const auto pairs = Correlate(planned.Elements(), config.Elements(), [&](const Value& pe, const Value& ce) {
     return ConfigRank(a.NestedAttributes(), pe, ce);
   });
   std::vector<Value> elements;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     // An element with no configuration counterpart is left as it is.
-    elements.push_back(pairs[i] ? element(planned.Elements()[i], *pairs[i]) : planned.Elements()[i]);
+    const Value& pe = planned.Elements()[i];
+    elements.push_back(pairs[i] ? element(ObjectPath(a, p, pe), pe, *pairs[i]) : pe);
   }
   Value set = Value::Set(a.Type().ElementType(), std::move(elements));
   if (set.Elements().size() < planned.Elements().size()) {
@@ -163,7 +167,7 @@ struct UnsetWalk {
   std::function<void(const Attribute&, Value&)> unset;
   diag::Diagnostics& diagnostics;
 
-  [[nodiscard]] Value operator()(const Attributes& attrs, const path::Path& parent, bool in_set, const Value& planned,
+  [[nodiscard]] Value operator()(const Attributes& attrs, const path::Path& parent, const Value& planned,
                                  const Value& config) const {
     if (!planned.IsKnown()) return planned;  // an unknown set element stays unknown
     auto members = planned.Members();
@@ -173,11 +177,10 @@ struct UnsetWalk {
       if (c.IsNull()) {
         unset(a, p);
       } else if (a.IsNested() && c.IsKnown() && p.IsKnown()) {
-        const path::Path at = AttributePath(parent, in_set, a);
-        const bool nested_in_set = in_set || a.Kind() == AttributeKind::SetNested;
-        p = MapNested(a, at, p, c, diagnostics, [&](const Value& pe, const Value& ce) {
-          return (*this)(a.NestedAttributes(), at, nested_in_set, pe, ce);
-        });
+        p = MapNested(a, parent.AtName(a.Name()), p, c, diagnostics,
+                      [&](const path::Path& at, const Value& pe, const Value& ce) {
+                        return (*this)(a.NestedAttributes(), at, pe, ce);
+                      });
       }
     }
     return Value::Object(planned.GetType(), std::move(members));
@@ -192,12 +195,12 @@ struct ModifyScope {
   PlanResult& result;
 };
 
-Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path::Path& parent, bool in_set,
-                   const Value& planned, const Value& prior, const Value& config) {
+Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path::Path& parent, const Value& planned,
+                   const Value& prior, const Value& config) {
   if (!planned.IsKnown()) return planned;  // an unknown set element stays unknown
   auto members = planned.Members();
   for (const auto& a : attrs) {
-    const path::Path p = AttributePath(parent, in_set, a);
+    const path::Path p = parent.AtName(a.Name());
     const Value state_value = Member(prior, a);
     const Value config_value = Member(config, a);
     Value& plan_value = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
@@ -214,7 +217,7 @@ Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path
     }
     if (!a.IsNested() || !plan_value.IsKnown()) continue;
     if (a.Kind() == AttributeKind::SingleNested) {
-      plan_value = RunModifiers(scope, a.NestedAttributes(), p, in_set, plan_value, state_value, config_value);
+      plan_value = RunModifiers(scope, a.NestedAttributes(), p, plan_value, state_value, config_value);
       continue;
     }
     const auto& nested = a.NestedAttributes();
@@ -225,19 +228,38 @@ Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path
     const Value null_element = Value::Null(a.Type().ElementType());
     std::vector<Value> elements;
     for (std::size_t i = 0; i < plan_value.Elements().size(); ++i) {
-      elements.push_back(RunModifiers(scope, nested, p, true, plan_value.Elements()[i], priors[i].value_or(null_element),
-                                      configs[i].value_or(null_element)));
+      const Value& element = plan_value.Elements()[i];
+      elements.push_back(RunModifiers(scope, nested, ObjectPath(a, p, element), element,
+                                      priors[i].value_or(null_element), configs[i].value_or(null_element)));
     }
     plan_value = Value::Set(a.Type().ElementType(), std::move(elements));
   }
   return Value::Object(planned.GetType(), std::move(members));
 }
 
-void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path::Path& parent, bool in_set,
-                        const Value& config, diag::Diagnostics& d) {
+// Only the provider sets an attribute that is computed and nothing else.
+bool IsReadOnly(const Attribute& a) { return a.IsComputed() && !a.IsOptional() && !a.IsRequired(); }
+
+// Checks the attributes of a configured object: read-only ones left unset
+// (an unknown value is a value too), required ones set, then the validators
+// of every known value, nested objects entered one by one.
+void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path::Path& parent, const Value& config,
+                        diag::Diagnostics& d) {
+  if (!config.IsKnown()) return;
   for (const auto& a : attrs) {
-    const path::Path p = AttributePath(parent, in_set, a);
+    const path::Path p = parent.AtName(a.Name());
     const Value v = Member(config, a);
+    if (IsReadOnly(a) && !v.IsNull()) {
+      d.AddAttributeError(p, "Invalid Configuration for Read-Only Attribute",
+                          "Attribute " + p.String() +
+                              " is read-only: the provider sets its value. Remove the configuration line that sets it.");
+      continue;
+    }
+    if (a.IsRequired() && v.IsNull()) {
+      d.AddAttributeError(p, "Missing Configuration for Required Attribute",
+                          "Attribute " + p.String() + " is required: set a value for it in the configuration.");
+      continue;
+    }
     if (!v.IsKnown()) continue;
     if (a.Kind() == AttributeKind::Int64 && !v.AsNumber().ToInt64()) {
       d.AddAttributeError(p, "Invalid Attribute Value",
@@ -249,9 +271,9 @@ void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path:
       validator->Validate(ctx, {p, v}, resp);
       d.Append(resp.Diagnostics);
     }
-    if (a.Kind() == AttributeKind::SingleNested) ValidateAttributes(ctx, a.NestedAttributes(), p, in_set, v, d);
+    if (a.Kind() == AttributeKind::SingleNested) ValidateAttributes(ctx, a.NestedAttributes(), p, v, d);
     if (a.Kind() == AttributeKind::SetNested) {
-      for (const auto& e : v.Elements()) ValidateAttributes(ctx, a.NestedAttributes(), p, true, e, d);
+      for (const auto& e : v.Elements()) ValidateAttributes(ctx, a.NestedAttributes(), p.AtSetValue(e), e, d);
     }
   }
 }
@@ -270,12 +292,12 @@ PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, 
   const auto to_unknown = [](const Attribute& a, Value& p) {
     if (a.IsComputed() && !a.Default()) p = Value::Unknown(a.Type());
   };
-  Value planned = UnsetWalk{to_default, result.diagnostics}(attrs, path::Path(), false, proposed, config);
+  Value planned = UnsetWalk{to_default, result.diagnostics}(attrs, path::Path(), proposed, config);
   if (result.diagnostics.HasError()) return result;
-  if (planned != prior) planned = UnsetWalk{to_unknown, result.diagnostics}(attrs, path::Path(), false, planned, config);
+  if (planned != prior) planned = UnsetWalk{to_unknown, result.diagnostics}(attrs, path::Path(), planned, config);
   const Value before_modifiers = planned;
   const ModifyScope scope{ctx, config, prior, before_modifiers, result};
-  planned = RunModifiers(scope, attrs, path::Path(), false, before_modifiers, prior, config);
+  planned = RunModifiers(scope, attrs, path::Path(), before_modifiers, prior, config);
 
   if (!planned.Conforms(schema.ObjectType())) {
     result.diagnostics.AddError("Invalid Plan Modification",
@@ -288,7 +310,7 @@ PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, 
 
 diag::Diagnostics ValidateConfig(const Context& ctx, const schema::Schema& schema, const Value& config) {
   diag::Diagnostics d;
-  ValidateAttributes(ctx, schema.Attributes, path::Path(), false, config, d);
+  ValidateAttributes(ctx, schema.Attributes, path::Path(), config, d);
   return d;
 }
 

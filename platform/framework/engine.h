@@ -28,7 +28,10 @@ struct PlanResult {
 PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, const values::Value& prior,
                               const values::Value& proposed, const values::Value& config);
 
-// Runs the validators of every known configuration value, nested ones too.
+// Checks a configuration, nested objects too (each set element on a path
+// into the set): a read-only attribute (computed only) must not be set, not
+// even to an unknown value; a required one must be; the validators of every
+// known value run.
 diag::Diagnostics ValidateConfig(const Context& ctx, const schema::Schema& schema, const values::Value& config);
 
 }  // namespace platform::framework::engine

@@ -2,23 +2,16 @@
 
 namespace platform::framework::path {
 
-Path Path::AtName(std::string name) const {
+Path Path::With(Step step) const {
   Path p = *this;
-  p.steps_.push_back({Step::Kind::Attribute, std::move(name), 0});
+  p.steps_.push_back(std::move(step));
   return p;
 }
 
-Path Path::AtListIndex(std::int64_t index) const {
-  Path p = *this;
-  p.steps_.push_back({Step::Kind::ListIndex, {}, index});
-  return p;
-}
-
-Path Path::AtMapKey(std::string key) const {
-  Path p = *this;
-  p.steps_.push_back({Step::Kind::MapKey, std::move(key), 0});
-  return p;
-}
+Path Path::AtName(std::string name) const { return With({Step::Kind::Attribute, std::move(name), 0, {}}); }
+Path Path::AtListIndex(std::int64_t index) const { return With({Step::Kind::ListIndex, {}, index, {}}); }
+Path Path::AtMapKey(std::string key) const { return With({Step::Kind::MapKey, std::move(key), 0, {}}); }
+Path Path::AtSetValue(values::Value element) const { return With({Step::Kind::SetValue, {}, 0, std::move(element)}); }
 
 std::string Path::String() const {
   std::string out;
@@ -33,6 +26,9 @@ std::string Path::String() const {
         break;
       case Step::Kind::MapKey:
         out += "[\"" + s.name + "\"]";
+        break;
+      case Step::Kind::SetValue:
+        out += "[...]";
         break;
     }
   }

@@ -5,15 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/values/value.h"
+
 namespace platform::framework::path {
 
 class Path {
  public:
   struct Step {
-    enum class Kind { Attribute, ListIndex, MapKey };
+    // A set element has no index or key: it is named by its value.
+    enum class Kind { Attribute, ListIndex, MapKey, SetValue };
     Kind kind = Kind::Attribute;
     std::string name;  // attribute name or map key
     std::int64_t index = 0;
+    values::Value value{};  // the set element
     friend bool operator==(const Step&, const Step&) = default;
   };
 
@@ -21,15 +25,19 @@ class Path {
   [[nodiscard]] Path AtName(std::string name) const;
   [[nodiscard]] Path AtListIndex(std::int64_t index) const;
   [[nodiscard]] Path AtMapKey(std::string key) const;
+  [[nodiscard]] Path AtSetValue(values::Value element) const;
 
   [[nodiscard]] const std::vector<Step>& Steps() const { return steps_; }
   [[nodiscard]] bool Empty() const { return steps_.empty(); }
-  // "a.b[0][\"k\"]"
+  // "a.b[0][\"k\"].c[...].d": a step into a set as Terraform writes one
+  // into a set of objects.
   [[nodiscard]] std::string String() const;
 
   friend bool operator==(const Path&, const Path&) = default;
 
  private:
+  [[nodiscard]] Path With(Step step) const;
+
   std::vector<Step> steps_;
 };
 

@@ -40,11 +40,14 @@ void AttributeToProto(const schema::Attribute& a, tfplugin6::Schema::Attribute* 
 tfplugin6::AttributePath ToProto(const path::Path& p) {
   tfplugin6::AttributePath out;
   for (const auto& step : p.Steps()) {
+    // The protocol cannot address a set element: the path ends at the set.
+    if (step.kind == path::Path::Step::Kind::SetValue) break;
     auto* s = out.add_steps();
     switch (step.kind) {
       case path::Path::Step::Kind::Attribute: s->set_attribute_name(step.name); break;
       case path::Path::Step::Kind::MapKey: s->set_element_key_string(step.name); break;
       case path::Path::Step::Kind::ListIndex: s->set_element_key_int(step.index); break;
+      case path::Path::Step::Kind::SetValue: break;
     }
   }
   return out;

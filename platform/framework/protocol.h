@@ -7,6 +7,7 @@
 
 namespace platform::framework::protocol {
 
+// Steps into a set element are dropped: Terraform gets the path of the set.
 tfplugin6::AttributePath ToProto(const path::Path& p);
 tfplugin6::Schema ToProto(const schema::Schema& s);
 void AppendDiagnostics(const diag::Diagnostics& d, google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>* out);

@@ -196,6 +196,11 @@ resource "fwtest_thing" "bad" {
   agree    = false
   rules    = [{ path = "/", scheme = "ftp" }]
   settings = { color = "c", size = 1.5 }
+  revision = 3
+}
+
+ephemeral "fwtest_token" "t" {
+  token = "mine"
 }
 )");
   const auto r = Tf({"plan"}, 1);
@@ -203,8 +208,10 @@ resource "fwtest_thing" "bad" {
   for (const char* want : {"with fwtest_thing.bad,", "port value must be between 1 and 65535, got: 0",
                            "protocol value must be one of: \"tcp\", \"udp\", got: \"sctp\"",
                            "level value must be one of: 1, 2, 3, got: 7", "agree value must be true, got: false",
-                           "rules value must be one of: \"http\", \"https\", got: \"ftp\"",
+                           "rules[...].scheme value must be one of: \"http\", \"https\", got:",
                            "settings.size value must be a 64-bit integer, got: 1.5",
+                           "Invalid Configuration for Read-Only Attribute", "revision is read-only",
+                           "with ephemeral.fwtest_token.t,", "token is read-only",
                            // Terraform quotes the configuration line of the attribute the error is on.
                            "  port     = 0\n", "  level    = 7\n"}) {
     EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;

@@ -3,6 +3,8 @@
 // versus empty sets, and the modifiers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/framework/engine.h"
 #include "tests/values/value_printer.h"
 
@@ -362,10 +364,80 @@ TEST(Validation, ValidatorsSkipNullAndUnknownAndReportOnTheAttributePath) {
     EXPECT_EQ(item.severity, diag::Severity::Error);
     paths.push_back(item.path->String());
   }
-  EXPECT_EQ(paths, (std::vector<std::string>{"scheme", "port", "level", "agree", "rules", "extra.port"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{"scheme", "port", "level", "agree", "rules[...].scheme", "extra.port"}));
+  EXPECT_NE(d[4].detail.find("Attribute rules[...].scheme value must be one of"), std::string::npos) << d[4].detail;
   EXPECT_NE(d[0].detail.find("\"HTTP\""), std::string::npos);
   EXPECT_NE(d[1].detail.find("between 1 and 65535"), std::string::npos);
   EXPECT_NE(d[5].detail.find("must be a 64-bit integer, got: 2.5"), std::string::npos);
+}
+
+TEST(Validation, ReadOnlyAttributesMustStayUnsetAndRequiredOnesSetAtEveryLevel) {
+  const schema::Schema s{
+      .Attributes = {
+          schema::StringAttribute{.Name = "id", .Computed = true},
+          schema::StringAttribute{.Name = "name", .Required = true},
+          schema::Int64Attribute{.Name = "port", .Optional = true, .Computed = true, .Default = 80},
+          schema::SetNestedAttribute{
+              .Name = "rules",
+              .NestedObject = {.Attributes = {schema::StringAttribute{.Name = "path", .Required = true},
+                                              schema::StringAttribute{.Name = "uid", .Computed = true}}},
+              .Optional = true},
+          schema::SingleNestedAttribute{.Name = "settings",
+                                        .Attributes = {schema::StringAttribute{.Name = "color", .Required = true},
+                                                       schema::StringAttribute{.Name = "shade", .Computed = true}},
+                                        .Optional = true},
+          schema::SingleNestedAttribute{.Name = "status",
+                                        .Attributes = {schema::StringAttribute{.Name = "phase", .Computed = true}},
+                                        .Computed = true},
+      }};
+  const auto t = s.ObjectType();
+  const auto rule_type = t.AttributeType("rules")->ElementType();
+  const auto settings_type = *t.AttributeType("settings");
+  const Value unknown = Value::Unknown(types::StringType());
+  const auto rules = [&](std::vector<Value> elements) { return Value::Set(rule_type, std::move(elements)); };
+  const auto rule = [&](values::NamedValues attrs) { return Value::Object(rule_type, std::move(attrs)); };
+  const Value named = Value::Object(t, {{"name", S("n")}});
+  constexpr const char* kReadOnly = "Invalid Configuration for Read-Only Attribute";
+  constexpr const char* kMissing = "Missing Configuration for Required Attribute";
+
+  struct Case {
+    const char* what;
+    Value config;
+    std::vector<std::pair<std::string, std::string>> want;  // path, summary
+  };
+  const Case cases[] = {
+      {"settable values only", named.WithAttribute("port", I(1))
+                                   .WithAttribute("rules", rules({rule({{"path", S("/a")}})}))
+                                   .WithAttribute("settings", Value::Object(settings_type, {{"color", unknown}})),
+       {}},
+      {"a read-only value", named.WithAttribute("id", S("5")), {{"id", kReadOnly}}},
+      {"an unknown read-only value", named.WithAttribute("id", unknown), {{"id", kReadOnly}}},
+      {"a read-only nested object, not entered",
+       named.WithAttribute("status", Value::Object(*t.AttributeType("status"), {{"phase", S("x")}})), {{"status", kReadOnly}}},
+      {"inside set elements",
+       named.WithAttribute("rules", rules({rule({{"path", S("/a")}, {"uid", S("u")}}), rule({{"uid", unknown}})})),
+       {{"rules[...].path", kMissing}, {"rules[...].uid", kReadOnly}, {"rules[...].uid", kReadOnly}}},
+      {"inside a single object", named.WithAttribute("settings", Value::Object(settings_type, {{"shade", S("s")}})),
+       {{"settings.color", kMissing}, {"settings.shade", kReadOnly}}},
+      {"a missing top-level value", Value::Object(t, {}), {{"name", kMissing}}},
+      {"objects that are null or unknown are not entered",
+       named.WithAttribute("rules", rules({Value::Unknown(rule_type)})).WithAttribute("settings", Value::Unknown(settings_type)),
+       {}},
+      {"no configuration at all", Value::Null(t), {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& item : engine::ValidateConfig({}, s, c.config)) {
+      EXPECT_EQ(item.severity, diag::Severity::Error) << c.what;
+      EXPECT_NE(item.detail.find("Attribute " + item.path->String() + " "), std::string::npos) << item.detail;
+      got.emplace_back(item.path->String(), item.summary);
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+  const auto d = engine::ValidateConfig({}, s, named.WithAttribute("id", S("5")));
+  ASSERT_EQ(d.size(), 1U);
+  EXPECT_NE(d[0].detail.find("Remove the configuration line"), std::string::npos) << d[0].detail;
 }
 
 TEST(SchemaCheck, RefusesDefinitionsThatWouldBreakPlans) {

@@ -288,14 +288,53 @@ TEST_F(Server, UpgradeReadsRawStateJsonIgnoringRemovedAttributes) {
   EXPECT_EQ(server->UpgradeResourceState({}, req).diagnostics_size(), 1);
 }
 
+// The attribute names of a diagnostic's path; "#" for any other step.
+template <class Response>
+std::vector<std::vector<std::string>> Paths(const Response& resp) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& d : resp.diagnostics()) {
+    auto& steps = out.emplace_back();
+    for (const auto& s : d.attribute().steps()) steps.push_back(s.has_attribute_name() ? s.attribute_name() : "#");
+  }
+  return out;
+}
+
 TEST_F(Server, ValidationReportsOnTheAttributePath) {
   pb::ValidateResourceConfig::Request req;
   req.set_type_name("fwtest_thing");
-  *req.mutable_config() = Dv(Thing({{"name", Value::String("a")}, {"port", Value::Int(0)}, {"protocol", Value::Unknown(Type::String())}}));
+  const Type rule = thing.AttributeType("rules")->ElementType();
+  *req.mutable_config() = Dv(Thing({{"name", Value::String("a")},
+                                    {"port", Value::Int(0)},
+                                    {"protocol", Value::Unknown(Type::String())},
+                                    {"revision", Value::Unknown(Type::Number())},
+                                    {"rules", Value::Set(rule, {Value::Object(rule, {{"path", Value::String("/")},
+                                                                                     {"scheme", Value::String("ftp")}})})}}));
   const auto resp = server->ValidateResourceConfig({}, req);
-  ASSERT_EQ(resp.diagnostics_size(), 1);
-  ASSERT_EQ(resp.diagnostics(0).attribute().steps_size(), 1);
-  EXPECT_EQ(resp.diagnostics(0).attribute().steps(0).attribute_name(), "port");
+  // A set element cannot be named on the wire: its diagnostic is on the set,
+  // its detail names the nested attribute.
+  EXPECT_EQ(Paths(resp), (std::vector<std::vector<std::string>>{{"port"}, {"revision"}, {"rules"}})) << Errors(resp);
+  ASSERT_EQ(resp.diagnostics_size(), 3);
+  EXPECT_EQ(resp.diagnostics(1).summary(), "Invalid Configuration for Read-Only Attribute");
+  EXPECT_NE(resp.diagnostics(2).detail().find("Attribute rules[...].scheme value must be one of"), std::string::npos)
+      << Errors(resp);
+}
+
+TEST_F(Server, DataSourcesAndEphemeralResourcesRefuseReadOnlyValuesToo) {
+  pb::ValidateDataResourceConfig::Request data;
+  data.set_type_name("fwtest_thing");
+  const Type view = TypeOf(schemas.data_source_schemas().at("fwtest_thing").block().attributes());
+  *data.mutable_config() = Dv(Value::Object(view, {{"id", Value::String("a")}, {"port", Value::Int(1)}}));
+  const auto d = server->ValidateDataResourceConfig({}, data);
+  EXPECT_EQ(Paths(d), (std::vector<std::vector<std::string>>{{"port"}})) << Errors(d);
+
+  pb::ValidateEphemeralResourceConfig::Request eph;
+  eph.set_type_name("fwtest_token");
+  const Type token = TypeOf(schemas.ephemeral_resource_schemas().at("fwtest_token").block().attributes());
+  *eph.mutable_config() = Dv(Value::Object(token, {{"token", Value::Unknown(Type::String())}}));
+  const auto e = server->ValidateEphemeralResourceConfig({}, eph);
+  EXPECT_EQ(Paths(e), (std::vector<std::vector<std::string>>{{"token"}})) << Errors(e);
+  ASSERT_EQ(e.diagnostics_size(), 1);
+  EXPECT_EQ(e.diagnostics(0).summary(), "Invalid Configuration for Read-Only Attribute");
 }
 
 TEST_F(Server, LogLinesCarryTheComponentTypeButNeverAttributeValues) {

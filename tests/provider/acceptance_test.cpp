@@ -121,6 +121,20 @@ output "parts" {
   EXPECT_TRUE(LeftoverPlugins().empty());
 }
 
+TEST_F(ProviderAcceptance, VersionDataSourceRefusesAConfiguredVersion) {
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + ProviderBlock(Password()) + R"(
+data "quorvane_version" "v" {
+  version = "1"
+}
+)");
+  const auto r = Tf({"validate"}, 1);
+  for (const char* expected : {"Invalid Configuration for Read-Only Attribute", "with data.quorvane_version.v,",
+                               "version = \"1\"", "Attribute version is read-only"}) {
+    EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
+  }
+  EXPECT_EQ(server.ReadStats().requests, 0U);
+}
+
 TEST_F(ProviderAcceptance, EnvironmentStandsInForTheProviderBlock) {
   ws.Env()
       .Set("QUORVANE_URL", server.URL())

@@ -13,6 +13,7 @@ class ProxyHostAcceptance : public ServerAcceptance {
 };
 
 struct HostConfig {
+  std::string name = "h";
   int port = 8080;
   std::string scheme = "http";
   std::string enabled = "false";
@@ -20,7 +21,7 @@ struct HostConfig {
   std::string extra;
 
   [[nodiscard]] std::string Text() const {
-    std::string out = "resource \"quorvane_proxy_host\" \"h\" {\n"
+    std::string out = "resource \"quorvane_proxy_host\" \"" + name + "\" {\n"
                       "  domain_names   = [\"a.example\", \"b.example\"]\n"
                       "  forward_scheme = \"" +
                       scheme +
@@ -90,14 +91,46 @@ resource "quorvane_proxy_host" "zero" {
            "Attribute forward_port value must be between 1 and 65535, got: 70000.",
            "Attribute forward_port value must be between 1 and 65535, got: 0.",
            "Attribute forward_scheme value must be one of: \"http\", \"https\", got: \"ftp\".",
-           "value must be one of: \"http\", \"https\", got: \"HTTP\".",
-           "value must be between 1 and 65535, got: 65536.",
+           "Attribute locations[...].forward_scheme value must be one of: \"http\", \"https\", got: \"HTTP\".",
+           "Attribute locations[...].forward_port value must be between 1 and 65535, got: 65536.",
            "forward_port   = 70000",
            "forward_port   = 0",
            "forward_scheme = \"ftp\"",
        }) {
     EXPECT_NE(err.find(expected), std::string::npos) << expected << "\n" << err;
   }
+  EXPECT_TRUE(Hosts().empty());
+}
+
+TEST_F(ProxyHostAcceptance, ValidateRefusesReadOnlyValuesAndNamesNestedAttributes) {
+  // Each resource on its own: Terraform validates no resource that refers
+  // to one that failed.
+  const HostConfig set{.name = "set", .locations = {}, .extra = "  id             = 5\n  created_on     = \"x\"\n"};
+  const HostConfig copy{
+      .name = "copy",
+      .locations = {},
+      .extra = "  owner_user_id  = quorvane_proxy_host.h.owner_user_id\n"
+               "  locations = [{ path = \"/\", forward_scheme = \"ftp\", forward_host = \"x\", forward_port = 80 }]\n"};
+  Config(HostConfig{}.Text() + set.Text() + copy.Text());
+  const auto before = server.ReadStats().requests;
+  const std::string err = Fails({"validate"});
+  for (const char* expected : {
+           "Invalid Configuration for Read-Only Attribute",
+           "Attribute id is read-only",
+           "Attribute created_on is read-only",
+           "Remove the configuration line that sets it.",
+           "id             = 5",
+           "created_on     = \"x\"",
+           // unknown while validating, and still a value
+           "Attribute owner_user_id is read-only",
+           "owner_user_id  = quorvane_proxy_host.h.owner_user_id",
+           "Attribute locations[...].forward_scheme value must be one of: \"http\", \"https\", got: \"ftp\".",
+           "with quorvane_proxy_host.copy,",
+           "locations = [{ path",
+       }) {
+    EXPECT_NE(err.find(expected), std::string::npos) << expected << "\n" << err;
+  }
+  EXPECT_EQ(server.ReadStats().requests, before);
   EXPECT_TRUE(Hosts().empty());
 }
 
