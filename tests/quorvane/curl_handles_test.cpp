@@ -99,6 +99,8 @@ TEST_F(CurlHandles, ARefusedSafetyOptionFailsTheRequestUnsent) {
       {CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER"},
       {CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST"},
       {CURLOPT_PROXY, "CURLOPT_PROXY"},
+      {CURLOPT_PREREQFUNCTION, "CURLOPT_PREREQFUNCTION"},
+      {CURLOPT_PREREQDATA, "CURLOPT_PREREQDATA"},
   };
   const auto client = NewCurlHTTPClient(kStandIn);
   for (const auto& [option, name] : cases) {

@@ -1,5 +1,5 @@
 // What goes on the wire: exact request headers and bodies, status texts,
-// connection reuse, concurrency, proxies, TLS verification.
+// connection reuse and resends, concurrency, proxies, TLS verification.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -221,6 +221,66 @@ TEST(Transport, CertificatesAreVerified) {
   serving.join();
   EXPECT_FALSE(resp);
   EXPECT_NE(err.Error().find("certificate"), std::string::npos) << err.Error();
+}
+
+HTTPRequest Request(const std::string& method, const std::string& url) {
+  HTTPRequest request{method, ParseURL(url).first, Header(), std::nullopt, Context::Background()};
+  if (method == "POST" || method == "PUT") request.Body = "{}";
+  return request;
+}
+
+// The server executed the request on a reused connection, which then died
+// without a reply. Only reads go out again, on a fresh connection.
+TEST(Transport, OnlyReadsAreResentWhenAReusedConnectionDies) {
+  struct Case {
+    std::string method, op;
+    bool resent;
+  };
+  for (const Case& k : {Case{"GET", "Get", true}, Case{"HEAD", "Head", true}, Case{"POST", "Post", false},
+                        Case{"PUT", "Put", false}, Case{"DELETE", "Delete", false}}) {
+    std::atomic<int> seen{0};
+    CaptureServer server([&seen](const std::string&) {
+      return ++seen == 2 ? std::string() : CaptureServer::JSON("HTTP/1.1 200 OK", "true");
+    });
+    const std::string url = server.URL() + "/api/nginx/proxy-hosts";
+    const auto client = NewDefaultHTTPClient();
+    ASSERT_FALSE(client->Do(Request("GET", url)).second) << "opens the connection";
+    auto [response, err] = client->Do(Request(k.method, url));
+    const auto requests = server.Requests();
+    ASSERT_GE(requests.size(), 2U);
+    EXPECT_EQ(Parse(requests[1]).line, k.method + " /api/nginx/proxy-hosts HTTP/1.1");
+    if (k.resent) {
+      EXPECT_FALSE(err) << k.method << ": " << err.Error();
+      EXPECT_EQ(requests.size(), 3U) << k.method;
+      EXPECT_EQ(server.Connections(), 2) << k.method;
+      continue;
+    }
+    EXPECT_FALSE(response) << k.method;
+    EXPECT_EQ(err.Error(), k.op + " \"" + url + "\": Empty reply from server");
+    EXPECT_EQ(requests.size(), 2U) << k.method << " was sent twice";
+    // The client goes on with a fresh connection.
+    ASSERT_FALSE(client->Do(Request(k.method, url)).second) << k.method;
+    EXPECT_EQ(server.Requests().size(), 3U);
+  }
+}
+
+// A redirect is an answer: the request follows it, a POST included.
+TEST(Transport, RedirectedWritesFollowTheLocation) {
+  CaptureServer server([](const std::string& raw) {
+    if (Parse(raw).line.find("/old/") != std::string::npos) {
+      return CaptureServer::Reply("HTTP/1.1 307 Temporary Redirect", {{"Location", "/api/new"}});
+    }
+    return CaptureServer::JSON("HTTP/1.1 201 Created", "{}");
+  });
+  const auto client = NewDefaultHTTPClient();
+  ASSERT_FALSE(client->Do(Request("GET", server.URL() + "/api/new")).second);
+  auto [response, err] = client->Do(Request("POST", server.URL() + "/old/"));
+  ASSERT_FALSE(err) << err.Error();
+  EXPECT_EQ(response->StatusCode, 201);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3U);
+  EXPECT_EQ(Parse(requests[2]).line, "POST /api/new HTTP/1.1");
+  EXPECT_EQ(Parse(requests[2]).body, "{}");
 }
 
 TEST(Proxy, EnvironmentProxyIsUsedExceptForLoopbackAndNoProxy) {
