@@ -6,6 +6,7 @@
 
 #include "quorvane/curl_library.h"
 #include "quorvane/proxy.h"
+#include "quorvane/trust.h"
 
 namespace quorvane {
 
@@ -267,6 +268,12 @@ std::string Op(const std::string& method) {
   return op;
 }
 
+// The bundle file that libcurl reads by default; empty when it names none.
+std::string DefaultCAFile(const CurlLibrary& lib) {
+  const curl_version_info_data* v = lib.version_info(CURLVERSION_NOW);
+  return v != nullptr && v->age >= CURLVERSION_NINTH && v->cainfo != nullptr ? v->cainfo : "";
+}
+
 bool ValidHeaderValue(std::string_view v) {
   return std::none_of(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
@@ -277,6 +284,7 @@ class CurlHTTPClient : public HTTPClient {
       : lib_(lib),
         loadError_(std::move(loadError)),
         proxy_(ProxyConfig::FromEnvironment()),
+        trust_(lib != nullptr ? TrustStore::Load(TrustConfig::FromEnvironment(), DefaultCAFile(*lib)) : TrustStore()),
         share_(lib != nullptr ? lib->share_init() : nullptr, lib != nullptr ? lib->share_cleanup : nullptr),
         pool_(lib) {
     if (lib_ == nullptr) return;
@@ -350,6 +358,19 @@ class CurlHTTPClient : public HTTPClient {
     require(CURLOPT_PROXY, "CURLOPT_PROXY", proxyText.c_str());
     require(CURLOPT_PREREQFUNCTION, "CURLOPT_PREREQFUNCTION", &Transfer::OnPrereq);
     require(CURLOPT_PREREQDATA, "CURLOPT_PREREQDATA", &transfer);
+    // The same authorities verify the server and an HTTPS proxy.
+    if (!trust_.CAFile.empty()) {
+      require(CURLOPT_CAINFO, "CURLOPT_CAINFO", trust_.CAFile.c_str());
+      require(CURLOPT_PROXY_CAINFO, "CURLOPT_PROXY_CAINFO", trust_.CAFile.c_str());
+    }
+    curl_blob authorities{};
+    if (trust_.PEM) {
+      authorities = {trust_.PEM->data(), trust_.PEM->size(), CURL_BLOB_NOCOPY};
+      require(CURLOPT_CAINFO_BLOB, "CURLOPT_CAINFO_BLOB", &authorities);
+      require(CURLOPT_CAPATH, "CURLOPT_CAPATH", static_cast<const char*>(nullptr));
+      require(CURLOPT_PROXY_CAINFO_BLOB, "CURLOPT_PROXY_CAINFO_BLOB", &authorities);
+      require(CURLOPT_PROXY_CAPATH, "CURLOPT_PROXY_CAPATH", static_cast<const char*>(nullptr));
+    }
     if (!refused.empty()) return fail(refused);
 
     lib_->easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -401,6 +422,7 @@ class CurlHTTPClient : public HTTPClient {
   const CurlLibrary* lib_;
   std::string loadError_;
   ProxyConfig proxy_;
+  TrustStore trust_;  // before the handles: their transfers point into it
   std::mutex locks_[kLocks];
   ShareHandle share_;
   HandlePool pool_;
