@@ -299,23 +299,26 @@ TEST(Transport, PrivateAuthoritiesAreTrustedThroughTheEnvironment) {
 
   struct Case {
     const char *file, *dirs;
-    bool trusted;
+    std::string refused;  // a part of the error; empty when trusted
   };
   const std::string authority = certs.authority.string();
   const std::string other = testsupport::MakeTestCertificates(otherDir).authority.string();
   const std::string both = "/nonexistent:" + authorities.Path().string(), none = empty.Path().string();
-  for (const Case& k : {Case{nullptr, nullptr, false}, Case{authority.c_str(), nullptr, true},
-                        Case{other.c_str(), nullptr, false}, Case{nullptr, both.c_str(), true},
-                        Case{nullptr, none.c_str(), false}, Case{authority.c_str(), none.c_str(), true}}) {
+  const std::string unverified = "SSL certificate problem: unable to get local issuer certificate";
+  for (const Case& k : {Case{nullptr, nullptr, unverified}, Case{authority.c_str(), nullptr, ""},
+                        Case{other.c_str(), nullptr, unverified}, Case{nullptr, both.c_str(), ""},
+                        Case{nullptr, none.c_str(), unverified}, Case{authority.c_str(), none.c_str(), ""},
+                        // Nothing to trust at all.
+                        Case{"/nonexistent", none.c_str(), "error importing CA certificate blob"}}) {
     k.file ? setenv("SSL_CERT_FILE", k.file, 1) : unsetenv("SSL_CERT_FILE");
     k.dirs ? setenv("SSL_CERT_DIR", k.dirs, 1) : unsetenv("SSL_CERT_DIR");
     const auto c = ClientAt("https://127.0.0.1:" + std::to_string(port) + "/api");
     auto [health, resp, err] = c->PublicAPI.Health(Context::Background()).Execute();
     const std::string what = std::string(k.file ? k.file : "-") + " / " + (k.dirs ? k.dirs : "-");
-    if (k.trusted) {
+    if (k.refused.empty()) {
       EXPECT_FALSE(err) << what << ": " << err.Error();
     } else {
-      EXPECT_NE(err.Error().find("SSL certificate problem"), std::string::npos) << what << ": " << err.Error();
+      EXPECT_NE(err.Error().find(k.refused), std::string::npos) << what << ": " << err.Error();
     }
   }
   unsetenv("SSL_CERT_FILE");
