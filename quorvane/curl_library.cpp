@@ -43,7 +43,8 @@ Loaded Load() {
          Bind(handle, "curl_slist_free_all", c.slist_free_all, l.why) &&
          Bind(handle, "curl_share_init", c.share_init, l.why) &&
          Bind(handle, "curl_share_cleanup", c.share_cleanup, l.why) &&
-         Bind(handle, "curl_share_setopt", c.share_setopt, l.why);
+         Bind(handle, "curl_share_setopt", c.share_setopt, l.why) &&
+         Bind(handle, "curl_version_info", c.version_info, l.why);
   if (l.ok && global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     l.ok = false;
     l.why = "libcurl failed to initialise";

@@ -25,6 +25,7 @@ struct CurlLibrary {
   decltype(&::curl_share_init) share_init;
   decltype(&::curl_share_cleanup) share_cleanup;
   decltype(&::curl_share_setopt) share_setopt;
+  decltype(&::curl_version_info) version_info;
 };
 
 // The library, loaded and globally initialised once. Null when it cannot be

@@ -1,10 +1,12 @@
 #include "quorvane/http.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 #include "quorvane/curl_library.h"
 #include "quorvane/proxy.h"
+#include "quorvane/trust.h"
 
 namespace quorvane {
 
@@ -185,8 +187,31 @@ class HandlePool {
 
 // The reply as libcurl hands it over: the last status line and header block
 // (after redirects and interim replies) and the body.
+//
+// When a reused connection dies before any byte of the reply arrives,
+// libcurl sends the request again on a fresh connection. The server may have
+// executed it already, so only reads (GET and HEAD) may go again; any other
+// request fails with what the lost attempt reported. Redirects are not
+// affected: they follow a reply.
 struct Transfer {
   HTTPResponse response;
+  bool resendable = false;
+  bool awaitingReply = false;  // sent, and no status line since
+  std::optional<std::string> unrepeated;       // the failure of the attempt not sent again
+  std::array<char, CURL_ERROR_SIZE> errors{};  // libcurl's text of the first failure
+
+  // Called before each attempt is sent.
+  static int OnPrereq(void* user, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->awaitingReply && !t->resendable) {
+      // A failed receive has left its text; a connection that just closed
+      // has none, and reads as on a fresh connection.
+      t->unrepeated = t->errors[0] != '\0' ? std::string(t->errors.data()) : std::string("Empty reply from server");
+      return CURL_PREREQFUNC_ABORT;
+    }
+    t->awaitingReply = true;
+    return CURL_PREREQFUNC_OK;
+  }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -215,6 +240,7 @@ struct Transfer {
   // so a 404 reads "404 Not Found" however the server spelt its status line.
   // A phrase that is there is kept as received.
   void StatusLine(std::string_view line) {
+    awaitingReply = false;
     response.Header = Header();
     response.Body.clear();
     const size_t sp = line.find(' ');
@@ -242,6 +268,12 @@ std::string Op(const std::string& method) {
   return op;
 }
 
+// The bundle file that libcurl reads by default; empty when it names none.
+std::string DefaultCAFile(const CurlLibrary& lib) {
+  const curl_version_info_data* v = lib.version_info(CURLVERSION_NOW);
+  return v != nullptr && v->age >= CURLVERSION_NINTH && v->cainfo != nullptr ? v->cainfo : "";
+}
+
 bool ValidHeaderValue(std::string_view v) {
   return std::none_of(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
@@ -252,6 +284,7 @@ class CurlHTTPClient : public HTTPClient {
       : lib_(lib),
         loadError_(std::move(loadError)),
         proxy_(ProxyConfig::FromEnvironment()),
+        trust_(lib != nullptr ? TrustStore::Load(TrustConfig::FromEnvironment(), DefaultCAFile(*lib)) : TrustStore()),
         share_(lib != nullptr ? lib->share_init() : nullptr, lib != nullptr ? lib->share_cleanup : nullptr),
         pool_(lib) {
     if (lib_ == nullptr) return;
@@ -298,9 +331,9 @@ class CurlHTTPClient : public HTTPClient {
     if (perr) return fail(perr.Error());
     const std::string proxyText = proxy ? proxy->String() : std::string();
 
-    // Declared before the lease, so that they outlive the handle's use.
+    // Declared before the lease, so that it outlives the handle's use.
     Transfer transfer;
-    char errbuf[CURL_ERROR_SIZE] = {0};
+    transfer.resendable = req.Method == "GET" || req.Method == "HEAD";
     const HandlePool::Lease handle = pool_.Acquire();
     CURL* h = handle.get();
     if (h == nullptr) return fail("cannot create a transfer");
@@ -323,6 +356,21 @@ class CurlHTTPClient : public HTTPClient {
     require(CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER", 1L);
     require(CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST", 2L);
     require(CURLOPT_PROXY, "CURLOPT_PROXY", proxyText.c_str());
+    require(CURLOPT_PREREQFUNCTION, "CURLOPT_PREREQFUNCTION", &Transfer::OnPrereq);
+    require(CURLOPT_PREREQDATA, "CURLOPT_PREREQDATA", &transfer);
+    // The same authorities verify the server and an HTTPS proxy.
+    if (!trust_.CAFile.empty()) {
+      require(CURLOPT_CAINFO, "CURLOPT_CAINFO", trust_.CAFile.c_str());
+      require(CURLOPT_PROXY_CAINFO, "CURLOPT_PROXY_CAINFO", trust_.CAFile.c_str());
+    }
+    curl_blob authorities{};
+    if (trust_.PEM) {
+      authorities = {trust_.PEM->data(), trust_.PEM->size(), CURL_BLOB_NOCOPY};
+      require(CURLOPT_CAINFO_BLOB, "CURLOPT_CAINFO_BLOB", &authorities);
+      require(CURLOPT_CAPATH, "CURLOPT_CAPATH", static_cast<const char*>(nullptr));
+      require(CURLOPT_PROXY_CAINFO_BLOB, "CURLOPT_PROXY_CAINFO_BLOB", &authorities);
+      require(CURLOPT_PROXY_CAPATH, "CURLOPT_PROXY_CAPATH", static_cast<const char*>(nullptr));
+    }
     if (!refused.empty()) return fail(refused);
 
     lib_->easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -337,7 +385,7 @@ class CurlHTTPClient : public HTTPClient {
     lib_->easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     lib_->easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
     lib_->easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    lib_->easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+    lib_->easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.errors.data());
 
     // Requests that may carry a body always state its length, 0 included.
     static const std::string noBody;
@@ -357,7 +405,8 @@ class CurlHTTPClient : public HTTPClient {
     }
 
     const CURLcode rc = lib_->easy_perform(h);
-    if (rc != CURLE_OK) return fail(errbuf[0] != '\0' ? errbuf : lib_->easy_strerror(rc));
+    if (transfer.unrepeated) return fail(*transfer.unrepeated);
+    if (rc != CURLE_OK) return fail(transfer.errors[0] != '\0' ? transfer.errors.data() : lib_->easy_strerror(rc));
     return {std::make_shared<HTTPResponse>(std::move(transfer.response)), error()};
   }
 
@@ -373,6 +422,7 @@ class CurlHTTPClient : public HTTPClient {
   const CurlLibrary* lib_;
   std::string loadError_;
   ProxyConfig proxy_;
+  TrustStore trust_;  // before the handles: their transfers point into it
   std::mutex locks_[kLocks];
   ShareHandle share_;
   HandlePool pool_;

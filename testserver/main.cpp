@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A write to a connection that its client closed, or that a planted fault
+  // dropped, fails instead of ending the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
   // SIGINT and SIGTERM stop the server; they are waited for on one thread.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);

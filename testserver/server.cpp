@@ -1,8 +1,12 @@
 #include "testserver/server.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <charconv>
 #include <ctime>
+#include <filesystem>
 #include <random>
 
 namespace testserver {
@@ -36,8 +40,30 @@ std::string FormatTime(std::chrono::system_clock::time_point t) {
   return out;
 }
 
+// The socket of the connection that carries a request. The library hands
+// its handlers none, so it is found among the process's sockets by the
+// connection's two ports.
+int ConnectionSocket(const httplib::Request& req) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), last; !ec && it != last; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    int fd = -1;
+    if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) continue;
+    sockaddr_in local{}, peer{};
+    socklen_t localSize = sizeof local, peerSize = sizeof peer;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+      continue;
+    }
+    if (ntohs(local.sin_port) == req.local_port && ntohs(peer.sin_port) == req.remote_port) return fd;
+  }
+  return -1;
+}
+
 std::string Phrase(int status) {
   switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -145,13 +171,14 @@ Server::Server(Options options) : options_(std::move(options)) {
     if (req.path.rfind("/__test/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
     ++requests_;
     if (auto fault = TakeFault(req)) {
-      if (fault->body) {
-        res.status = fault->status;
-        if (!fault->body->empty()) res.set_content(*fault->body, "application/json; charset=utf-8");
+      if (fault->execute) {
+        std::lock_guard lock(faultsMu_);
+        executing_[{req.remote_addr, req.remote_port}] = std::move(*fault);
       } else {
-        Fail(res, fault->status, "Injected failure");
+        Answer(res, *fault);
+        Deliver(req, res, *fault);
+        return httplib::Server::HandlerResponse::Handled;
       }
-      return httplib::Server::HandlerResponse::Handled;
     }
     const bool api = req.path == "/api" || req.path.rfind("/api/", 0) == 0;
     const bool tokenRequest = req.method == "POST" && req.path == "/api/tokens";
@@ -160,6 +187,25 @@ Server::Server(Options options) : options_(std::move(options)) {
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
+  });
+  // The reply of an executed request, as its fault replaces it. This runs
+  // once the reply's headers are complete.
+  http_.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    std::optional<Fault> fault;
+    {
+      std::lock_guard lock(faultsMu_);
+      const auto it = executing_.find({req.remote_addr, req.remote_port});
+      if (it == executing_.end()) return;
+      fault = std::move(it->second);
+      executing_.erase(it);
+    }
+    if (fault->reply == Fault::Reply::Answer) {
+      res.headers.erase("Content-Type");
+      res.headers.erase("Content-Length");
+      Answer(res, *fault);
+      res.set_header("Content-Length", std::to_string(res.body.size()));
+    }
+    Deliver(req, res, *fault);
   });
   http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) Fail(res, res.status, Phrase(res.status));
@@ -172,8 +218,12 @@ Server::Server(Options options) : options_(std::move(options)) {
   });
 
   // {"method": "PUT", "path": "/api/nginx/proxy-hosts/1", "status": 500,
-  //  "count": 1, "body": "..."}: the next `count` such requests fail with
-  // the status and the error object, or with the raw body when given.
+  //  "count": 1, "body": "...", "execute": false, "reply": "answer"}: the
+  // next `count` such requests fail with the status and the error object, or
+  // with the raw body when given. With "execute" they are executed first and
+  // then get that reply instead of their own. "reply" "truncate" sends the
+  // reply's head and half its body, then closes the connection; "drop"
+  // closes it without a reply.
   http_.Post("/__test/fail", [this](const httplib::Request& req, httplib::Response& res) {
     const auto body = Body(req, res);
     if (!body) return;
@@ -181,8 +231,15 @@ Server::Server(Options options) : options_(std::move(options)) {
       Fail(res, 400, "path is required");
       return;
     }
+    static const std::map<std::string, Fault::Reply> replies{
+        {"answer", Fault::Reply::Answer}, {"truncate", Fault::Reply::Truncate}, {"drop", Fault::Reply::Drop}};
+    const auto reply = replies.find(body->value("reply", std::string("answer")));
+    if (reply == replies.end()) {
+      Fail(res, 400, "reply must be answer, truncate or drop");
+      return;
+    }
     Fault fault{body->value("method", std::string()), (*body)["path"], body->value("status", 500), std::nullopt,
-                body->value("count", 1)};
+                body->value("count", 1), body->value("execute", false), reply->second};
     if (body->contains("body")) fault.body = (*body)["body"].get<std::string>();
     std::lock_guard lock(faultsMu_);
     faults_.push_back(std::move(fault));
@@ -239,6 +296,39 @@ std::optional<Server::Fault> Server::TakeFault(const httplib::Request& req) {
     return taken;
   }
   return std::nullopt;
+}
+
+void Server::Answer(httplib::Response& res, const Fault& fault) {
+  if (!fault.body) {
+    Fail(res, fault.status, "Injected failure");
+    return;
+  }
+  res.status = fault.status;
+  res.body.clear();
+  if (!fault.body->empty()) res.set_content(*fault.body, "application/json; charset=utf-8");
+}
+
+void Server::Deliver(const httplib::Request& req, const httplib::Response& res, const Fault& fault) {
+  if (fault.reply == Fault::Reply::Answer) return;
+  const int fd = ConnectionSocket(req);
+  if (fd < 0) return;
+  if (fault.reply == Fault::Reply::Truncate) {
+    // The full length is announced; a reply without a body announces one byte.
+    std::string raw = "HTTP/1.1 " + std::to_string(res.status) + " " + Phrase(res.status) + "\r\n";
+    httplib::Headers headers = res.headers;
+    headers.erase("Content-Length");
+    for (const auto& [name, value] : headers) raw += name + ": " + value + "\r\n";
+    raw += "Content-Length: " + std::to_string(std::max<size_t>(res.body.size(), 1)) + "\r\n\r\n";
+    raw += res.body.substr(0, res.body.size() / 2);
+    for (size_t sent = 0; sent < raw.size();) {
+      const ssize_t n = ::send(fd, raw.data() + sent, raw.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+  }
+  // The library's own write of the reply then fails, and it closes the
+  // connection.
+  ::shutdown(fd, SHUT_RDWR);
 }
 
 json Server::IssueToken(std::int64_t userId) {

@@ -107,18 +107,32 @@ class Server {
   std::map<std::string, Collection> areas_;
 
   // A failure that tests plant: the next `count` requests of a method and
-  // path get this reply instead of their own.
+  // path get this reply instead of their own, or after their own work is
+  // done.
   struct Fault {
+    enum class Reply {
+      Answer,    // the status with the raw body, or with the error object
+      Truncate,  // the reply's head and half its body, then the connection closes
+      Drop,      // the connection closes without a reply
+    };
     std::string method;  // empty: any method
     std::string path;    // exact, or a prefix when it ends in "*"
     int status = 500;
     std::optional<std::string> body;  // the raw reply body; else the error object
     int count = 1;
+    bool execute = false;  // the request is executed first; its reply is then replaced
+    Reply reply = Reply::Answer;
   };
   // Takes the fault planted for a request, if any.
   std::optional<Fault> TakeFault(const httplib::Request& req);
+  // Sets a fault's answer as the reply.
+  static void Answer(httplib::Response& res, const Fault& fault);
+  // Truncates or drops the reply on its connection, as the fault says.
+  static void Deliver(const httplib::Request& req, const httplib::Response& res, const Fault& fault);
   std::mutex faultsMu_;
   std::vector<Fault> faults_;
+  // The faults of requests being executed, by their client's address and port.
+  std::map<std::pair<std::string, int>, Fault> executing_;
 };
 
 // The routes of each area.

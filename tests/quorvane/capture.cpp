@@ -89,6 +89,10 @@ void CaptureServer::Serve(int fd) {
       requests_.push_back(request);
     }
     const std::string reply = responder_(request);
+    if (reply.empty()) {
+      ::shutdown(fd, SHUT_RDWR);
+      return;
+    }
     for (size_t sent = 0; sent < reply.size();) {
       const ssize_t n = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) break;

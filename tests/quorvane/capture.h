@@ -16,7 +16,8 @@ namespace quorvane_test {
 
 class CaptureServer {
  public:
-  // Raw reply bytes for one raw request.
+  // Raw reply bytes for one raw request; empty bytes close the connection
+  // without a reply.
   using Responder = std::function<std::string(const std::string& request)>;
 
   explicit CaptureServer(Responder responder);

@@ -55,9 +55,13 @@ int share = 0;
 CURLSH* ShareInit() { return &share; }
 CURLSHcode ShareCleanup(CURLSH*) { return CURLSHE_OK; }
 CURLSHcode ShareSetopt(CURLSH*, CURLSHoption, ...) { return CURLSHE_OK; }
+curl_version_info_data* VersionInfo(CURLversion) {
+  static curl_version_info_data info{};
+  return &info;
+}
 
-const CurlLibrary kStandIn{EasyInit,   EasyCleanup,  EasyReset, EasySetopt, EasyPerform,  EasyStrerror,
-                           SlistAppend, SlistFreeAll, ShareInit, ShareCleanup, ShareSetopt};
+const CurlLibrary kStandIn{EasyInit,    EasyCleanup,  EasyReset, EasySetopt,   EasyPerform, EasyStrerror,
+                           SlistAppend, SlistFreeAll, ShareInit, ShareCleanup, ShareSetopt, VersionInfo};
 
 class CurlHandles : public ::testing::Test {
  protected:
@@ -99,6 +103,8 @@ TEST_F(CurlHandles, ARefusedSafetyOptionFailsTheRequestUnsent) {
       {CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER"},
       {CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST"},
       {CURLOPT_PROXY, "CURLOPT_PROXY"},
+      {CURLOPT_PREREQFUNCTION, "CURLOPT_PREREQFUNCTION"},
+      {CURLOPT_PREREQDATA, "CURLOPT_PREREQDATA"},
   };
   const auto client = NewCurlHTTPClient(kStandIn);
   for (const auto& [option, name] : cases) {

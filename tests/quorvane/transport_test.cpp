@@ -1,5 +1,6 @@
 // What goes on the wire: exact request headers and bodies, status texts,
-// connection reuse, concurrency, proxies, TLS verification.
+// connection reuse and resends, concurrency, proxies, TLS verification and
+// the authorities trusted.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -11,9 +12,11 @@
 
 #include "quorvane/client.h"
 #include "quorvane/proxy.h"
+#include "quorvane/trust.h"
 #include "tests/quorvane/capture.h"
 #include "tests/support/process.h"
 #include "tests/testserver/harness.h"
+#include "tests/testserver/tls_front.h"
 
 namespace {
 
@@ -221,6 +224,138 @@ TEST(Transport, CertificatesAreVerified) {
   serving.join();
   EXPECT_FALSE(resp);
   EXPECT_NE(err.Error().find("certificate"), std::string::npos) << err.Error();
+}
+
+HTTPRequest Request(const std::string& method, const std::string& url) {
+  HTTPRequest request{method, ParseURL(url).first, Header(), std::nullopt, Context::Background()};
+  if (method == "POST" || method == "PUT") request.Body = "{}";
+  return request;
+}
+
+// The server executed the request on a reused connection, which then died
+// without a reply. Only reads go out again, on a fresh connection.
+TEST(Transport, OnlyReadsAreResentWhenAReusedConnectionDies) {
+  struct Case {
+    std::string method, op;
+    bool resent;
+  };
+  for (const Case& k : {Case{"GET", "Get", true}, Case{"HEAD", "Head", true}, Case{"POST", "Post", false},
+                        Case{"PUT", "Put", false}, Case{"DELETE", "Delete", false}}) {
+    std::atomic<int> seen{0};
+    CaptureServer server([&seen](const std::string&) {
+      return ++seen == 2 ? std::string() : CaptureServer::JSON("HTTP/1.1 200 OK", "true");
+    });
+    const std::string url = server.URL() + "/api/nginx/proxy-hosts";
+    const auto client = NewDefaultHTTPClient();
+    ASSERT_FALSE(client->Do(Request("GET", url)).second) << "opens the connection";
+    auto [response, err] = client->Do(Request(k.method, url));
+    const auto requests = server.Requests();
+    ASSERT_GE(requests.size(), 2U);
+    EXPECT_EQ(Parse(requests[1]).line, k.method + " /api/nginx/proxy-hosts HTTP/1.1");
+    if (k.resent) {
+      EXPECT_FALSE(err) << k.method << ": " << err.Error();
+      EXPECT_EQ(requests.size(), 3U) << k.method;
+      EXPECT_EQ(server.Connections(), 2) << k.method;
+      continue;
+    }
+    EXPECT_FALSE(response) << k.method;
+    EXPECT_EQ(err.Error(), k.op + " \"" + url + "\": Empty reply from server");
+    EXPECT_EQ(requests.size(), 2U) << k.method << " was sent twice";
+    // The client goes on with a fresh connection.
+    ASSERT_FALSE(client->Do(Request(k.method, url)).second) << k.method;
+    EXPECT_EQ(server.Requests().size(), 3U);
+  }
+}
+
+// A redirect is an answer: the request follows it, a POST included.
+TEST(Transport, RedirectedWritesFollowTheLocation) {
+  CaptureServer server([](const std::string& raw) {
+    if (Parse(raw).line.find("/old/") != std::string::npos) {
+      return CaptureServer::Reply("HTTP/1.1 307 Temporary Redirect", {{"Location", "/api/new"}});
+    }
+    return CaptureServer::JSON("HTTP/1.1 201 Created", "{}");
+  });
+  const auto client = NewDefaultHTTPClient();
+  ASSERT_FALSE(client->Do(Request("GET", server.URL() + "/api/new")).second);
+  auto [response, err] = client->Do(Request("POST", server.URL() + "/old/"));
+  ASSERT_FALSE(err) << err.Error();
+  EXPECT_EQ(response->StatusCode, 201);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3U);
+  EXPECT_EQ(Parse(requests[2]).line, "POST /api/new HTTP/1.1");
+  EXPECT_EQ(Parse(requests[2]).body, "{}");
+}
+
+// SSL_CERT_FILE replaces the system's bundle and SSL_CERT_DIR its
+// directories, read whole; without them a private authority is not trusted.
+TEST(Transport, PrivateAuthoritiesAreTrustedThroughTheEnvironment) {
+  testsupport::TempDir dir, otherDir, authorities, empty;
+  const auto certs = testsupport::MakeTestCertificates(dir);
+  std::filesystem::copy_file(certs.authority, authorities.Path() / "company-authority.crt");
+  httplib::SSLServer tls(certs.cert.c_str(), certs.key.c_str());
+  tls.Get("/api/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kHealth, "application/json"); });
+  const int port = tls.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { tls.listen_after_bind(); });
+
+  struct Case {
+    const char *file, *dirs;
+    std::string refused;  // a part of the error; empty when trusted
+  };
+  const std::string authority = certs.authority.string();
+  const std::string other = testsupport::MakeTestCertificates(otherDir).authority.string();
+  const std::string both = "/nonexistent:" + authorities.Path().string(), none = empty.Path().string();
+  const std::string unverified = "SSL certificate problem: unable to get local issuer certificate";
+  for (const Case& k : {Case{nullptr, nullptr, unverified}, Case{authority.c_str(), nullptr, ""},
+                        Case{other.c_str(), nullptr, unverified}, Case{nullptr, both.c_str(), ""},
+                        Case{nullptr, none.c_str(), unverified}, Case{authority.c_str(), none.c_str(), ""},
+                        // Nothing to trust at all.
+                        Case{"/nonexistent", none.c_str(), "error importing CA certificate blob"}}) {
+    k.file ? setenv("SSL_CERT_FILE", k.file, 1) : unsetenv("SSL_CERT_FILE");
+    k.dirs ? setenv("SSL_CERT_DIR", k.dirs, 1) : unsetenv("SSL_CERT_DIR");
+    const auto c = ClientAt("https://127.0.0.1:" + std::to_string(port) + "/api");
+    auto [health, resp, err] = c->PublicAPI.Health(Context::Background()).Execute();
+    const std::string what = std::string(k.file ? k.file : "-") + " / " + (k.dirs ? k.dirs : "-");
+    if (k.refused.empty()) {
+      EXPECT_FALSE(err) << what << ": " << err.Error();
+    } else {
+      EXPECT_NE(err.Error().find(k.refused), std::string::npos) << what << ": " << err.Error();
+    }
+  }
+  unsetenv("SSL_CERT_FILE");
+  unsetenv("SSL_CERT_DIR");
+  tls.stop();
+  serving.join();
+}
+
+TEST(Trust, NamedDirectoriesAreReadWholeWithTheBundle) {
+  const std::string a = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----";
+  const std::string b = "-----BEGIN CERTIFICATE-----\nBBBB\n-----END CERTIFICATE-----";
+  const std::string c = "-----BEGIN CERTIFICATE-----\nCCCC\n-----END CERTIFICATE-----";
+  testsupport::TempDir one, two;
+  one.Write("bundle.pem", "# the bundle\n" + a);
+  one.Write("key.pem", "-----BEGIN PRIVATE KEY-----\nKKKK\n-----END PRIVATE KEY-----\n");
+  two.Write("z.crt", c);  // no line end: the next certificate starts on a line of its own
+  two.Write("b.pem", "text " + b + " text");
+  std::filesystem::create_directory(two.Path() / "sub");
+
+  const std::string bundle = (one.Path() / "bundle.pem").string();
+  EXPECT_EQ(TrustStore::Load({"", {}}, bundle).CAFile, "");
+  EXPECT_FALSE(TrustStore::Load({"", {}}, bundle).PEM);
+  EXPECT_EQ(TrustStore::Load({"/etc/company.pem", {}}, bundle).CAFile, "/etc/company.pem");
+
+  const TrustStore dirs = TrustStore::Load({"", {"/nonexistent", two.Path().string()}}, bundle);
+  EXPECT_EQ(dirs.CAFile, "");
+  EXPECT_EQ(dirs.PEM, a + "\n" + b + "\n" + c + "\n") << "the default bundle, then the files in name order";
+  const TrustStore file = TrustStore::Load({(two.Path() / "z.crt").string(), {one.Path().string()}}, "/nonexistent");
+  EXPECT_EQ(file.PEM, c + "\n" + a + "\n");
+
+  setenv("SSL_CERT_FILE", "/etc/company.pem", 1);
+  setenv("SSL_CERT_DIR", "/a::/b:", 1);
+  const TrustConfig env = TrustConfig::FromEnvironment();
+  unsetenv("SSL_CERT_FILE");
+  unsetenv("SSL_CERT_DIR");
+  EXPECT_EQ(env.CertFile, "/etc/company.pem");
+  EXPECT_EQ(env.CertDirs, (std::vector<std::string>{"/a", "/b"}));
 }
 
 TEST(Proxy, EnvironmentProxyIsUsedExceptForLoopbackAndNoProxy) {

@@ -1,7 +1,14 @@
-// The test server as its clients see it: tokens, bearer checks, health, stats.
+// The test server as its clients see it: tokens, bearer checks, health,
+// stats, planted faults.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -78,6 +85,86 @@ TEST(TestServer, ExpiredTokensAreRejected) {
       PostToken(c, R"({"identity":"admin@example.com","secret":"test-password"})")->body)["token"].get<std::string>();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(c.Get("/api/", {{"Authorization", "Bearer " + token}})->status, 401);
+}
+
+// One request on a connection of its own, and every byte that comes back
+// until the server closes it.
+std::string Exchange(int port, const std::string& request) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  const timeval wait{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  std::string reply;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char chunk[4096];
+    for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) reply.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return reply;
+}
+
+// Planted faults answer instead of the request, or after it was executed:
+// with a status, a raw body, half the reply, or no reply at all.
+TEST(TestServer, FaultsAnswerBeforeOrAfterExecuting) {
+  LocalQuorvane server;
+  httplib::Client c("127.0.0.1", server.Port());
+  const auto token = json::parse(
+      PostToken(c, R"({"identity":"admin@example.com","secret":"test-password"})")->body)["token"].get<std::string>();
+  const std::string host = R"({"domain_names":["a.example"],"forward_scheme":"http","forward_host":"b","forward_port":80})";
+  const std::string create = "POST /api/nginx/proxy-hosts HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                             token + "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                             std::to_string(host.size()) + "\r\n\r\n" + host;
+  auto hosts = [&] {
+    return json::parse(c.Get("/api/nginx/proxy-hosts", {{"Authorization", "Bearer " + token}})->body).size();
+  };
+
+  struct Case {
+    json fault;
+    bool executed;
+    std::string head, body;  // "*": half of the created host
+  };
+  for (const Case& k : {
+           Case{{{"status", 500}}, false, "HTTP/1.1 500 ", R"({"error":{"code":500,"message":"Injected failure"}})"},
+           Case{{{"status", 500}, {"execute", true}}, true, "HTTP/1.1 500 ",
+                R"({"error":{"code":500,"message":"Injected failure"}})"},
+           Case{{{"status", 201}, {"body", "{"}, {"execute", true}}, true, "HTTP/1.1 201 ", "{"},
+           Case{{{"execute", true}, {"reply", "truncate"}}, true, "HTTP/1.1 201 Created\r\n", "*"},
+           Case{{{"execute", true}, {"reply", "drop"}}, true, "", ""},
+           Case{{{"reply", "drop"}}, false, "", ""},
+       }) {
+    json fault = k.fault;
+    fault["method"] = "POST";
+    fault["path"] = "/api/nginx/proxy-hosts";
+    ASSERT_EQ(c.Post("/__test/fail", fault.dump(), "application/json")->status, 200);
+    const size_t before = hosts();
+    const std::string reply = Exchange(server.Port(), create);
+    EXPECT_EQ(hosts(), before + (k.executed ? 1 : 0)) << fault;
+    EXPECT_EQ(reply.rfind(k.head, 0), 0U) << fault << "\n" << reply;
+    if (reply.empty()) continue;
+    const size_t end = reply.find("\r\n\r\n");
+    ASSERT_NE(end, std::string::npos) << reply;
+    std::string head = reply.substr(0, end + 2);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    const size_t length = head.find("\r\ncontent-length: ");
+    ASSERT_NE(length, std::string::npos) << reply;
+    EXPECT_EQ(head.find("\r\ncontent-length: ", length + 1), std::string::npos) << "one length: " << reply;
+    const size_t declared = std::stoul(head.substr(length + 18));
+    const std::string body = reply.substr(end + 4);
+    if (k.body == "*") {
+      EXPECT_EQ(body.size(), declared / 2) << reply;
+      EXPECT_EQ(body, json::parse(c.Get("/api/nginx/proxy-hosts/" + std::to_string(before + 1),
+                                        {{"Authorization", "Bearer " + token}})->body).dump().substr(0, declared / 2));
+    } else {
+      EXPECT_EQ(body, k.body);
+      EXPECT_EQ(declared, body.size());
+    }
+  }
+  // The faults are used up.
+  EXPECT_EQ(Exchange(server.Port(), create).rfind("HTTP/1.1 201 ", 0), 0U);
 }
 
 TEST(TestServer, CountsRequestsAndConnections) {

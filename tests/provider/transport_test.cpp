@@ -1,0 +1,128 @@
+// The transport under the real terraform: replies lost after the server did
+// the work, and a server whose certificate a private authority signed.
+#include "tests/provider/proxy_host_fixture.h"
+#include "tests/testserver/tls_front.h"
+
+namespace proxy_host_test {
+namespace {
+
+std::string HostText(int port) {
+  return "resource \"quorvane_proxy_host\" \"h\" {\n"
+         "  domain_names   = [\"a.example\"]\n"
+         "  forward_scheme = \"http\"\n"
+         "  forward_host   = \"backend\"\n"
+         "  forward_port   = " +
+         std::to_string(port) + "\n  enabled        = false\n}\n";
+}
+
+// A way to lose the reply of a request that the server executed, and the
+// error that the user then reads.
+struct Lost {
+  json fault;  // how the test server replies instead (see /__test/fail)
+  std::string error;
+};
+
+// `ok` is the status of the operation's own reply, which the invalid body keeps.
+std::vector<Lost> LostReplies(int ok) {
+  return {
+      {{{"reply", "drop"}}, "\": Empty reply from server"},
+      {{{"reply", "truncate"}}, "\": transfer closed with "},
+      {{{"status", 500}}, "got error: 500 Internal Server Error"},
+      {{{"status", ok}, {"body", "{\"id\": 1,"}}, "got error: unexpected end of JSON input"},
+  };
+}
+
+class LostReply : public ProxyHostAcceptance {
+ protected:
+  // The next request of the method to the path is executed, and then its
+  // reply is lost as `how` says.
+  void PlantAfter(const std::string& method, const std::string& path, const Lost& how) {
+    json fault = how.fault;
+    fault["method"] = method;
+    fault["path"] = path;
+    fault["execute"] = true;
+    ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));
+  }
+};
+
+// The server holds the host but the provider never learnt its id: the apply
+// says so, and the create is not sent a second time, so there is exactly one
+// such host per failed apply.
+TEST_F(LostReply, CreateIsReportedAndNotRepeated) {
+  Config(HostText(8080));
+  size_t made = 0;
+  for (const Lost& lost : LostReplies(201)) {
+    PlantAfter("POST", "/api/nginx/proxy-hosts", lost);
+    const std::string err = Fails({"apply", "-auto-approve"});
+    EXPECT_NE(err.find("Unable to create proxy host, got error: "), std::string::npos) << err;
+    EXPECT_NE(err.find(lost.error), std::string::npos) << lost.error << "\n" << err;
+    EXPECT_EQ(Hosts().size(), ++made) << lost.fault;
+    EXPECT_TRUE(StateOf("quorvane_proxy_host.h").is_null()) << lost.fault;
+  }
+  Apply();
+  EXPECT_EQ(Hosts().size(), made + 1);
+  PlansClean();
+}
+
+// An update or delete whose reply is lost fails; the state still tracks the
+// host, and the next run finds the server's version of it.
+TEST_F(LostReply, UpdateAndDeleteKeepTheHostTracked) {
+  int port = 8080;
+  Config(HostText(port));
+  Apply();
+  const json id = StateOf("quorvane_proxy_host.h")["id"];
+  const std::string path = "/api/nginx/proxy-hosts/" + id.dump();
+  for (const Lost& lost : LostReplies(200)) {
+    Config(HostText(++port));
+    PlantAfter("PUT", path, lost);
+    const std::string err = Fails({"apply", "-auto-approve"});
+    EXPECT_NE(err.find("Unable to update proxy host, got error: "), std::string::npos) << err;
+    EXPECT_NE(err.find(lost.error), std::string::npos) << lost.error << "\n" << err;
+    EXPECT_EQ(Host(id)["forward_port"], port) << "the server did the update";
+    EXPECT_EQ(StateOf("quorvane_proxy_host.h")["id"], id) << lost.fault;
+    PlansClean();
+  }
+
+  PlantAfter("DELETE", path, LostReplies(200).front());
+  const std::string err = Fails({"destroy", "-auto-approve"});
+  EXPECT_NE(err.find("Unable to delete proxy host, got error: Delete "), std::string::npos) << err;
+  EXPECT_NE(err.find("\": Empty reply from server"), std::string::npos) << err;
+  EXPECT_TRUE(Hosts().empty()) << "the server did the delete";
+  EXPECT_EQ(StateOf("quorvane_proxy_host.h")["id"], id);
+  Tf({"destroy", "-auto-approve"});
+  EXPECT_TRUE(StateOf("quorvane_proxy_host.h").is_null());
+}
+
+// A read whose connection dies is sent again, and the run does not notice.
+TEST_F(LostReply, ReadsAreSentAgain) {
+  Config(HostText(8080));
+  Apply();
+  const json id = StateOf("quorvane_proxy_host.h")["id"];
+  PlantAfter("GET", "/api/nginx/proxy-hosts/" + id.dump(), LostReplies(200).front());
+  PlansClean();
+  EXPECT_EQ(Host(id)["id"], id) << "the plan's read used the fault up";
+}
+
+// HTTPS with a certificate from an authority made here: refused as
+// unverified until SSL_CERT_FILE names the authority.
+TEST_F(ProxyHostAcceptance, PrivateAuthorityIsTrustedThroughSSLCertFile) {
+  const testsupport::TempDir dir;
+  const auto certs = testsupport::MakeTestCertificates(dir);
+  const testsupport::TlsFront front(certs, server.Port());
+  const auto& [user, password] = server.Config().users.front();
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url      = \"" + front.URL() +
+                 "\"\n  username = \"" + user + "\"\n  password = \"" + password + "\"\n}\n\n" + HostText(8080));
+  ws.Env().Unset("SSL_CERT_FILE").Unset("SSL_CERT_DIR");
+  const std::string err = Fails({"apply", "-auto-approve"});
+  EXPECT_NE(err.find("Failed to authenticate with the Quorvane API"), std::string::npos) << err;
+  EXPECT_NE(err.find("SSL certificate problem: unable to get local issuer certificate"), std::string::npos) << err;
+  EXPECT_TRUE(Hosts().empty());
+
+  ws.Env().Set("SSL_CERT_FILE", certs.authority.string());
+  Apply();
+  EXPECT_EQ(Hosts().size(), 1U);
+  PlansClean();
+}
+
+}  // namespace
+}  // namespace proxy_host_test
