@@ -1,9 +1,9 @@
 // The transport under the real terraform: replies lost after the server did
 // the work, and a server whose certificate a private authority signed.
-#include "tests/provider/proxy_host_fixture.h"
+#include "tests/provider/server_fixture.h"
 #include "tests/testserver/tls_front.h"
 
-namespace proxy_host_test {
+namespace acceptance {
 namespace {
 
 std::string HostText(int port) {
@@ -32,7 +32,14 @@ std::vector<Lost> LostReplies(int ok) {
   };
 }
 
-class LostReply : public ProxyHostAcceptance {
+// Proxy hosts over a transport that loses replies.
+class HostTransport : public ServerAcceptance {
+ protected:
+  json Hosts() { return Call("GET", "/api/nginx/proxy-hosts"); }
+  json Host(const json& id) { return Call("GET", "/api/nginx/proxy-hosts/" + id.dump()); }
+};
+
+class LostReply : public HostTransport {
  protected:
   // The next request of the method to the path is executed, and then its
   // reply is lost as `how` says.
@@ -105,7 +112,7 @@ TEST_F(LostReply, ReadsAreSentAgain) {
 
 // HTTPS with a certificate from an authority made here: refused as
 // unverified until SSL_CERT_FILE names the authority.
-TEST_F(ProxyHostAcceptance, PrivateAuthorityIsTrustedThroughSSLCertFile) {
+TEST_F(HostTransport, PrivateAuthorityIsTrustedThroughSSLCertFile) {
   const testsupport::TempDir dir;
   const auto certs = testsupport::MakeTestCertificates(dir);
   const testsupport::TlsFront front(certs, server.Port());
@@ -125,4 +132,4 @@ TEST_F(ProxyHostAcceptance, PrivateAuthorityIsTrustedThroughSSLCertFile) {
 }
 
 }  // namespace
-}  // namespace proxy_host_test
+}  // namespace acceptance
