@@ -193,6 +193,7 @@ Server::Server(Options options) : options_(std::move(options)) {
   AddPublicRoutes(*this);
   AddProxyHostRoutes(*this);
   AddDeadHostRoutes(*this);
+  AddAccessListRoutes(*this);
 }
 
 int Server::Bind() {

@@ -126,5 +126,6 @@ void AddTokenRoutes(Server& server);
 void AddPublicRoutes(Server& server);
 void AddProxyHostRoutes(Server& server);
 void AddDeadHostRoutes(Server& server);
+void AddAccessListRoutes(Server& server);
 
 }  // namespace testserver
