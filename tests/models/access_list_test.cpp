@@ -271,6 +271,15 @@ TEST(AccessListBodies, UnknownSetsStillGiveABody) {
   EXPECT_TRUE(body.GetClients()->empty());
 }
 
+// The elements of a set of records that have ids, by id.
+template <class T>
+std::vector<T> ById(const Set& set) {
+  auto [list, diags] = ElementsOf<T>(ctx, set);
+  EXPECT_TRUE(diags.empty());
+  std::sort(list.begin(), list.end(), [](const T& a, const T& b) { return a.Id.ValueInt64() < b.Id.ValueInt64(); });
+  return list;
+}
+
 TEST(AccessListWrite, HintsAndRuleDetailsForTheDataSources) {
   // The get-one reply and a list element give the same record.
   AccessList one, element;
@@ -285,10 +294,8 @@ TEST(AccessListWrite, HintsAndRuleDetailsForTheDataSources) {
   EXPECT_EQ(one.Name, String::Value("staff"));
   EXPECT_EQ(one.SatisfyAny, Bool::Value(true));
 
-  auto [authorizations, d1] = ElementsOf<AccessListAuthorization>(ctx, one.Authorizations);
+  const auto authorizations = ById<AccessListAuthorization>(one.Authorizations);
   ASSERT_EQ(authorizations.size(), 2U);
-  std::sort(authorizations.begin(), authorizations.end(),
-            [](const auto& a, const auto& b) { return a.Id.ValueInt64() < b.Id.ValueInt64(); });
   EXPECT_EQ(authorizations[0].Username, String::Value("alice"));
   EXPECT_EQ(authorizations[0].PasswordHint, String::Value("s*****"));
   EXPECT_EQ(authorizations[0].CreatedOn, String::Value("c11"));
@@ -297,16 +304,13 @@ TEST(AccessListWrite, HintsAndRuleDetailsForTheDataSources) {
   EXPECT_EQ(authorizations[1].ModifiedOn, String::Value("m12"));
   EXPECT_EQ(authorizations[1].Meta.Elements().at("k").AsString(), "1");
 
-  auto [access, d2] = ElementsOf<AccessListAccess>(ctx, one.Access);
+  const auto access = ById<AccessListAccess>(one.Access);
   ASSERT_EQ(access.size(), 2U);
-  std::sort(access.begin(), access.end(),
-            [](const auto& a, const auto& b) { return a.Id.ValueInt64() < b.Id.ValueInt64(); });
   EXPECT_EQ(access[0].Address, String::Value("10.0.0.0/8"));
   EXPECT_EQ(access[0].Directive, String::Value("allow"));
   EXPECT_TRUE(access[1].Address.IsNull());
   EXPECT_EQ(access[1].Id, Int64::Value(22));
   EXPECT_EQ(access[1].Directive, String::Value("deny"));
-  EXPECT_TRUE(d1.empty() && d2.empty());
 
   auto [object, odiags] = fw::types::ObjectValueFrom(ctx, AccessList::GetType(), one);
   EXPECT_FALSE(object.IsUnknown());

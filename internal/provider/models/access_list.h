@@ -123,21 +123,9 @@ std::pair<std::vector<AccessListAuthorizationResource>, fw::diag::Diagnostics> A
 std::pair<std::vector<AccessListAccessResource>, fw::diag::Diagnostics> AccessListAccessResourceElementsAs(
     const fw::Context& ctx, const fw::types::Set& set);
 
-// The attributes that the resource's and the data sources' records share,
-// their sets typed by the given element records.
-template <class R, class Authorization, class Access>
-auto AccessListAttributes() {
-  return fw::Fields(fw::Field("id", &R::Id), fw::Field("created_on", &R::CreatedOn),
-                    fw::Field("modified_on", &R::ModifiedOn), fw::Field("owner_user_id", &R::OwnerUserId),
-                    fw::Field("meta", &R::Meta, fw::types::MapType(fw::types::StringType())),
-                    fw::Field("name", &R::Name),
-                    fw::Field("authorizations", &R::Authorizations, fw::types::SetType(Authorization::GetType())),
-                    fw::Field("access", &R::Access, fw::types::SetType(Access::GetType())),
-                    fw::Field("pass_auth", &R::PassAuth), fw::Field("satisfy_any", &R::SatisfyAny));
-}
-
-// The state of the access-list resource.
-struct AccessListResource {
+// The ten attributes that the resource's and the data sources' records
+// share; the element types of the two sets are each record's own.
+struct AccessListFields {
   fw::types::Int64 Id;
   fw::types::String CreatedOn;
   fw::types::String ModifiedOn;
@@ -148,9 +136,25 @@ struct AccessListResource {
   fw::types::Set Access;
   fw::types::Bool PassAuth;
   fw::types::Bool SatisfyAny;
+};
 
+// The attribute table of those fields, the sets typed by the given records.
+template <class Authorization, class Access>
+auto AccessListAttributes() {
+  using R = AccessListFields;
+  return fw::Fields(fw::Field("id", &R::Id), fw::Field("created_on", &R::CreatedOn),
+                    fw::Field("modified_on", &R::ModifiedOn), fw::Field("owner_user_id", &R::OwnerUserId),
+                    fw::Field("meta", &R::Meta, fw::types::MapType(fw::types::StringType())),
+                    fw::Field("name", &R::Name),
+                    fw::Field("authorizations", &R::Authorizations, fw::types::SetType(Authorization::GetType())),
+                    fw::Field("access", &R::Access, fw::types::SetType(Access::GetType())),
+                    fw::Field("pass_auth", &R::PassAuth), fw::Field("satisfy_any", &R::SatisfyAny));
+}
+
+// The state of the access-list resource.
+struct AccessListResource : AccessListFields {
   static auto Attributes() {
-    return AccessListAttributes<AccessListResource, AccessListAuthorizationResource, AccessListAccessResource>();
+    return AccessListAttributes<AccessListAuthorizationResource, AccessListAccessResource>();
   }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<AccessListResource>(); }
 
@@ -171,19 +175,8 @@ struct AccessListResource {
 };
 
 // The state of the single data source and each element of the list one.
-struct AccessList {
-  fw::types::Int64 Id;
-  fw::types::String CreatedOn;
-  fw::types::String ModifiedOn;
-  fw::types::Int64 OwnerUserId;
-  fw::types::Map Meta;
-  fw::types::String Name;
-  fw::types::Set Authorizations;
-  fw::types::Set Access;
-  fw::types::Bool PassAuth;
-  fw::types::Bool SatisfyAny;
-
-  static auto Attributes() { return AccessListAttributes<AccessList, AccessListAuthorization, AccessListAccess>(); }
+struct AccessList : AccessListFields {
+  static auto Attributes() { return AccessListAttributes<AccessListAuthorization, AccessListAccess>(); }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<AccessList>(); }
 
   // Fills every attribute from the reply (an absent one reads as zeros).
