@@ -186,14 +186,8 @@ void AccessListResource::FillBody(const fw::Context& ctx, Body& body, fw::diag::
   body.SetName(Name.ValueString());
   body.SetSatisfyAny(SatisfyAny.ValueBool());
   body.SetPassAuth(PassAuth.ValueBool());
-  std::vector<quorvane::CreateAccessListRequestItemsInner> items;
-  items.reserve(authorizations.size());
-  for (const auto& authorization : authorizations) items.push_back(authorization.Read(ctx, diags));
-  body.SetItems(std::move(items));
-  std::vector<quorvane::CreateAccessListRequestClientsInner> clients;
-  clients.reserve(access.size());
-  for (const auto& rule : access) clients.push_back(rule.Read(ctx, diags));
-  body.SetClients(std::move(clients));
+  body.SetItems(ReadEach(ctx, authorizations, diags));
+  body.SetClients(ReadEach(ctx, access, diags));
 }
 
 quorvane::CreateAccessListRequest AccessListResource::ToCreateRequest(const fw::Context& ctx,
