@@ -135,8 +135,10 @@ void AddAccessListRoutes(Server& server) {
   };
   // Create and update answer with the children, as the provider writes its
   // state from that answer; reads show them only when expanded.
-  const std::vector<std::string> expansions{"owner", "items", "clients"};
-  const std::vector<std::string> children{"items", "clients"};
+  std::vector<std::string> children;
+  for (const ChildKind& kind : lists->children) children.push_back(kind.member);
+  std::vector<std::string> expansions{"owner"};
+  expansions.insert(expansions.end(), children.begin(), children.end());
   const std::string one = std::string(kPath) + R"(/(\d+))";
   auto& http = server.Http();
 

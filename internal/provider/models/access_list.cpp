@@ -40,8 +40,8 @@ String AddressOf(const quorvane::GetAccessLists200ResponseInnerClientsInnerAddre
 }
 
 // The members that every access-list record takes from a reply as they are.
-template <class Record, class Reply>
-void WriteScalars(Record& record, const Reply* reply) {
+template <class Reply>
+void WriteScalars(AccessListFields& record, const Reply* reply) {
   record.Id = Int64::Value(GetId(reply));
   record.CreatedOn = String::Value(GetCreatedOn(reply));
   record.ModifiedOn = String::Value(GetModifiedOn(reply));
