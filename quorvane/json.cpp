@@ -145,8 +145,8 @@ void AppendUTF8(std::string& out, char32_t c) {
   }
 }
 
-// Decodes one UTF-8 sequence at s[i]; returns the code point and its length,
-// or U+FFFD and 1 for a byte that starts no valid sequence.
+}  // namespace
+
 std::pair<char32_t, size_t> DecodeUTF8(std::string_view s, size_t i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) return {b0, 1};
@@ -165,6 +165,8 @@ std::pair<char32_t, size_t> DecodeUTF8(std::string_view s, size_t i) {
   }
   return {0xFFFD, 1};
 }
+
+namespace {
 
 class Parser {
  public:

@@ -113,6 +113,10 @@ std::pair<Node, error> Parse(std::string_view text);
 // The generic value of a node; a repeated member name keeps the later value.
 Value ToValue(const Node& node);
 
+// Decodes one UTF-8 sequence at s[i], i below s.size(): the code point and
+// its length, or U+FFFD and 1 for a byte that starts no valid sequence.
+std::pair<char32_t, size_t> DecodeUTF8(std::string_view s, size_t i);
+
 // Writers of the wire form.
 void WriteString(std::string& out, std::string_view s);
 void WriteInt(std::string& out, std::int64_t i);

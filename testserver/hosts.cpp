@@ -15,20 +15,10 @@ bool SameKind(const json& value, const HostMember& member) {
 // The problem of a create or update body, or none.
 std::optional<std::string> Problem(const HostKind& kind, const json& body, bool create) {
   if (!body.is_object()) return "the body must be an object";
-  for (const auto& [name, value] : body.items()) {
-    const auto it = std::find_if(kind.members.begin(), kind.members.end(),
-                                 [&name](const HostMember& m) { return m.name == name; });
-    if (it == kind.members.end()) return "\"" + name + "\" is not allowed";
-    if (!SameKind(value, *it)) return "\"" + name + "\" has the wrong type";
-  }
+  if (auto problem = MembersProblem(kind.members, body, create)) return problem;
   if (body.contains("domain_names")) {
     for (const json& name : body["domain_names"]) {
       if (!name.is_string()) return "\"domain_names\" must hold strings";
-    }
-  }
-  if (create) {
-    for (const HostMember& m : kind.members) {
-      if (m.required && !body.contains(m.name)) return "\"" + m.name + "\" is required";
     }
   }
   return kind.check ? kind.check(body) : std::nullopt;
@@ -45,12 +35,9 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 // a 400 reply) when it names one the kind does not have.
 std::optional<json> Expanded(Server& server, const HostKind& kind, json host, const httplib::Request& req,
                              httplib::Response& res) {
-  if (!req.has_param("expand")) return host;
-  for (const std::string& name : SplitCommas(req.get_param_value("expand"))) {
-    if (std::find(kind.expansions.begin(), kind.expansions.end(), name) == kind.expansions.end()) {
-      Server::Fail(res, 400, "unknown expansion \"" + name + "\"");
-      return std::nullopt;
-    }
+  const auto names = Expansions(req, kind.expansions, res);
+  if (!names) return std::nullopt;
+  for (const std::string& name : *names) {
     if (name == "owner") {
       host["owner"] = server.User(host["owner_user_id"].get<std::int64_t>()).value_or(json());
     } else {
@@ -65,6 +52,36 @@ std::optional<json> Expanded(Server& server, const HostKind& kind, json host, co
   return host;
 }
 
+}  // namespace
+
+std::optional<std::string> MembersProblem(const std::vector<HostMember>& members, const json& body, bool create) {
+  for (const auto& [name, value] : body.items()) {
+    const auto it =
+        std::find_if(members.begin(), members.end(), [&name](const HostMember& m) { return m.name == name; });
+    if (it == members.end()) return "\"" + name + "\" is not allowed";
+    if (!SameKind(value, *it)) return "\"" + name + "\" has the wrong type";
+  }
+  if (create) {
+    for (const HostMember& m : members) {
+      if (m.required && !body.contains(m.name)) return "\"" + m.name + "\" is required";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> Expansions(const httplib::Request& req, const std::vector<std::string>& allowed,
+                                                   httplib::Response& res) {
+  if (!req.has_param("expand")) return std::vector<std::string>{};
+  const auto names = SplitCommas(req.get_param_value("expand"));
+  for (const std::string& name : names) {
+    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+      Server::Fail(res, 400, "unknown expansion \"" + name + "\"");
+      return std::nullopt;
+    }
+  }
+  return names;
+}
+
 std::optional<std::int64_t> IdOf(const httplib::Request& req) {
   try {
     return std::stoll(req.matches[1]);
@@ -72,8 +89,6 @@ std::optional<std::int64_t> IdOf(const httplib::Request& req) {
     return std::nullopt;
   }
 }
-
-}  // namespace
 
 void AddHostRoutes(Server& server, HostKind kind) {
   auto shared = std::make_shared<const HostKind>(std::move(kind));

@@ -1,5 +1,6 @@
 // What every host kind of the server shares: list, get one, create, update,
-// delete, enable and disable under one path, with the expansions.
+// delete, enable and disable under one path, with the expansions; and the
+// body, expansion and id helpers that other areas' routes use as well.
 #pragma once
 
 #include <functional>
@@ -11,10 +12,10 @@
 
 namespace testserver {
 
-// One member of a host: its name, the value a new host gets when the create
-// body leaves it out (for a required member only its kind counts), whether
-// the create body must carry it, and whether it may also be a string
-// (certificate ids).
+// One member of a host (or of another body object): its name, the value a
+// new object gets when the create body leaves it out (for a required member
+// only its kind counts), whether the create body must carry it, and whether
+// it may also be a string (certificate ids).
 struct HostMember {
   std::string name;
   json fallback;
@@ -35,5 +36,15 @@ struct HostKind {
 };
 
 void AddHostRoutes(Server& server, HostKind kind);
+
+// The problem of a body object's members: one the list lacks, one of the
+// wrong kind or, on create, a required one missing; none when all is well.
+std::optional<std::string> MembersProblem(const std::vector<HostMember>& members, const json& body, bool create);
+// The names that the request's `expand` query lists; none, and a 400 reply,
+// when it names one outside `allowed`.
+std::optional<std::vector<std::string>> Expansions(const httplib::Request& req, const std::vector<std::string>& allowed,
+                                                   httplib::Response& res);
+// The id that a route's pattern "/(\d+)" matched; none when out of range.
+std::optional<std::int64_t> IdOf(const httplib::Request& req);
 
 }  // namespace testserver

@@ -252,6 +252,7 @@ Server::Server(Options options) : options_(std::move(options)) {
   AddDeadHostRoutes(*this);
   AddRedirectionHostRoutes(*this);
   AddStreamRoutes(*this);
+  AddAccessListRoutes(*this);
 }
 
 int Server::Bind() {

@@ -142,5 +142,6 @@ void AddProxyHostRoutes(Server& server);
 void AddDeadHostRoutes(Server& server);
 void AddRedirectionHostRoutes(Server& server);
 void AddStreamRoutes(Server& server);
+void AddAccessListRoutes(Server& server);
 
 }  // namespace testserver

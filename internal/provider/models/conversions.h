@@ -79,6 +79,15 @@ std::pair<std::vector<T>, fw::diag::Diagnostics> ElementsOf(const fw::Context& c
   return {std::move(out), std::move(diags)};
 }
 
+// The request-body element of each element record, by its Read, in order.
+template <class Element>
+auto ReadEach(const fw::Context& ctx, const std::vector<Element>& elements, fw::diag::Diagnostics& diags) {
+  std::vector<decltype(std::declval<const Element&>().Read(ctx, diags))> out;
+  out.reserve(elements.size());
+  for (const Element& element : elements) out.push_back(element.Read(ctx, diags));
+  return out;
+}
+
 // The text of a meta value: strings as they are, numbers in their shortest
 // form, arrays "[a b]", objects "map[k:v]", null inside them "<nil>".
 std::string MetaText(const quorvane::Value& value);

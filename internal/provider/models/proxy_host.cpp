@@ -63,10 +63,7 @@ void ProxyHost::FillBody(const fw::Context& ctx, Body& body, fw::diag::Diagnosti
   body.SetCachingEnabled(CachingEnabled.ValueBool());
   body.SetAllowWebsocketUpgrade(AllowWebsocketUpgrade.ValueBool());
   body.SetAccessListId(AccessListId.ValueInt64());
-  std::vector<quorvane::GetProxyHosts200ResponseInnerLocationsInner> list;
-  list.reserve(locations.size());
-  for (const auto& location : locations) list.push_back(location.Read(ctx, diags));
-  body.SetLocations(std::move(list));
+  body.SetLocations(ReadEach(ctx, locations, diags));
 }
 
 quorvane::CreateProxyHostRequest ProxyHost::ToCreateRequest(const fw::Context& ctx, fw::diag::Diagnostics& diags) const {
