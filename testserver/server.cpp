@@ -72,7 +72,7 @@ json UserRecord(std::int64_t id, const Credentials& c, const std::string& now) {
 
 }  // namespace
 
-std::string Timestamp() { return FormatTime(std::chrono::system_clock::now()); }
+std::string Timestamp(std::chrono::system_clock::time_point t) { return FormatTime(t); }
 
 std::string NewToken() {
   static const char hex[] = "0123456789abcdef";
@@ -193,6 +193,7 @@ Server::Server(Options options) : options_(std::move(options)) {
   AddPublicRoutes(*this);
   AddProxyHostRoutes(*this);
   AddDeadHostRoutes(*this);
+  AddCertificateRoutes(*this);
 }
 
 int Server::Bind() {

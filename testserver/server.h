@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -30,7 +31,7 @@ struct Options {
 };
 
 // The time as the server writes it: "2024-05-01T12:00:00.000Z".
-std::string Timestamp();
+std::string Timestamp(std::chrono::system_clock::time_point t = std::chrono::system_clock::now());
 // A fresh random token.
 std::string NewToken();
 
@@ -126,5 +127,6 @@ void AddTokenRoutes(Server& server);
 void AddPublicRoutes(Server& server);
 void AddProxyHostRoutes(Server& server);
 void AddDeadHostRoutes(Server& server);
+void AddCertificateRoutes(Server& server);
 
 }  // namespace testserver
