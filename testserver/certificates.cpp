@@ -12,31 +12,21 @@
 // certificate's meta.
 #include <openssl/err.h>
 #include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <chrono>
 #include <ctime>
-#include <memory>
 #include <thread>
 
+#include "testserver/openssl.h"
 #include "testserver/server.h"
 
 namespace testserver {
 
 namespace {
 
-template <auto Free>
-struct Freer {
-  template <class T>
-  void operator()(T* p) const {
-    Free(p);
-  }
-};
-using Bio = std::unique_ptr<BIO, Freer<BIO_free>>;
-using Certificate = std::unique_ptr<X509, Freer<X509_free>>;
-using Key = std::unique_ptr<EVP_PKEY, Freer<EVP_PKEY_free>>;
-using Names = std::unique_ptr<GENERAL_NAMES, Freer<GENERAL_NAMES_free>>;
+using ssl::Bio;
+using ssl::Certificate;
+using ssl::Key;
 
 // A PEM text as OpenSSL reads it; never prompts for a passphrase.
 Bio Pem(const std::string& text) { return Bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size()))); }
@@ -68,11 +58,9 @@ std::string CommonName(const X509_NAME* name) {
 }
 
 std::string NameText(const X509_NAME* name) {
-  const Bio out(BIO_new(BIO_s_mem()));
+  const Bio out = ssl::MemoryBio();
   X509_NAME_print_ex(out.get(), name, 0, XN_FLAG_RFC2253);
-  char* data = nullptr;
-  const long n = BIO_get_mem_data(out.get(), &data);
-  return std::string(data, static_cast<size_t>(n));
+  return ssl::Text(out.get());
 }
 
 std::chrono::system_clock::time_point TimeOf(const ASN1_TIME* t) {
@@ -89,7 +77,7 @@ std::int64_t Seconds(std::chrono::system_clock::time_point t) {
 // name.
 std::vector<std::string> DomainNames(X509* cert) {
   std::vector<std::string> out;
-  const Names names(static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr)));
+  const ssl::Names names(static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr)));
   for (int i = 0; names && i < sk_GENERAL_NAME_num(names.get()); ++i) {
     const GENERAL_NAME* name = sk_GENERAL_NAME_value(names.get(), i);
     if (name->type == GEN_DNS) out.push_back(Utf8(name->d.dNSName));

@@ -172,50 +172,48 @@ TEST(CertificateCustomBody, OnlyProviderAndName) {
   EXPECT_TRUE(diags.empty());
 }
 
+// The DNS settings of a plan.
+struct Dns {
+  bool challenge = false;
+  String provider = String::Unknown(), credentials = String::Unknown();
+  Int64 seconds = Int64::Unknown();
+};
+
 // A plan as the framework reads it: the five computed-only attributes unknown
-// and the unconfigured DNS settings unknown.
-CertificateLetsencrypt Plan() {
+// and, by default, the unconfigured DNS settings unknown.
+CertificateLetsencrypt Plan(const Dns& dns = {}) {
   CertificateLetsencrypt plan;
   plan.Id = plan.OwnerUserId = Int64::Unknown();
   plan.CreatedOn = plan.ModifiedOn = plan.ExpiresOn = String::Unknown();
   plan.DomainNames = SetDomainNamesFrom(ctx, std::vector<std::string>{"a.example"}).first;
   plan.LetsencryptEmail = String::Value("ops@example.com");
   plan.LetsencryptAgree = Bool::Value(true);
-  plan.DnsChallenge = Bool::Value(false);
-  plan.DnsProvider = plan.DnsProviderCredentials = String::Unknown();
-  plan.PropagationSeconds = Int64::Unknown();
+  plan.DnsChallenge = Bool::Value(dns.challenge);
+  plan.DnsProvider = dns.provider;
+  plan.DnsProviderCredentials = dns.credentials;
+  plan.PropagationSeconds = dns.seconds;
   return plan;
 }
 
 TEST(CertificateLetsencryptBody, DnsSettingsOnlyWithTheChallenge) {
   const std::string head = R"({"domain_names":["a.example"],"meta":{)";
   const std::string tail = R"("letsencrypt_agree":true,"letsencrypt_email":"ops@example.com")";
+  const String cloud = String::Value("cloud"), token = String::Value("token");
+  const std::string dns = R"("dns_challenge":true,"dns_provider":"cloud","dns_provider_credentials":"token",)";
   struct Case {
     const char* what;
-    bool challenge;
-    String provider, credentials;
-    Int64 seconds;
+    Dns dns;
     std::string meta;
   };
   for (const Case& k : {
-           Case{"no challenge", false, String::Value("cloud"), String::Value("token"), Int64::Value(60),
-                R"("dns_challenge":false,)" + tail},
-           Case{"seconds null", true, String::Value("cloud"), String::Value("token"), Int64::Null(),
-                R"("dns_challenge":true,"dns_provider":"cloud","dns_provider_credentials":"token",)" + tail},
-           Case{"seconds unknown", true, String::Value("cloud"), String::Value("token"), Int64::Unknown(),
-                R"("dns_challenge":true,"dns_provider":"cloud","dns_provider_credentials":"token",)" + tail +
-                    R"(,"propagation_seconds":0)"},
-           Case{"seconds set", true, String::Value("cloud"), String::Value("token"), Int64::Value(120),
-                R"("dns_challenge":true,"dns_provider":"cloud","dns_provider_credentials":"token",)" + tail +
-                    R"(,"propagation_seconds":120)"},
-           Case{"provider unconfigured", true, String::Unknown(), String::Null(), Int64::Null(),
+           Case{"no challenge", {false, cloud, token, Int64::Value(60)}, R"("dns_challenge":false,)" + tail},
+           Case{"seconds null", {true, cloud, token, Int64::Null()}, dns + tail},
+           Case{"seconds unknown", {true, cloud, token, Int64::Unknown()}, dns + tail + R"(,"propagation_seconds":0)"},
+           Case{"seconds set", {true, cloud, token, Int64::Value(120)}, dns + tail + R"(,"propagation_seconds":120)"},
+           Case{"provider unconfigured", {true, String::Unknown(), String::Null(), Int64::Null()},
                 R"("dns_challenge":true,"dns_provider":"","dns_provider_credentials":"",)" + tail},
        }) {
-    CertificateLetsencrypt plan = Plan();
-    plan.DnsChallenge = Bool::Value(k.challenge);
-    plan.DnsProvider = k.provider;
-    plan.DnsProviderCredentials = k.credentials;
-    plan.PropagationSeconds = k.seconds;
+    const CertificateLetsencrypt plan = Plan(k.dns);
     fw::diag::Diagnostics diags;
     EXPECT_EQ(plan.ToCreateRequest(ctx, diags).MarshalJSON().first, head + k.meta + R"(},"provider":"letsencrypt"})")
         << k.what;
@@ -307,29 +305,23 @@ bool Fulfils(const V& applied, const V& planned) {
 // echoes it, or echoes less: the state holds every configured value and no
 // unknown one, as Terraform demands of an apply.
 TEST(CertificateLetsencryptWrite, AppliedStateFulfilsThePlan) {
+  const String cloud = String::Value("cloud"), token = String::Value("token");
   struct Case {
     const char* what;
-    bool challenge;
-    String provider, credentials;
-    Int64 seconds;
+    Dns dns;
     std::vector<std::string> omitted;  // meta members the server leaves out
   };
   for (const Case& k : {
-           Case{"defaults", false, String::Unknown(), String::Unknown(), Int64::Unknown(), {}},
-           Case{"a provider without the challenge", false, String::Value("cloud"), String::Value("token"),
-                Int64::Value(60), {}},
-           Case{"challenge", true, String::Value("cloud"), String::Value("token"), Int64::Value(60), {}},
-           Case{"challenge with unknowns", true, String::Unknown(), String::Unknown(), Int64::Unknown(), {}},
-           Case{"secrets not echoed", true, String::Value("cloud"), String::Value("token"), Int64::Value(60),
+           Case{"defaults", {}, {}},
+           Case{"a provider without the challenge", {false, cloud, token, Int64::Value(60)}, {}},
+           Case{"challenge", {true, cloud, token, Int64::Value(60)}, {}},
+           Case{"challenge with unknowns", {true, String::Unknown(), String::Unknown(), Int64::Unknown()}, {}},
+           Case{"secrets not echoed", {true, cloud, token, Int64::Value(60)},
                 {"dns_provider_credentials", "propagation_seconds"}},
-           Case{"settings not echoed", true, String::Value("cloud"), String::Value("token"), Int64::Null(),
+           Case{"settings not echoed", {true, cloud, token, Int64::Null()},
                 {"letsencrypt_email", "letsencrypt_agree", "dns_challenge", "dns_provider"}},
        }) {
-    CertificateLetsencrypt plan = Plan();
-    plan.DnsChallenge = Bool::Value(k.challenge);
-    plan.DnsProvider = k.provider;
-    plan.DnsProviderCredentials = k.credentials;
-    plan.PropagationSeconds = k.seconds;
+    const CertificateLetsencrypt plan = Plan(k.dns);
     fw::diag::Diagnostics diags;
     auto meta = plan.ToCreateRequest(ctx, diags).GetMeta().ToMap().first;
     for (const auto& name : k.omitted) meta.erase(name);

@@ -3,48 +3,30 @@
 // checked by their body, and the hooks that delay, record and shape them.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <future>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
+#include "testserver/openssl.h"
 #include "tests/testserver/harness.h"
 
 namespace {
 
 using nlohmann::json;
 using testsupport::LocalQuorvane;
-
-template <auto Free>
-struct Freer {
-  template <class T>
-  void operator()(T* p) const {
-    Free(p);
-  }
-};
+namespace ssl = testserver::ssl;
 
 // A new key and a certificate for it, signed by itself, as PEM texts.
 struct Pair {
   std::string certificate, key;
 };
 
-std::string PemOf(int (*write)(BIO*, void*), void* object) {
-  std::unique_ptr<BIO, Freer<BIO_free>> out(BIO_new(BIO_s_mem()));
-  write(out.get(), object);
-  char* data = nullptr;
-  const long n = BIO_get_mem_data(out.get(), &data);
-  return std::string(data, static_cast<size_t>(n));
-}
-
 Pair SelfSigned(const std::string& cn, const std::string& altNames = "", long days = 30) {
-  std::unique_ptr<EVP_PKEY, Freer<EVP_PKEY_free>> key(EVP_EC_gen("P-256"));
-  std::unique_ptr<X509, Freer<X509_free>> cert(X509_new());
+  const ssl::Key key(EVP_EC_gen("P-256"));
+  const ssl::Certificate cert(X509_new());
   X509_set_version(cert.get(), 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), 0);
@@ -54,15 +36,15 @@ Pair SelfSigned(const std::string& cn, const std::string& altNames = "", long da
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
   X509_set_issuer_name(cert.get(), name);
   if (!altNames.empty()) {
-    std::unique_ptr<X509_EXTENSION, Freer<X509_EXTENSION_free>> ext(
-        X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, altNames.c_str()));
+    const ssl::Extension ext(X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, altNames.c_str()));
     X509_add_ext(cert.get(), ext.get(), -1);
   }
   X509_sign(cert.get(), key.get(), EVP_sha256());
-  return Pair{PemOf([](BIO* b, void* x) { return PEM_write_bio_X509(b, static_cast<X509*>(x)); }, cert.get()),
-              PemOf([](BIO* b, void* k) {
-                return PEM_write_bio_PrivateKey(b, static_cast<EVP_PKEY*>(k), nullptr, nullptr, 0, nullptr, nullptr);
-              }, key.get())};
+  const ssl::Bio certificate = ssl::MemoryBio();
+  const ssl::Bio privateKey = ssl::MemoryBio();
+  PEM_write_bio_X509(certificate.get(), cert.get());
+  PEM_write_bio_PrivateKey(privateKey.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+  return Pair{ssl::Text(certificate.get()), ssl::Text(privateKey.get())};
 }
 
 // A client of the server with a valid token.
