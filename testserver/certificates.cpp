@@ -266,14 +266,6 @@ class Hooks {
   json creations_ = json::array();
 };
 
-std::optional<std::int64_t> IdOf(const httplib::Request& req) {
-  try {
-    return std::stoll(req.matches[1]);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 // The new certificate of a checked create body.
 json NewCertificate(json body) {
   const bool custom = body["provider"] == "other";
@@ -296,18 +288,7 @@ void AddCertificateRoutes(Server& server) {
   auto& http = server.Http();
   auto& store = server.Area("certificates");
 
-  // Runs `f` with the stored certificate of the path's id, or replies 404.
-  auto withCertificate = [&store](auto f) {
-    return [&store, f](const httplib::Request& req, httplib::Response& res) {
-      const auto id = IdOf(req);
-      const auto cert = id ? store.Get(*id) : std::nullopt;
-      if (!cert) {
-        Server::Fail(res, 404, "Not Found");
-        return;
-      }
-      f(*id, *cert, req, res);
-    };
-  };
+  auto withCertificate = [&store](auto f) { return WithStored(store, f); };
 
   http.Get(base, [&store, hooks](const httplib::Request&, httplib::Response& res) {
     json list = json::array();

@@ -122,6 +122,25 @@ class Server {
   std::vector<Fault> faults_;
 };
 
+// The handler of a path whose first match is an object's id: runs
+// f(id, object, req, res) with the object that `area` stores, or replies 404.
+template <class F>
+httplib::Server::Handler WithStored(Collection& area, F f) {
+  return [&area, f](const httplib::Request& req, httplib::Response& res) {
+    std::optional<std::int64_t> id;
+    try {
+      id = std::stoll(req.matches[1]);
+    } catch (const std::exception&) {
+    }
+    const auto object = id ? area.Get(*id) : std::nullopt;
+    if (!object) {
+      Server::Fail(res, 404, "Not Found");
+      return;
+    }
+    f(*id, *object, req, res);
+  };
+}
+
 // The routes of each area.
 void AddTokenRoutes(Server& server);
 void AddPublicRoutes(Server& server);
