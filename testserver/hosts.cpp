@@ -96,18 +96,7 @@ void AddHostRoutes(Server& server, HostKind kind) {
   const std::string one = base + R"(/(\d+))";
   auto& http = server.Http();
 
-  // Runs `f` with the stored host of the path's id, or replies 404.
-  auto withHost = [&server, shared](auto f) {
-    return [&server, shared, f](const httplib::Request& req, httplib::Response& res) {
-      const auto id = IdOf(req);
-      const auto host = id ? server.Area(shared->area).Get(*id) : std::nullopt;
-      if (!host) {
-        Server::Fail(res, 404, "Not Found");
-        return;
-      }
-      f(*id, *host, req, res);
-    };
-  };
+  auto withHost = [&server, shared](auto f) { return WithStored(server.Area(shared->area), f); };
 
   http.Get(base, [&server, shared](const httplib::Request& req, httplib::Response& res) {
     json list = json::array();

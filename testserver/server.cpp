@@ -98,7 +98,7 @@ json UserRecord(std::int64_t id, const Credentials& c, const std::string& now) {
 
 }  // namespace
 
-std::string Timestamp() { return FormatTime(std::chrono::system_clock::now()); }
+std::string Timestamp(std::chrono::system_clock::time_point t) { return FormatTime(t); }
 
 std::string NewToken() {
   static const char hex[] = "0123456789abcdef";
@@ -253,6 +253,7 @@ Server::Server(Options options) : options_(std::move(options)) {
   AddRedirectionHostRoutes(*this);
   AddStreamRoutes(*this);
   AddAccessListRoutes(*this);
+  AddCertificateRoutes(*this);
 }
 
 int Server::Bind() {

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -30,7 +31,7 @@ struct Options {
 };
 
 // The time as the server writes it: "2024-05-01T12:00:00.000Z".
-std::string Timestamp();
+std::string Timestamp(std::chrono::system_clock::time_point t = std::chrono::system_clock::now());
 // A fresh random token.
 std::string NewToken();
 
@@ -135,6 +136,25 @@ class Server {
   std::map<std::pair<std::string, int>, Fault> executing_;
 };
 
+// The handler of a path whose first match is an object's id: runs
+// f(id, object, req, res) with the object that `area` stores, or replies 404.
+template <class F>
+httplib::Server::Handler WithStored(Collection& area, F f) {
+  return [&area, f](const httplib::Request& req, httplib::Response& res) {
+    std::optional<std::int64_t> id;
+    try {
+      id = std::stoll(req.matches[1]);
+    } catch (const std::exception&) {
+    }
+    const auto object = id ? area.Get(*id) : std::nullopt;
+    if (!object) {
+      Server::Fail(res, 404, "Not Found");
+      return;
+    }
+    f(*id, *object, req, res);
+  };
+}
+
 // The routes of each area.
 void AddTokenRoutes(Server& server);
 void AddPublicRoutes(Server& server);
@@ -143,5 +163,6 @@ void AddDeadHostRoutes(Server& server);
 void AddRedirectionHostRoutes(Server& server);
 void AddStreamRoutes(Server& server);
 void AddAccessListRoutes(Server& server);
+void AddCertificateRoutes(Server& server);
 
 }  // namespace testserver

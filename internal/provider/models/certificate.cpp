@@ -1,0 +1,121 @@
+#include "internal/provider/models/certificate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+namespace internal::provider::models {
+
+namespace {
+
+using fw::types::Bool;
+using fw::types::Int64;
+using fw::types::String;
+using Reply = quorvane::GetCertificates200ResponseInner;
+
+// What a reply's meta member that may be left out gives: the held value
+// when it is known, else null.
+template <class V>
+V Kept(const V& held) {
+  return held.IsNull() || held.IsUnknown() ? V::Null() : held;
+}
+
+// A meta setting: as sent when the meta carries it, else Kept.
+template <class V, class T>
+V Setting(const std::pair<const T*, bool>& sent, const V& held) {
+  return sent.second ? V::Value(*sent.first) : Kept(held);
+}
+
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Whether two texts hold the same characters apart from white space.
+bool SameText(std::string_view a, std::string_view b) {
+  auto ai = a.begin();
+  auto bi = b.begin();
+  for (;;) {
+    ai = std::find_if_not(ai, a.end(), IsSpace);
+    bi = std::find_if_not(bi, b.end(), IsSpace);
+    if (ai == a.end() || bi == b.end()) return ai == a.end() && bi == b.end();
+    if (*ai++ != *bi++) return false;
+  }
+}
+
+// An uploaded text as the reply's meta gives it back: one that is left out,
+// empty, or the held text reformatted keeps the held text (Kept); another
+// one is taken as sent.
+String UploadedText(const std::pair<const std::string*, bool>& sent, const String& held) {
+  const bool lacking = !sent.second || std::all_of(sent.first->begin(), sent.first->end(), IsSpace);
+  const bool known = !held.IsNull() && !held.IsUnknown();
+  if (lacking || (known && SameText(held.ValueString(), *sent.first))) return Kept(held);
+  return String::Value(*sent.first);
+}
+
+// The attributes that every certificate record takes from the reply as sent.
+template <class R>
+void WriteShared(R& record, const fw::Context& ctx, const Reply* reply, fw::diag::Diagnostics& diags) {
+  record.Id = Int64::Value(GetId(reply));
+  record.CreatedOn = String::Value(GetCreatedOn(reply));
+  record.ModifiedOn = String::Value(GetModifiedOn(reply));
+  record.OwnerUserId = Int64::Value(GetOwnerUserId(reply));
+  record.ExpiresOn = String::Value(GetExpiresOn(reply));
+  record.DomainNames = Take(SetDomainNamesFrom(ctx, GetDomainNames(reply)), diags);
+}
+
+}  // namespace
+
+void Certificate::Write(const fw::Context& ctx, const Reply* reply, fw::diag::Diagnostics& diags) {
+  WriteShared(*this, ctx, reply, diags);
+  Provider = String::Value(GetProvider(reply));
+  NiceName = String::Value(GetNiceName(reply));
+  Meta = Take(MapMetaFrom(ctx, GetMeta(reply).ToMap().first), diags);
+}
+
+void CertificateCustom::Write(const fw::Context& ctx, const Reply* reply, fw::diag::Diagnostics& diags) {
+  WriteShared(*this, ctx, reply, diags);
+  Name = String::Value(GetNiceName(reply));
+  const auto meta = GetMeta(reply);
+  Certificate = UploadedText(meta.GetCertificateOk(), Certificate);
+  CertificateKey = UploadedText(meta.GetCertificateKeyOk(), CertificateKey);
+}
+
+quorvane::CreateCertificateRequest CertificateCustom::ToCreateRequest(const fw::Context&,
+                                                                      fw::diag::Diagnostics&) const {
+  auto body = quorvane::NewCreateCertificateRequest("other");
+  body->SetNiceName(Name.ValueString());
+  return std::move(*body);
+}
+
+void CertificateLetsencrypt::Write(const fw::Context& ctx, const Reply* reply, fw::diag::Diagnostics& diags) {
+  WriteShared(*this, ctx, reply, diags);
+  const auto meta = GetMeta(reply);
+  LetsencryptEmail = Setting(meta.GetLetsencryptEmailOk(), LetsencryptEmail);
+  LetsencryptAgree = Setting(meta.GetLetsencryptAgreeOk(), LetsencryptAgree);
+  DnsChallenge = Setting(meta.GetDnsChallengeOk(), DnsChallenge);
+  DnsProvider = Setting(meta.GetDnsProviderOk(), DnsProvider);
+  DnsProviderCredentials = Setting(meta.GetDnsProviderCredentialsOk(), DnsProviderCredentials);
+  PropagationSeconds = Setting(meta.GetPropagationSecondsOk(), PropagationSeconds);
+}
+
+quorvane::CreateCertificateRequest CertificateLetsencrypt::ToCreateRequest(const fw::Context& ctx,
+                                                                           fw::diag::Diagnostics& diags) const {
+  auto body = quorvane::NewCreateCertificateRequest("letsencrypt");
+  body->SetDomainNames(Take(DomainNameElementsAs(ctx, DomainNames), diags));
+  quorvane::GetCertificates200ResponseInnerMeta meta;
+  meta.SetLetsencryptEmail(LetsencryptEmail.ValueString());
+  meta.SetLetsencryptAgree(LetsencryptAgree.ValueBool());
+  meta.SetDnsChallenge(DnsChallenge.ValueBool());
+  if (DnsChallenge.ValueBool()) {
+    meta.SetDnsProvider(DnsProvider.ValueString());
+    meta.SetDnsProviderCredentials(DnsProviderCredentials.ValueString());
+    if (!PropagationSeconds.IsNull()) meta.SetPropagationSeconds(PropagationSeconds.ValueInt64());
+  }
+  body->SetMeta(std::move(meta));
+  return std::move(*body);
+}
+
+void Certificates::Write(const fw::Context& ctx, const std::vector<Reply>& reply, fw::diag::Diagnostics& diags) {
+  Items = Take(SetOfWritten<Certificate>(ctx, &reply), diags);
+}
+
+}  // namespace internal::provider::models
