@@ -64,7 +64,10 @@ std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context& 
 // as strings, booleans or integers.
 std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context& ctx, const quorvane::Map& meta);
 
-// An absent list gives a null set, any other a known set of its names.
+// An absent list of texts gives a null set, any other a known set of them.
+std::pair<fw::types::Set, fw::diag::Diagnostics> SetOfStringsFrom(const fw::Context& ctx,
+                                                                  const std::optional<std::vector<std::string>>& texts);
+// The domain names of a reply, as SetOfStringsFrom gives them.
 std::pair<fw::types::Set, fw::diag::Diagnostics> SetDomainNamesFrom(const fw::Context& ctx,
                                                                     const std::optional<std::vector<std::string>>& names);
 // The names of a set, as ElementsOf gives them.
