@@ -1,6 +1,6 @@
 #include "testserver/hosts.h"
 
-#include <sstream>
+#include <algorithm>
 
 namespace testserver {
 
@@ -34,23 +34,13 @@ std::optional<std::string> Problem(const HostKind& kind, const json& body, bool 
   return kind.check ? kind.check(body) : std::nullopt;
 }
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
-  return parts;
-}
-
 // The host with the expansions that the request's `expand` names; none (and
 // a 400 reply) when it names one the kind does not have.
 std::optional<json> Expanded(Server& server, const HostKind& kind, json host, const httplib::Request& req,
                              httplib::Response& res) {
-  if (!req.has_param("expand")) return host;
-  for (const std::string& name : SplitCommas(req.get_param_value("expand"))) {
-    if (std::find(kind.expansions.begin(), kind.expansions.end(), name) == kind.expansions.end()) {
-      Server::Fail(res, 400, "unknown expansion \"" + name + "\"");
-      return std::nullopt;
-    }
+  const auto names = Server::Expansions(req, res, kind.expansions);
+  if (!names) return std::nullopt;
+  for (const std::string& name : *names) {
     if (name == "owner") {
       host["owner"] = server.User(host["owner_user_id"].get<std::int64_t>()).value_or(json());
     } else {
@@ -65,14 +55,6 @@ std::optional<json> Expanded(Server& server, const HostKind& kind, json host, co
   return host;
 }
 
-std::optional<std::int64_t> IdOf(const httplib::Request& req) {
-  try {
-    return std::stoll(req.matches[1]);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 void AddHostRoutes(Server& server, HostKind kind) {
@@ -84,7 +66,7 @@ void AddHostRoutes(Server& server, HostKind kind) {
   // Runs `f` with the stored host of the path's id, or replies 404.
   auto withHost = [&server, shared](auto f) {
     return [&server, shared, f](const httplib::Request& req, httplib::Response& res) {
-      const auto id = IdOf(req);
+      const auto id = Server::PathId(req);
       const auto host = id ? server.Area(shared->area).Get(*id) : std::nullopt;
       if (!host) {
         Server::Fail(res, 404, "Not Found");
