@@ -203,6 +203,7 @@ Server::Server(Options options) : options_(std::move(options)) {
   AddProxyHostRoutes(*this);
   AddDeadHostRoutes(*this);
   AddUserRoutes(*this);
+  AddSettingRoutes(*this);
 }
 
 int Server::Bind() {

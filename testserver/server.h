@@ -136,5 +136,6 @@ void AddPublicRoutes(Server& server);
 void AddProxyHostRoutes(Server& server);
 void AddDeadHostRoutes(Server& server);
 void AddUserRoutes(Server& server);
+void AddSettingRoutes(Server& server);
 
 }  // namespace testserver

@@ -1,4 +1,4 @@
-// The test server's users as the provider's client sees them.
+// The test server's users and settings as the provider's client sees them.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -114,6 +114,92 @@ TEST(TestServerUsers, OneUserByIdOrAsMe) {
   const Reply owned = api.Call("GET", "/api/nginx/proxy-hosts/" + host.body["id"].dump() + "?expand=owner");
   EXPECT_EQ(owned.body["owner"]["id"], 1);
   EXPECT_FALSE(owned.body["owner"].contains("permissions"));
+}
+
+TEST(TestServerSettings, ListsTheDefaultSiteAmongOthers) {
+  LocalQuorvane server;
+  Api api(server);
+  const Reply list = api.Call("GET", "/api/settings");
+  ASSERT_EQ(list.status, 200);
+  ASSERT_GT(list.body.size(), 1U);
+  size_t defaults = 0;
+  for (const json& setting : list.body) {
+    for (const char* member : {"id", "name", "description"}) EXPECT_TRUE(setting[member].is_string()) << setting;
+    EXPECT_TRUE(setting["meta"].is_object()) << setting;
+    EXPECT_FALSE(setting["value"].is_null() || setting["value"].is_boolean() || setting["value"] == json::object());
+    if (setting["id"] != "default-site") continue;
+    ++defaults;
+    EXPECT_EQ(setting["value"], "congratulations");
+    EXPECT_EQ(setting["meta"], json::parse(R"({"redirect": "", "html": ""})"));
+    EXPECT_EQ(api.Call("GET", "/api/settings/default-site").body, setting);
+  }
+  EXPECT_EQ(defaults, 1U);
+  EXPECT_EQ(api.Call("GET", "/api/settings/nothing").status, 404);
+}
+
+TEST(TestServerSettings, UpdatesCheckTheBody) {
+  LocalQuorvane server;
+  Api api(server);
+  const json before = api.Call("GET", "/api/settings/default-site").body;
+  struct Case {
+    std::string path;
+    json body;
+    int status;
+  };
+  for (const Case& k : {
+           Case{"/api/settings/default-site", "not json", 400},
+           Case{"/api/settings/default-site", json::array(), 400},
+           Case{"/api/settings/default-site", {{"value", "404"}, {"name", "x"}}, 400},
+           Case{"/api/settings/default-site", {{"value", 404}}, 400},
+           Case{"/api/settings/default-site", {{"value", "elsewhere"}}, 400},
+           Case{"/api/settings/default-site", {{"meta", "x"}}, 400},
+           Case{"/api/settings/default-site", {{"meta", {{"redirect", nullptr}}}}, 400},
+           Case{"/api/settings/default-site", {{"meta", {{"colour", "red"}}}}, 400},
+           Case{"/api/settings/log-retention-days", {{"value", 7}}, 400},
+           Case{"/api/settings/nothing", {{"value", "404"}}, 404},
+       }) {
+    EXPECT_EQ(api.Call("PUT", k.path, k.body).status, k.status) << k.path << " " << k.body;
+  }
+  EXPECT_EQ(api.Call("GET", "/api/settings/default-site").body, before);
+
+  const Reply updated = api.Call(
+      "PUT", "/api/settings/default-site",
+      {{"value", "redirect"}, {"meta", {{"redirect", "https://example.com"}, {"html", "<p>&</p>"}}}});
+  ASSERT_EQ(updated.status, 200);
+  json want = before;
+  want["value"] = "redirect";
+  want["meta"] = {{"redirect", "https://example.com"}, {"html", "<p>&</p>"}};
+  EXPECT_EQ(updated.body, want);
+  EXPECT_EQ(api.Call("GET", "/api/settings/default-site").body, want);
+
+  // Meta members that the body leaves out stay as they were.
+  want["value"] = "html";
+  want["meta"]["html"] = "";
+  EXPECT_EQ(api.Call("PUT", "/api/settings/default-site", {{"value", "html"}, {"meta", {{"html", ""}}}}).body, want);
+  EXPECT_EQ(api.Call("PUT", "/api/settings/log-retention-days", {{"value", "14"}}).body["value"], "14");
+}
+
+TEST(TestServerSettings, TestsPlantMembersAsTheyAreOrRemoveASetting) {
+  LocalQuorvane server;
+  Api api(server);
+  Reply planted = api.Call("PUT", "/__test/settings/default-site", {{"value", 404}, {"meta", {{"redirect", "x"}, {"html", nullptr}}}});
+  ASSERT_EQ(planted.status, 200);
+  const json site = api.Call("GET", "/api/settings/default-site").body;
+  EXPECT_EQ(site["value"], 404);
+  EXPECT_TRUE(site["meta"].contains("html"));
+  EXPECT_TRUE(site["meta"]["html"].is_null());
+  EXPECT_EQ(site["name"], "Default Site");
+
+  EXPECT_EQ(api.Call("DELETE", "/__test/settings/default-site").body, true);
+  EXPECT_EQ(api.Call("DELETE", "/__test/settings/default-site").body, false);
+  for (const json& setting : api.Call("GET", "/api/settings").body) EXPECT_NE(setting["id"], "default-site");
+  EXPECT_EQ(api.Call("GET", "/api/settings/default-site").status, 404);
+  EXPECT_EQ(api.Call("PUT", "/api/settings/default-site", {{"value", "404"}}).status, 404);
+
+  // A planted setting that did not exist is listed with its id.
+  planted = api.Call("PUT", "/__test/settings/default-site", {{"name", "n"}, {"description", "d"}, {"value", "444"}, {"meta", json::object()}});
+  EXPECT_EQ(planted.body["id"], "default-site");
+  EXPECT_EQ(api.Call("GET", "/api/settings").body.back(), planted.body);
 }
 
 }  // namespace
