@@ -204,6 +204,7 @@ Server::Server(Options options) : options_(std::move(options)) {
   AddDeadHostRoutes(*this);
   AddUserRoutes(*this);
   AddSettingRoutes(*this);
+  AddReportRoutes(*this);
 }
 
 int Server::Bind() {
@@ -221,7 +222,8 @@ void Server::Stop() { http_.stop(); }
 
 std::optional<json> Server::Authenticate(const std::string& email, const std::string& secret) const {
   for (size_t i = 0; i < options_.users.size(); ++i) {
-    if (options_.users[i].email == email && options_.users[i].secret == secret) return User(static_cast<std::int64_t>(i + 1));
+    const Credentials& c = options_.users[i];
+    if (c.email == email && c.secret == secret) return User(static_cast<std::int64_t>(i + 1));
   }
   return std::nullopt;
 }

@@ -137,5 +137,6 @@ void AddProxyHostRoutes(Server& server);
 void AddDeadHostRoutes(Server& server);
 void AddUserRoutes(Server& server);
 void AddSettingRoutes(Server& server);
+void AddReportRoutes(Server& server);
 
 }  // namespace testserver

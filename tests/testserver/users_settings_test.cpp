@@ -1,4 +1,5 @@
-// The test server's users and settings as the provider's client sees them.
+// The test server's users, settings and host report as the provider's
+// client sees them.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -182,7 +183,8 @@ TEST(TestServerSettings, UpdatesCheckTheBody) {
 TEST(TestServerSettings, TestsPlantMembersAsTheyAreOrRemoveASetting) {
   LocalQuorvane server;
   Api api(server);
-  Reply planted = api.Call("PUT", "/__test/settings/default-site", {{"value", 404}, {"meta", {{"redirect", "x"}, {"html", nullptr}}}});
+  Reply planted =
+      api.Call("PUT", "/__test/settings/default-site", {{"value", 404}, {"meta", {{"redirect", "x"}, {"html", nullptr}}}});
   ASSERT_EQ(planted.status, 200);
   const json site = api.Call("GET", "/api/settings/default-site").body;
   EXPECT_EQ(site["value"], 404);
@@ -197,9 +199,24 @@ TEST(TestServerSettings, TestsPlantMembersAsTheyAreOrRemoveASetting) {
   EXPECT_EQ(api.Call("PUT", "/api/settings/default-site", {{"value", "404"}}).status, 404);
 
   // A planted setting that did not exist is listed with its id.
-  planted = api.Call("PUT", "/__test/settings/default-site", {{"name", "n"}, {"description", "d"}, {"value", "444"}, {"meta", json::object()}});
+  planted = api.Call("PUT", "/__test/settings/default-site",
+                     {{"name", "n"}, {"description", "d"}, {"value", "444"}, {"meta", json::object()}});
   EXPECT_EQ(planted.body["id"], "default-site");
   EXPECT_EQ(api.Call("GET", "/api/settings").body.back(), planted.body);
+}
+
+TEST(TestServerReports, CountsTheHostsOfEachKind) {
+  LocalQuorvane server;
+  Api api(server);
+  EXPECT_EQ(api.Call("GET", "/api/reports/hosts").body,
+            json::parse(R"({"proxy": 0, "redirection": 0, "stream": 0, "dead": 0})"));
+  const json proxy{
+      {"domain_names", {"a.example"}}, {"forward_scheme", "http"}, {"forward_host", "b"}, {"forward_port", 80}};
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(api.Call("POST", "/api/nginx/proxy-hosts", proxy).status, 201);
+  ASSERT_EQ(api.Call("POST", "/api/nginx/dead-hosts", {{"domain_names", {"c.example"}}}).status, 201);
+  ASSERT_EQ(api.Call("DELETE", "/api/nginx/proxy-hosts/1").body, true);
+  EXPECT_EQ(api.Call("GET", "/api/reports/hosts").body,
+            json::parse(R"({"proxy": 1, "redirection": 0, "stream": 0, "dead": 1})"));
 }
 
 }  // namespace
