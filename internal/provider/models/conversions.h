@@ -43,6 +43,17 @@ std::pair<fw::types::Set, fw::diag::Diagnostics> SetOfWritten(const fw::Context&
   return {std::move(set), std::move(diags)};
 }
 
+// An object of a Record: a zero record filled by its Write from one reply
+// item.
+template <class Record, class Item>
+std::pair<fw::types::Object, fw::diag::Diagnostics> ObjectOfWritten(const fw::Context& ctx, const Item& item) {
+  fw::diag::Diagnostics diags;
+  Record record;
+  record.Write(ctx, &item, diags);
+  auto object = Take(fw::types::ObjectValueFrom(ctx, Record::GetType(), record), diags);
+  return {std::move(object), std::move(diags)};
+}
+
 // The elements of a set in its order: none for a null set; none and an error
 // for an unknown one.
 template <class T>

@@ -68,11 +68,7 @@ quorvane::UpdateSettingRequest SettingDefaultSite::ToRequest(const fw::Context&,
 
 std::pair<fw::types::Object, fw::diag::Diagnostics> ObjectSettingDefaultSiteFrom(
     const fw::Context& ctx, const quorvane::GetSettings200ResponseInner& setting) {
-  fw::diag::Diagnostics diags;
-  SettingDefaultSite site;
-  site.Write(ctx, &setting, diags);
-  auto object = Take(fw::types::ObjectValueFrom(ctx, SettingDefaultSite::GetType(), site), diags);
-  return {std::move(object), std::move(diags)};
+  return ObjectOfWritten<SettingDefaultSite>(ctx, setting);
 }
 
 std::pair<SettingDefaultSite, fw::diag::Diagnostics> SettingDefaultSiteAs(const fw::Context& ctx,

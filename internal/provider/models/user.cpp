@@ -24,11 +24,7 @@ void UserPermissions::Write(const fw::Context&,
 
 std::pair<fw::types::Object, fw::diag::Diagnostics> ObjectUserPermissionsFrom(
     const fw::Context& ctx, const quorvane::GetAccessLists200ResponseInnerOwnerPermissions& permissions) {
-  fw::diag::Diagnostics diags;
-  UserPermissions record;
-  record.Write(ctx, &permissions, diags);
-  auto object = Take(fw::types::ObjectValueFrom(ctx, UserPermissions::GetType(), record), diags);
-  return {std::move(object), std::move(diags)};
+  return ObjectOfWritten<UserPermissions>(ctx, permissions);
 }
 
 void User::Write(const fw::Context& ctx, const quorvane::GetAccessLists200ResponseInnerOwner* user,
