@@ -146,7 +146,7 @@ void AddAccessListRoutes(Server& server) {
   // replies 404.
   auto withList = [&server, lists](auto f) {
     return [&server, lists, f](const httplib::Request& req, httplib::Response& res) {
-      const auto id = IdOf(req);
+      const auto id = Server::PathId(req);
       std::lock_guard lock(lists->mu);
       auto list = id ? server.Area(kArea).Get(*id) : std::nullopt;
       if (!list) {
@@ -158,7 +158,7 @@ void AddAccessListRoutes(Server& server) {
   };
 
   http.Get(kPath, [&server, lists, expansions](const httplib::Request& req, httplib::Response& res) {
-    const auto names = Expansions(req, expansions, res);
+    const auto names = Server::Expansions(req, res, expansions);
     if (!names) return;
     std::lock_guard lock(lists->mu);
     json out = json::array();
@@ -186,7 +186,7 @@ void AddAccessListRoutes(Server& server) {
 
   http.Get(one, withList([&server, lists, expansions](std::int64_t, json list, const httplib::Request& req,
                                                        httplib::Response& res) {
-             const auto names = Expansions(req, expansions, res);
+             const auto names = Server::Expansions(req, res, expansions);
              if (names) Server::Reply(res, 200, Shown(server, *lists, std::move(list), *names));
            }));
 

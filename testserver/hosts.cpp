@@ -1,6 +1,6 @@
 #include "testserver/hosts.h"
 
-#include <sstream>
+#include <algorithm>
 
 namespace testserver {
 
@@ -24,18 +24,11 @@ std::optional<std::string> Problem(const HostKind& kind, const json& body, bool 
   return kind.check ? kind.check(body) : std::nullopt;
 }
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
-  return parts;
-}
-
 // The host with the expansions that the request's `expand` names; none (and
 // a 400 reply) when it names one the kind does not have.
 std::optional<json> Expanded(Server& server, const HostKind& kind, json host, const httplib::Request& req,
                              httplib::Response& res) {
-  const auto names = Expansions(req, kind.expansions, res);
+  const auto names = Server::Expansions(req, res, kind.expansions);
   if (!names) return std::nullopt;
   for (const std::string& name : *names) {
     if (name == "owner") {
@@ -67,27 +60,6 @@ std::optional<std::string> MembersProblem(const std::vector<HostMember>& members
     }
   }
   return std::nullopt;
-}
-
-std::optional<std::vector<std::string>> Expansions(const httplib::Request& req, const std::vector<std::string>& allowed,
-                                                   httplib::Response& res) {
-  if (!req.has_param("expand")) return std::vector<std::string>{};
-  const auto names = SplitCommas(req.get_param_value("expand"));
-  for (const std::string& name : names) {
-    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
-      Server::Fail(res, 400, "unknown expansion \"" + name + "\"");
-      return std::nullopt;
-    }
-  }
-  return names;
-}
-
-std::optional<std::int64_t> IdOf(const httplib::Request& req) {
-  try {
-    return std::stoll(req.matches[1]);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
 }
 
 void AddHostRoutes(Server& server, HostKind kind) {

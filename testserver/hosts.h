@@ -40,11 +40,5 @@ void AddHostRoutes(Server& server, HostKind kind);
 // The problem of a body object's members: one the list lacks, one of the
 // wrong kind or, on create, a required one missing; none when all is well.
 std::optional<std::string> MembersProblem(const std::vector<HostMember>& members, const json& body, bool create);
-// The names that the request's `expand` query lists; none, and a 400 reply,
-// when it names one outside `allowed`.
-std::optional<std::vector<std::string>> Expansions(const httplib::Request& req, const std::vector<std::string>& allowed,
-                                                   httplib::Response& res);
-// The id that a route's pattern "/(\d+)" matched; none when out of range.
-std::optional<std::int64_t> IdOf(const httplib::Request& req);
 
 }  // namespace testserver

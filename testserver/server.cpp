@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <random>
+#include <sstream>
 
 namespace testserver {
 
@@ -159,6 +160,13 @@ Server::Server(Options options) : options_(std::move(options)) {
   for (size_t i = 0; i < options_.users.size(); ++i) {
     users_.push_back(UserRecord(static_cast<std::int64_t>(i + 1), options_.users[i], now));
   }
+  // A disabled user without credentials, so that there is always a user
+  // besides the caller.
+  json viewer = UserRecord(static_cast<std::int64_t>(users_.size() + 1), Credentials{"viewer@example.com", ""}, now);
+  viewer["is_disabled"] = true;
+  viewer["roles"] = json::array();
+  for (auto& [area, level] : viewer["permissions"].items()) level = area == "visibility" ? "user" : "view";
+  users_.push_back(std::move(viewer));
   http_.new_task_queue = [this] { return new CountingQueue(connections_, 64); };
   http_.set_keep_alive_max_count(1000000);
   http_.set_keep_alive_timeout(60);
@@ -254,6 +262,9 @@ Server::Server(Options options) : options_(std::move(options)) {
   AddStreamRoutes(*this);
   AddAccessListRoutes(*this);
   AddCertificateRoutes(*this);
+  AddUserRoutes(*this);
+  AddSettingRoutes(*this);
+  AddReportRoutes(*this);
 }
 
 int Server::Bind() {
@@ -270,15 +281,24 @@ void Server::Listen() { http_.listen_after_bind(); }
 void Server::Stop() { http_.stop(); }
 
 std::optional<json> Server::Authenticate(const std::string& email, const std::string& secret) const {
-  for (size_t i = 0; i < users_.size(); ++i) {
-    if (options_.users[i].email == email && options_.users[i].secret == secret) return users_[i];
+  for (size_t i = 0; i < options_.users.size(); ++i) {
+    const Credentials& c = options_.users[i];
+    if (c.email == email && c.secret == secret) return User(static_cast<std::int64_t>(i + 1));
   }
   return std::nullopt;
 }
 
-std::optional<json> Server::User(std::int64_t id) const {
+std::optional<json> Server::User(std::int64_t id, bool withPermissions) const {
   if (id < 1 || static_cast<size_t>(id) > users_.size()) return std::nullopt;
-  return users_[static_cast<size_t>(id - 1)];
+  json user = users_[static_cast<size_t>(id - 1)];
+  if (!withPermissions) user.erase("permissions");
+  return user;
+}
+
+std::vector<json> Server::Users(bool withPermissions) const {
+  std::vector<json> out;
+  for (size_t i = 0; i < users_.size(); ++i) out.push_back(*User(static_cast<std::int64_t>(i + 1), withPermissions));
+  return out;
 }
 
 Collection& Server::Area(const std::string& name) {
@@ -366,6 +386,29 @@ std::optional<json> Server::Body(const httplib::Request& req, httplib::Response&
     return std::nullopt;
   }
   return body;
+}
+
+std::optional<std::vector<std::string>> Server::Expansions(const httplib::Request& req, httplib::Response& res,
+                                                           const std::vector<std::string>& allowed) {
+  std::vector<std::string> names;
+  if (!req.has_param("expand")) return names;
+  std::stringstream in(req.get_param_value("expand"));
+  for (std::string name; std::getline(in, name, ',');) {
+    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+      Fail(res, 400, "unknown expansion \"" + name + "\"");
+      return std::nullopt;
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::optional<std::int64_t> Server::PathId(const httplib::Request& req) {
+  try {
+    return std::stoll(req.matches[1]);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace testserver

@@ -74,8 +74,10 @@ class Server {
 
   // The user record of an email and secret; none when they do not match.
   [[nodiscard]] std::optional<json> Authenticate(const std::string& email, const std::string& secret) const;
-  // The user record of an id.
-  [[nodiscard]] std::optional<json> User(std::int64_t id) const;
+  // The user record of an id, with its permissions only when asked for.
+  [[nodiscard]] std::optional<json> User(std::int64_t id, bool withPermissions = false) const;
+  // Every user record in id order, likewise.
+  [[nodiscard]] std::vector<json> Users(bool withPermissions = false) const;
   // The objects of one area ("proxy-hosts", "certificates", ...), made on
   // first use; areas read each other's objects for the expansions.
   Collection& Area(const std::string& name);
@@ -90,6 +92,12 @@ class Server {
   static void Fail(httplib::Response& res, int status, const std::string& message);
   // The request body as JSON; replies 400 and gives none when it is not.
   static std::optional<json> Body(const httplib::Request& req, httplib::Response& res);
+  // The names in the request's `expand` query; replies 400 and gives none
+  // when one is not among `allowed`.
+  static std::optional<std::vector<std::string>> Expansions(const httplib::Request& req, httplib::Response& res,
+                                                            const std::vector<std::string>& allowed);
+  // The id that the route's first group matched; none when out of range.
+  static std::optional<std::int64_t> PathId(const httplib::Request& req);
 
  private:
   struct Session {
@@ -99,6 +107,7 @@ class Server {
 
   Options options_;
   HttpServer http_;
+  // The users of options_.users, in order, then one who cannot log in.
   std::vector<json> users_;
   mutable std::mutex mu_;
   std::map<std::string, Session> sessions_;
@@ -141,11 +150,7 @@ class Server {
 template <class F>
 httplib::Server::Handler WithStored(Collection& area, F f) {
   return [&area, f](const httplib::Request& req, httplib::Response& res) {
-    std::optional<std::int64_t> id;
-    try {
-      id = std::stoll(req.matches[1]);
-    } catch (const std::exception&) {
-    }
+    const auto id = Server::PathId(req);
     const auto object = id ? area.Get(*id) : std::nullopt;
     if (!object) {
       Server::Fail(res, 404, "Not Found");
@@ -164,5 +169,8 @@ void AddRedirectionHostRoutes(Server& server);
 void AddStreamRoutes(Server& server);
 void AddAccessListRoutes(Server& server);
 void AddCertificateRoutes(Server& server);
+void AddUserRoutes(Server& server);
+void AddSettingRoutes(Server& server);
+void AddReportRoutes(Server& server);
 
 }  // namespace testserver

@@ -63,10 +63,15 @@ std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context&,
   return MetaMap(std::move(elements));
 }
 
+std::pair<fw::types::Set, fw::diag::Diagnostics> SetOfStringsFrom(const fw::Context& ctx,
+                                                                  const std::optional<std::vector<std::string>>& texts) {
+  if (!texts) return {fw::types::Set::Null(fw::types::StringType()), {}};
+  return fw::types::SetValueFrom(ctx, fw::types::StringType(), *texts);
+}
+
 std::pair<fw::types::Set, fw::diag::Diagnostics> SetDomainNamesFrom(
     const fw::Context& ctx, const std::optional<std::vector<std::string>>& names) {
-  if (!names) return {fw::types::Set::Null(fw::types::StringType()), {}};
-  return fw::types::SetValueFrom(ctx, fw::types::StringType(), *names);
+  return SetOfStringsFrom(ctx, names);
 }
 
 std::pair<std::vector<std::string>, fw::diag::Diagnostics> DomainNameElementsAs(const fw::Context& ctx,

@@ -46,6 +46,17 @@ std::pair<fw::types::Set, fw::diag::Diagnostics> SetOfWritten(const fw::Context&
   return {std::move(set), std::move(diags)};
 }
 
+// An object of a Record: a zero record filled by its Write from one reply
+// item.
+template <class Record, class Item>
+std::pair<fw::types::Object, fw::diag::Diagnostics> ObjectOfWritten(const fw::Context& ctx, const Item& item) {
+  fw::diag::Diagnostics diags;
+  Record record;
+  record.Write(ctx, &item, diags);
+  auto object = Take(fw::types::ObjectValueFrom(ctx, Record::GetType(), record), diags);
+  return {std::move(object), std::move(diags)};
+}
+
 // The name of a list data source's one attribute, as a template argument.
 template <size_t N>
 struct AttributeName {
@@ -100,7 +111,10 @@ std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context& 
 // as strings, booleans or integers.
 std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context& ctx, const quorvane::Map& meta);
 
-// An absent list gives a null set, any other a known set of its names.
+// An absent list of texts gives a null set, any other a known set of them.
+std::pair<fw::types::Set, fw::diag::Diagnostics> SetOfStringsFrom(const fw::Context& ctx,
+                                                                  const std::optional<std::vector<std::string>>& texts);
+// The domain names of a reply, as SetOfStringsFrom gives them.
 std::pair<fw::types::Set, fw::diag::Diagnostics> SetDomainNamesFrom(const fw::Context& ctx,
                                                                     const std::optional<std::vector<std::string>>& names);
 // The names of a set, as ElementsOf gives them.

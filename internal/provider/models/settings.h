@@ -1,0 +1,60 @@
+// The state of the settings resource and data source: the server's default
+// site, picked out of its list of settings.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "internal/provider/models/conversions.h"
+#include "quorvane/model_get_settings_200_response_inner.h"
+#include "quorvane/model_update_setting_request.h"
+
+namespace internal::provider::models {
+
+struct SettingDefaultSite {
+  fw::types::String Page;
+  fw::types::String Redirect;
+  fw::types::String Html;
+
+  static auto Attributes() {
+    return fw::Fields(fw::Field("page", &SettingDefaultSite::Page), fw::Field("redirect", &SettingDefaultSite::Redirect),
+                      fw::Field("html", &SettingDefaultSite::Html));
+  }
+  static platform::values::Type GetType() { return fw::ObjectTypeOf<SettingDefaultSite>(); }
+
+  // Fills the three attributes from the setting; without one all are null.
+  // `page` is the text of a string or number value, null for other shapes;
+  // `redirect` and `html` are the texts of those meta members, null when a
+  // member is missing or JSON null.
+  void Write(const fw::Context& ctx, const quorvane::GetSettings200ResponseInner* setting, fw::diag::Diagnostics& diags);
+  // The update body: value the page, meta the redirect and html; each always
+  // set, a null or unknown attribute as "".
+  [[nodiscard]] quorvane::UpdateSettingRequest ToRequest(const fw::Context& ctx, fw::diag::Diagnostics& diags) const;
+};
+
+// The `default_site` object of a setting.
+std::pair<fw::types::Object, fw::diag::Diagnostics> ObjectSettingDefaultSiteFrom(
+    const fw::Context& ctx, const quorvane::GetSettings200ResponseInner& setting);
+// The record of a `default_site` object; a null or unknown object gives an
+// error and three nulls.
+std::pair<SettingDefaultSite, fw::diag::Diagnostics> SettingDefaultSiteAs(const fw::Context& ctx,
+                                                                          const fw::types::Object& object);
+
+// The id of the one setting that the provider manages.
+inline constexpr std::string_view kDefaultSiteId = "default-site";
+
+struct Settings {
+  fw::types::Object DefaultSite;
+
+  static auto Attributes() {
+    return fw::Fields(fw::Field("default_site", &Settings::DefaultSite, SettingDefaultSite::GetType()));
+  }
+
+  // `default_site` from the last setting of the list with the default
+  // site's id. Without one it keeps what it held, except that what was not
+  // known yet becomes null: the state never holds an unknown value.
+  void Write(const fw::Context& ctx, const std::vector<quorvane::GetSettings200ResponseInner>& settings,
+             fw::diag::Diagnostics& diags);
+};
+
+}  // namespace internal::provider::models

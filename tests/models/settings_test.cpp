@@ -1,0 +1,154 @@
+// The settings state models: the default site out of the server's settings,
+// and the update body out of a plan.
+#include <gtest/gtest.h>
+
+#include "internal/provider/models/settings.h"
+
+namespace {
+
+using namespace internal::provider::models;
+using fw::types::String;
+
+const fw::Context ctx;
+
+quorvane::GetSettings200ResponseInner Setting(const std::string& id, const std::string& value,
+                                              const std::string& meta = "{}") {
+  quorvane::GetSettings200ResponseInner setting;
+  const auto err = setting.UnmarshalJSON(R"({"id": ")" + id + R"(", "name": "n", "description": "d", "value": )" +
+                                         value + R"(, "meta": )" + meta + "}");
+  EXPECT_FALSE(err) << err.Error();
+  return setting;
+}
+
+fw::types::Object Site(String page, String redirect, String html) {
+  SettingDefaultSite site{std::move(page), std::move(redirect), std::move(html)};
+  auto [object, diags] = fw::types::ObjectValueFrom(ctx, SettingDefaultSite::GetType(), site);
+  EXPECT_TRUE(diags.empty());
+  return object;
+}
+
+// The record of a known default_site object.
+SettingDefaultSite Record(const fw::types::Object& object) {
+  auto [site, diags] = SettingDefaultSiteAs(ctx, object);
+  EXPECT_TRUE(diags.empty());
+  return site;
+}
+
+TEST(SettingDefaultSiteWrite, AttributesByValueAndMetaShape) {
+  const auto text = [](const char* s) { return String::Value(s); };
+  struct Case {
+    std::string value, meta;
+    String page, redirect, html;
+    // The update body that the written state gives back.
+    std::string body;
+  };
+  for (const Case& k : {
+           Case{R"("congratulations")", "{}", text("congratulations"), String::Null(), String::Null(),
+                R"({"meta":{"html":"","redirect":""},"value":"congratulations"})"},
+           Case{R"("redirect")", R"({"redirect": "https://example.com", "html": "<p>hi</p>"})", text("redirect"),
+                text("https://example.com"), text("<p>hi</p>"),
+                R"({"meta":{"html":"\u003cp\u003ehi\u003c/p\u003e","redirect":"https://example.com"},"value":"redirect"})"},
+           // A member holding JSON null is no text: neither the state nor the
+           // next update may carry a placeholder for it.
+           Case{R"("html")", R"({"redirect": "https://example.com", "html": null})", text("html"),
+                text("https://example.com"), String::Null(),
+                R"({"meta":{"html":"","redirect":"https://example.com"},"value":"html"})"},
+           Case{R"("404")", R"({"redirect": 5, "html": true})", text("404"), text("5"), text("true"),
+                R"({"meta":{"html":"true","redirect":"5"},"value":"404"})"},
+           // A page answered as a number keeps its text.
+           Case{"404", "{}", text("404"), String::Null(), String::Null(),
+                R"({"meta":{"html":"","redirect":""},"value":"404"})"},
+           Case{"444", "{}", text("444"), String::Null(), String::Null(),
+                R"({"meta":{"html":"","redirect":""},"value":"444"})"},
+           Case{"null", "{}", String::Null(), String::Null(), String::Null(),
+                R"({"meta":{"html":"","redirect":""},"value":""})"},
+           Case{R"(["404"])", "{}", String::Null(), String::Null(), String::Null(),
+                R"({"meta":{"html":"","redirect":""},"value":""})"},
+           Case{R"({"page": "404"})", "{}", String::Null(), String::Null(), String::Null(),
+                R"({"meta":{"html":"","redirect":""},"value":""})"},
+       }) {
+    const std::string what = k.value + " " + k.meta;
+    SettingDefaultSite site;
+    fw::diag::Diagnostics diags;
+    const auto setting = Setting("default-site", k.value, k.meta);
+    site.Write(ctx, &setting, diags);
+    EXPECT_EQ(site.Page, k.page) << what;
+    EXPECT_EQ(site.Redirect, k.redirect) << what;
+    EXPECT_EQ(site.Html, k.html) << what;
+    EXPECT_EQ(site.ToRequest(ctx, diags).MarshalJSON().first, k.body) << what;
+    EXPECT_TRUE(diags.empty()) << what;
+  }
+
+  SettingDefaultSite none{String::Value("a"), String::Value("b"), String::Value("c")};
+  fw::diag::Diagnostics diags;
+  none.Write(ctx, nullptr, diags);
+  EXPECT_TRUE(none.Page.IsNull() && none.Redirect.IsNull() && none.Html.IsNull());
+}
+
+TEST(SettingDefaultSiteBody, NullAndUnknownGoAsEmptyTexts) {
+  const SettingDefaultSite plan{String::Value("redirect"), String::Null(), String::Unknown()};
+  fw::diag::Diagnostics diags;
+  const auto body = plan.ToRequest(ctx, diags);
+  EXPECT_TRUE(diags.empty());
+  EXPECT_EQ(body.MarshalJSON().first, R"({"meta":{"html":"","redirect":""},"value":"redirect"})");
+}
+
+TEST(SettingDefaultSiteAs, KnownObjectsOnly) {
+  const auto site = Record(Site(String::Value("html"), String::Null(), String::Unknown()));
+  EXPECT_EQ(site.Page, String::Value("html"));
+  EXPECT_TRUE(site.Redirect.IsNull());
+  EXPECT_TRUE(site.Html.IsUnknown());
+
+  for (const auto& object : {fw::types::Object::Null(SettingDefaultSite::GetType()),
+                             fw::types::Object::Unknown(SettingDefaultSite::GetType())}) {
+    auto [none, diags] = SettingDefaultSiteAs(ctx, object);
+    EXPECT_EQ(diags.ErrorsCount(), 1U);
+    EXPECT_TRUE(none.Page.IsNull() && none.Redirect.IsNull() && none.Html.IsNull());
+  }
+}
+
+TEST(SettingsWrite, PicksTheDefaultSite) {
+  Settings settings;
+  fw::diag::Diagnostics diags;
+  settings.Write(ctx,
+                 {Setting("log-retention", "30"), Setting("default-site", R"("404")", R"({"redirect": "", "html": ""})"),
+                  Setting("banner", R"({"text": "hi"})")},
+                 diags);
+  EXPECT_TRUE(diags.empty());
+  EXPECT_EQ(settings.DefaultSite, Site(String::Value("404"), String::Value(""), String::Value("")));
+
+  // The last of several counts; the id's case matters.
+  settings.Write(ctx,
+                 {Setting("default-site", R"("444")"), Setting("default-site", R"("html")", R"({"html": "<b>x</b>"})"),
+                  Setting("Default-Site", R"("redirect")")},
+                 diags);
+  EXPECT_TRUE(diags.empty());
+  EXPECT_EQ(settings.DefaultSite, Site(String::Value("html"), String::Null(), String::Value("<b>x</b>")));
+}
+
+TEST(SettingsWrite, WithoutTheDefaultSiteNothingUnknownRemains) {
+  const auto known = Site(String::Value("redirect"), String::Value("https://example.com"), String::Null());
+  struct Case {
+    std::string what;
+    fw::types::Object held, want;
+  };
+  for (const Case& k : {
+           Case{"known", known, known},
+           Case{"null", fw::types::Object::Null(SettingDefaultSite::GetType()),
+                fw::types::Object::Null(SettingDefaultSite::GetType())},
+           // A create that configured no default site plans it unknown.
+           Case{"unknown", fw::types::Object::Unknown(SettingDefaultSite::GetType()),
+                fw::types::Object::Null(SettingDefaultSite::GetType())},
+           Case{"unknown members", Site(String::Value("404"), String::Unknown(), String::Unknown()),
+                Site(String::Value("404"), String::Null(), String::Null())},
+       }) {
+    Settings settings;
+    settings.DefaultSite = k.held;
+    fw::diag::Diagnostics diags;
+    settings.Write(ctx, {Setting("log-retention", "30"), Setting("Default-Site", R"("404")")}, diags);
+    EXPECT_TRUE(diags.empty()) << k.what;
+    EXPECT_EQ(settings.DefaultSite, k.want) << k.what;
+  }
+}
+
+}  // namespace
