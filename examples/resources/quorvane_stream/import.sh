@@ -1,0 +1,2 @@
+# A stream is imported by its numeric id.
+terraform import quorvane_stream.postgres 42
