@@ -75,8 +75,10 @@ CallResult<typename B::Result> Execute(const B& builder) {
   using R = typename B::Result;
   using Body = typename B::BodyType;
   const APIService& service = *builder.ApiService;
-  detail::Call call{std::string(service.Name()) + "." + std::string(B::kName), B::route, builder.ctx,
-                    detail::Placeholders(B::route.path)};
+  detail::Call call{.key = std::string(service.Name()) + "." + std::string(B::kName),
+                    .route = B::route,
+                    .ctx = builder.ctx,
+                    .pathNames = detail::Placeholders(B::route.path)};
   std::apply(
       [&](const auto&... values) {
         size_t i = 0;

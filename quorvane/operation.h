@@ -51,21 +51,30 @@ struct Route {
   bool files = false;            // takes the certificate files, sent as a multipart form
   bool errorModelOn400 = false;  // a 400 reply's body is decoded as the error model
 
-  [[nodiscard]] constexpr Route WithExpand() const { return With(&Route::query, std::string_view("expand")); }
+  [[nodiscard]] constexpr Route WithExpand() const {
+    Route r = *this;
+    r.query = "expand";
+    return r;
+  }
   [[nodiscard]] constexpr Route RequiringQuery(std::string_view name) const {
-    Route r = With(&Route::query, name);
+    Route r = *this;
+    r.query = name;
     r.queryRequired = true;
     return r;
   }
-  [[nodiscard]] constexpr Route WithFiles() const { return With(&Route::files, true); }
-  [[nodiscard]] constexpr Route WithErrorModel() const { return With(&Route::errorModelOn400, true); }
-  [[nodiscard]] constexpr Route Accepting(std::string_view type) const { return With(&Route::accept, type); }
-
- private:
-  template <class V>
-  [[nodiscard]] constexpr Route With(V Route::*member, V value) const {
+  [[nodiscard]] constexpr Route WithFiles() const {
     Route r = *this;
-    r.*member = value;
+    r.files = true;
+    return r;
+  }
+  [[nodiscard]] constexpr Route WithErrorModel() const {
+    Route r = *this;
+    r.errorModelOn400 = true;
+    return r;
+  }
+  [[nodiscard]] constexpr Route Accepting(std::string_view type) const {
+    Route r = *this;
+    r.accept = type;
     return r;
   }
 };
@@ -124,32 +133,35 @@ class Builder<Self, R(Path...), Body> {
   Context ctx;
   const APIService* ApiService;
 
+  // The setters that a route offers. They are templates so that the route
+  // is looked at when one is called, once Self is complete.
+
   // The related objects to embed in the reply ("owner,certificate").
-  [[nodiscard]] Self Expand(std::string expand) const
-    requires(Self::route.query == "expand")
-  {
+  template <class S = Self>
+    requires(S::route.query == "expand")
+  [[nodiscard]] Self Expand(std::string expand) const {
     return WithQuery(std::move(expand));
   }
-  [[nodiscard]] Self Domains(std::string domains) const
-    requires(Self::route.query == "domains")
-  {
+  template <class S = Self>
+    requires(S::route.query == "domains")
+  [[nodiscard]] Self Domains(std::string domains) const {
     return WithQuery(std::move(domains));
   }
   // The files of an upload, read to their end and closed when the request
   // is made.
-  [[nodiscard]] Self Certificate(std::shared_ptr<File> file) const
-    requires(Self::route.files)
-  {
+  template <class S = Self>
+    requires(S::route.files)
+  [[nodiscard]] Self Certificate(std::shared_ptr<File> file) const {
     return WithFile(&Files::certificate, std::move(file));
   }
-  [[nodiscard]] Self CertificateKey(std::shared_ptr<File> file) const
-    requires(Self::route.files)
-  {
+  template <class S = Self>
+    requires(S::route.files)
+  [[nodiscard]] Self CertificateKey(std::shared_ptr<File> file) const {
     return WithFile(&Files::certificateKey, std::move(file));
   }
-  [[nodiscard]] Self IntermediateCertificate(std::shared_ptr<File> file) const
-    requires(Self::route.files)
-  {
+  template <class S = Self>
+    requires(S::route.files)
+  [[nodiscard]] Self IntermediateCertificate(std::shared_ptr<File> file) const {
     return WithFile(&Files::intermediateCertificate, std::move(file));
   }
 
