@@ -15,7 +15,9 @@ bool SameKind(const json& value, const HostMember& member) {
 // The problem of a create or update body, or none.
 std::optional<std::string> Problem(const HostKind& kind, const json& body, bool create) {
   if (!body.is_object()) return "the body must be an object";
-  for (const auto& [name, value] : body.items()) {
+  for (const auto& item : body.items()) {
+    const std::string& name = item.key();
+    const json& value = item.value();
     const auto it = std::find_if(kind.members.begin(), kind.members.end(),
                                  [&name](const HostMember& m) { return m.name == name; });
     if (it == kind.members.end()) return "\"" + name + "\" is not allowed";
