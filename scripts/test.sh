@@ -56,8 +56,12 @@ tests() {
   else
     record FAILED "$name: ${result:-ctest failed}: see $log"
     echo "$name FAILED"
-    echo "  log: $log"
-    sed -n '/The following tests FAILED:/,$p' "$log" | sed 's/^/  | /'
+    if grep -q '^The following tests FAILED:' "$log"; then
+      echo "  log: $log"
+      sed -n '/^The following tests FAILED:/,$p' "$log" | sed 's/^/  | /'
+    else
+      show_log "$log"
+    fi
   fi
 }
 
@@ -85,8 +89,8 @@ fuzz_rc=$?
 grep '^  ' <<<"$fuzz_out"
 while IFS= read -r line; do
   case $line in
-    *": ok"*) record ok "fuzz $line" ;;
-    *) record FAILED "fuzz $line" ;;
+    *": ok, "*) record ok "fuzz ${line/: ok, /: }" ;;
+    *) record FAILED "fuzz ${line/: FAILED/}" ;;
   esac
 done < <(grep -v '^  ' <<<"$fuzz_out")
 ((fuzz_rc == 0)) || [[ $fuzz_out == *FAILED* ]] || record FAILED "fuzz: scripts/fuzz.sh exited with $fuzz_rc"
