@@ -3,13 +3,12 @@
 // written again, and that text must decode to the same bytes once more.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fail.h"
 #include "quorvane/client.h"
 #include "quorvane/configuration.h"
 #include "quorvane/http.h"
@@ -69,6 +68,7 @@
 namespace {
 
 using namespace quorvane;
+using fuzz::Fail;
 
 // The client decodes replies without ever sending anything.
 class NoTransport : public HTTPClient {
@@ -105,12 +105,6 @@ const auto* Held(const T& target) {
   } else {
     return &target;
   }
-}
-
-[[noreturn]] void Fail(const char* what, std::string_view first, std::string_view second) {
-  std::fprintf(stderr, "%s\n  first:  %.*s\n  second: %.*s\n", what, static_cast<int>(first.size()), first.data(),
-               static_cast<int>(second.size()), second.data());
-  std::abort();
 }
 
 template <class T>

@@ -31,8 +31,8 @@ std::string RestoreBracketsInNames(const std::string& query) {
     std::string pair = query.substr(start, amp - start);
     const size_t eq = std::min(pair.find('='), pair.size());
     std::string name = pair.substr(0, eq);
-    for (size_t pos; (pos = name.find("%5B")) != std::string::npos;) name.replace(pos, 3, "[");
-    for (size_t pos; (pos = name.find("%5D")) != std::string::npos;) name.replace(pos, 3, "]");
+    for (size_t pos; (pos = name.find("%5B")) != std::string::npos;) name.replace(pos, 3, 1, '[');
+    for (size_t pos; (pos = name.find("%5D")) != std::string::npos;) name.replace(pos, 3, 1, ']');
     if (start > 0) out += '&';
     out += name + pair.substr(eq);
     start = amp + 1;

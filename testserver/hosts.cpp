@@ -48,7 +48,9 @@ std::optional<json> Expanded(Server& server, const HostKind& kind, json host, co
 }  // namespace
 
 std::optional<std::string> MembersProblem(const std::vector<HostMember>& members, const json& body, bool create) {
-  for (const auto& [name, value] : body.items()) {
+  for (const auto& item : body.items()) {
+    const std::string& name = item.key();
+    const json& value = item.value();
     const auto it =
         std::find_if(members.begin(), members.end(), [&name](const HostMember& m) { return m.name == name; });
     if (it == members.end()) return "\"" + name + "\" is not allowed";

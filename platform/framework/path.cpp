@@ -22,7 +22,9 @@ std::string Path::String() const {
         out += s.name;
         break;
       case Step::Kind::ListIndex:
-        out += "[" + std::to_string(s.index) + "]";
+        out += '[';
+        out += std::to_string(s.index);
+        out += ']';
         break;
       case Step::Kind::MapKey:
         out += "[\"" + s.name + "\"]";

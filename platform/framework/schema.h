@@ -23,8 +23,6 @@
 
 namespace platform::framework::schema {
 
-class Attribute;
-
 // String, 64-bit integer and bool attributes.
 template <class Validator, class DefaultValue>
 struct PrimitiveAttribute {
@@ -62,37 +60,9 @@ struct CollectionAttribute {
 using MapAttribute = CollectionAttribute<types::Map>;
 using SetAttribute = CollectionAttribute<types::Set>;
 
-struct NestedAttributeObject {
-  std::vector<Attribute> Attributes{};
-};
-
-// A set of objects, each with the nested attributes.
-struct SetNestedAttribute {
-  std::string Name{};
-  NestedAttributeObject NestedObject{};
-  bool Required = false;
-  bool Optional = false;
-  bool Computed = false;
-  bool Sensitive = false;
-  std::string Description{};
-  std::string MarkdownDescription{};
-  std::vector<planmodifier::PlanModifier> PlanModifiers{};
-  std::optional<types::Set> Default{};
-};
-
-// One object with the nested attributes.
-struct SingleNestedAttribute {
-  std::string Name{};
-  std::vector<Attribute> Attributes{};
-  bool Required = false;
-  bool Optional = false;
-  bool Computed = false;
-  bool Sensitive = false;
-  std::string Description{};
-  std::string MarkdownDescription{};
-  std::vector<planmodifier::PlanModifier> PlanModifiers{};
-  std::optional<types::Object> Default{};
-};
+// Nested attributes hold Attributes and so follow its definition.
+struct SetNestedAttribute;
+struct SingleNestedAttribute;
 
 enum class AttributeKind { String, Int64, Bool, Map, Set, SetNested, SingleNested };
 
@@ -128,6 +98,38 @@ class Attribute {
 
  private:
   std::shared_ptr<const Data> d_;
+};
+
+struct NestedAttributeObject {
+  std::vector<Attribute> Attributes{};
+};
+
+// A set of objects, each with the nested attributes.
+struct SetNestedAttribute {
+  std::string Name{};
+  NestedAttributeObject NestedObject{};
+  bool Required = false;
+  bool Optional = false;
+  bool Computed = false;
+  bool Sensitive = false;
+  std::string Description{};
+  std::string MarkdownDescription{};
+  std::vector<planmodifier::PlanModifier> PlanModifiers{};
+  std::optional<types::Set> Default{};
+};
+
+// One object with the nested attributes.
+struct SingleNestedAttribute {
+  std::string Name{};
+  std::vector<Attribute> Attributes{};
+  bool Required = false;
+  bool Optional = false;
+  bool Computed = false;
+  bool Sensitive = false;
+  std::string Description{};
+  std::string MarkdownDescription{};
+  std::vector<planmodifier::PlanModifier> PlanModifiers{};
+  std::optional<types::Object> Default{};
 };
 
 struct Schema {

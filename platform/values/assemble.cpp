@@ -30,6 +30,12 @@ Result<Value> Sequence(const Type& type, std::size_t count, const ReadElement& r
   return Value::List(type.ElementType(), std::move(elements));
 }
 
+Result<Value> NumberFromText(std::string_view text) {
+  const auto n = Number::Parse(text);
+  if (!n) return MakeError(std::string(1, '"').append(text).append("\" is not a number"));
+  return Value::Num(*n);
+}
+
 Result<Value> Members(const Type& type, std::size_t count, const ReadName& name, const ReadMember& read,
                       MemberRules rules) {
   const bool map = type.Kind() == TypeKind::Map;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/values/result.h"
 #include "platform/values/type.h"
@@ -33,6 +34,9 @@ struct MemberRules {
 using ReadName = std::function<Result<std::string>(std::size_t i)>;
 // Reads the value of member `i` against its type.
 using ReadMember = std::function<Result<Value>(std::size_t i, const Type& type)>;
+
+// A number written as text, which both formats allow.
+Result<Value> NumberFromText(std::string_view text);
 
 // A map or an object of `count` members, as `type` says; attributes that do
 // not come are null.

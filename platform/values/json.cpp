@@ -144,9 +144,7 @@ Result<Value> FromNode(const Node& n, const Type& type, const JsonOptions& optio
       } else {
         return WrongShape(type, n);
       }
-      const auto num = Number::Parse(text);
-      if (!num) return MakeError("\"" + std::string(text) + "\" is not a number");
-      return Value::Num(*num);
+      return assemble::NumberFromText(text);
     }
     case TypeKind::List:
     case TypeKind::Set:

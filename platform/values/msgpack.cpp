@@ -326,11 +326,7 @@ Result<Value> DecodeItem(Reader& r, const Item& item, const Type& type, int dept
           if (!n) return MakeError("number is not finite");
           return Value::Num(*n);
         }
-        case Item::Kind::Str: {
-          const auto n = Number::Parse(item.bytes);
-          if (!n) return MakeError("\"" + std::string(item.bytes) + "\" is not a number");
-          return Value::Num(*n);
-        }
+        case Item::Kind::Str: return assemble::NumberFromText(item.bytes);
         default: return WrongShape(type, KindName(item.kind));
       }
     case TypeKind::List:

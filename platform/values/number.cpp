@@ -138,7 +138,10 @@ std::string Number::Text() const {
   const bool plain_integer = IsInteger() && exponent_ <= 400;
   if (!plain_integer && (exponent_ > 21 || exponent_ < -5)) {
     out += digits_[0];
-    if (n > 1) out += "." + digits_.substr(1);
+    if (n > 1) {
+      out += '.';
+      out.append(digits_, 1);
+    }
     const std::int64_t e = exponent_ - 1;
     out += e < 0 ? "e-" : "e+";
     out += std::to_string(e < 0 ? -e : e);

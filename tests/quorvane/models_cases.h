@@ -85,7 +85,9 @@ inline std::string Patch(std::string_view object, std::initializer_list<std::pai
   for (const auto& [name, value] : node.members) {
     if (std::find(drop.begin(), drop.end(), name) == drop.end()) members.emplace_back(name, value.text);
   }
-  for (const auto& [name, value] : set) {
+  for (const auto& member : set) {
+    const std::string& name = member.first;
+    const std::string& value = member.second;
     auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
     if (it != members.end()) {
       it->second = value;

@@ -56,7 +56,7 @@ TEST(SettingModels, RepliesDecodeEveryValueShape) {
   SettingTable<GetSettings200ResponseInner, GetSettings200ResponseInnerValue>();
   models::Run<std::vector<GetSettings200ResponseInner>>(
       "[]", {{"[" + kSetting + "," + Patch(kSetting, {}, {"description"}) + "]", Missing("description")},
-             {"[" + WithValue("false") + "]", AnyOfFailed("GetSettings200ResponseInnerValue")}});
+             {'[' + WithValue("false") + ']', AnyOfFailed("GetSettings200ResponseInnerValue")}});
 }
 
 TEST(SettingModels, NumbersLandInTheFloatMember) {

@@ -36,7 +36,10 @@ std::string MetaText(const quorvane::Value& value) {
   std::string out;
   if (const auto* a = value.AsArray()) {
     out = "[";
-    for (size_t i = 0; i < a->size(); ++i) out += (i ? " " : "") + MetaText((*a)[i]);
+    for (size_t i = 0; i < a->size(); ++i) {
+      if (i > 0) out += ' ';
+      out += MetaText((*a)[i]);
+    }
     return out + "]";
   }
   out = "map[";
