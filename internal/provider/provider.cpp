@@ -9,6 +9,7 @@
 #include "internal/provider/settings_data_source.h"
 #include "internal/provider/settings_resource.h"
 #include "internal/provider/stream_data_source.h"
+#include "internal/provider/user_data_source.h"
 #include "internal/provider/user_token_ephemeral_resource.h"
 #include "internal/provider/version_data_source.h"
 #include "quorvane/client.h"
@@ -147,6 +148,9 @@ std::vector<fw::DataSourceFactory> QuorvaneProvider::DataSources(const fw::Conte
           NewSettingsDataSource,
           NewStreamDataSource,
           NewStreamsDataSource,
+          NewUserDataSource,
+          NewUserMeDataSource,
+          NewUsersDataSource,
           NewVersionDataSource};
 }
 
