@@ -1,11 +1,20 @@
-// Operations on settings.
+// Operations on settings: the server's options, by text id
+// ("default-site").
 #pragma once
 
+#include <string>
+
+#include "quorvane/model_get_setting_200_response.h"
+#include "quorvane/model_get_settings_200_response_inner.h"
+#include "quorvane/model_update_setting_request.h"
 #include "quorvane/operation.h"
 
 namespace quorvane {
 
-#define QUORVANE_SETTINGS_OPERATIONS(X)
+#define QUORVANE_SETTINGS_OPERATIONS(X)                                                                   \
+  X(GetSetting, One<GetSetting200Response>(std::string), Get("/settings/{settingID}"))                   \
+  X(GetSettings, All<GetSettings200ResponseInner>(), Get("/settings"))                                   \
+  X(UpdateSetting, One<GetSetting200Response>(std::string), Put("/settings/{settingID}"), UpdateSettingRequest)
 QUORVANE_SERVICE(SettingsAPIService, QUORVANE_SETTINGS_OPERATIONS)
 
 }  // namespace quorvane

@@ -25,7 +25,11 @@
 //
 // Optional further members: `ObjectState`, the single data source's record
 // when it is not `State`; `kExpand`, the expansion that reads (not imports)
-// ask for.
+// ask for; `Key(record)`, the single data source's path value when it is not
+// the configured id (the user-id union).
+//
+// The data sources need only the names, records, service, Read or List and
+// their schemas.
 #pragma once
 
 #include <cstdint>
@@ -98,10 +102,20 @@ Builder Start(const quorvane::APIClient& client, const quorvane::Context& auth, 
   return Builder(auth, &(client.*Kind::kService), path...);
 }
 
+// The path value that the single data source reads its object by.
+template <class Kind, class Record>
+auto KeyOf(const Record& data) {
+  if constexpr (requires { Kind::Key(data); }) {
+    return Kind::Key(data);
+  } else {
+    return data.Id.ValueInt64();
+  }
+}
+
 // The read of one object, with the kind's expansion unless it imports.
-template <class Kind>
-auto Read(const quorvane::APIClient& client, const quorvane::Context& auth, std::int64_t id, bool expand = true) {
-  auto builder = Start<typename Kind::Read, Kind>(client, auth, id);
+template <class Kind, class Key>
+auto Read(const quorvane::APIClient& client, const quorvane::Context& auth, const Key& key, bool expand = true) {
+  auto builder = Start<typename Kind::Read, Kind>(client, auth, key);
   if constexpr (requires { Kind::kExpand; }) {
     if (expand) builder = builder.Expand(std::string(Kind::kExpand));
   }
@@ -262,7 +276,7 @@ class ObjectDataSource : public QuorvaneDataSource {
             fw::datasource::ReadResponse& resp) override {
     typename lifecycle::ObjectStateOf<Kind>::type data;
     if (!Begin(req.Config, ctx, data, resp.Diagnostics)) return;
-    const auto got = lifecycle::Read<Kind>(*client, auth, data.Id.ValueInt64());
+    const auto got = lifecycle::Read<Kind>(*client, auth, lifecycle::KeyOf<Kind>(data));
     if (lifecycle::Failed(got, "read", Kind::kNames.ReadNoun(), resp.Diagnostics)) return;
     data.Write(ctx, got.result.get(), resp.Diagnostics);
     resp.Diagnostics.Append(resp.State.Set(ctx, data));

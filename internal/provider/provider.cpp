@@ -6,7 +6,10 @@
 #include "internal/provider/helpers.h"
 #include "internal/provider/proxy_host_data_source.h"
 #include "internal/provider/redirection_host_data_source.h"
+#include "internal/provider/settings_data_source.h"
+#include "internal/provider/settings_resource.h"
 #include "internal/provider/stream_data_source.h"
+#include "internal/provider/user_data_source.h"
 #include "internal/provider/user_token_ephemeral_resource.h"
 #include "internal/provider/version_data_source.h"
 #include "quorvane/client.h"
@@ -132,13 +135,23 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
 }
 
 std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) {
-  return {NewDeadHostResource, NewProxyHostResource, NewRedirectionHostResource, NewStreamResource};
+  return {NewDeadHostResource, NewProxyHostResource, NewRedirectionHostResource, NewSettingsResource, NewStreamResource};
 }
 
 std::vector<fw::DataSourceFactory> QuorvaneProvider::DataSources(const fw::Context&) {
-  return {NewDeadHostDataSource,        NewDeadHostsDataSource,         NewProxyHostDataSource,
-          NewProxyHostsDataSource,      NewRedirectionHostDataSource,   NewRedirectionHostsDataSource,
-          NewStreamDataSource,          NewStreamsDataSource,           NewVersionDataSource};
+  return {NewDeadHostDataSource,
+          NewDeadHostsDataSource,
+          NewProxyHostDataSource,
+          NewProxyHostsDataSource,
+          NewRedirectionHostDataSource,
+          NewRedirectionHostsDataSource,
+          NewSettingsDataSource,
+          NewStreamDataSource,
+          NewStreamsDataSource,
+          NewUserDataSource,
+          NewUserMeDataSource,
+          NewUsersDataSource,
+          NewVersionDataSource};
 }
 
 std::vector<fw::EphemeralResourceFactory> QuorvaneProvider::EphemeralResources(const fw::Context&) {

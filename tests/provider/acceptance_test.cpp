@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/support/terraform.h"
 #include "tests/testserver/harness.h"
@@ -90,8 +91,26 @@ TEST_F(ProviderAcceptance, SchemaShowsTheProviderBlockAndItsComponents) {
   }
   EXPECT_EQ(block["attributes"]["username"]["description"],
             "Username for Quorvane authentication. Can be specified via the `QUORVANE_USERNAME` environment variable.");
-  EXPECT_TRUE(p["data_source_schemas"].contains("quorvane_version"));
-  EXPECT_TRUE(p["ephemeral_resource_schemas"].contains("quorvane_user_token"));
+
+  // Every component, and nothing else.
+  const auto names = [&](const char* kind) {
+    std::vector<std::string> out;
+    if (!p.contains(kind)) return out;
+    for (const auto& [name, schema] : p.at(kind).items()) out.push_back(name);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names("resource_schemas"),
+            (Names{"quorvane_access_list", "quorvane_certificate_custom", "quorvane_certificate_letsencrypt",
+                   "quorvane_dead_host", "quorvane_proxy_host", "quorvane_redirection_host", "quorvane_settings",
+                   "quorvane_stream"}));
+  EXPECT_EQ(names("data_source_schemas"),
+            (Names{"quorvane_access_list", "quorvane_access_lists", "quorvane_certificate", "quorvane_certificates",
+                   "quorvane_dead_host", "quorvane_dead_hosts", "quorvane_proxy_host", "quorvane_proxy_hosts",
+                   "quorvane_redirection_host", "quorvane_redirection_hosts", "quorvane_settings", "quorvane_stream",
+                   "quorvane_streams", "quorvane_user", "quorvane_user_me", "quorvane_users", "quorvane_version"}));
+  EXPECT_EQ(names("ephemeral_resource_schemas"), Names{"quorvane_user_token"});
+  EXPECT_FALSE(p.contains("functions") && !p["functions"].empty());
   EXPECT_TRUE(p["ephemeral_resource_schemas"]["quorvane_user_token"]["block"]["attributes"]["token"].value(
       "sensitive", false));
 }

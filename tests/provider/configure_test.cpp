@@ -3,6 +3,7 @@
 // and the configure helpers of the components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -263,6 +264,50 @@ TEST(ProviderDefinition, MetadataListsAndFactory) {
   ASSERT_NE(q, nullptr);
   EXPECT_TRUE(q->Functions(ctx).empty());
   EXPECT_EQ(q->EphemeralResources(ctx).size(), 1U);
+}
+
+// The type names of a list's components, in the list's order.
+template <class Factory>
+std::vector<std::string> TypeNames(const std::vector<Factory>& factories) {
+  std::vector<std::string> names;
+  for (const auto& make : factories) {
+    fw::component::MetadataResponse resp;
+    make()->Metadata(fw::Context(), {.ProviderTypeName = "quorvane"}, resp);
+    names.push_back(resp.TypeName);
+  }
+  return names;
+}
+
+// The lists keep one order, the same on every call; that every component is
+// there, the schema that terraform reads shows.
+TEST(ProviderDefinition, ListsInTheirOrder) {
+  using Names = std::vector<std::string>;
+  const Names resources{"quorvane_access_list",      "quorvane_certificate_custom", "quorvane_certificate_letsencrypt",
+                        "quorvane_dead_host",        "quorvane_proxy_host",         "quorvane_redirection_host",
+                        "quorvane_settings",         "quorvane_stream"};
+  const Names dataSources{"quorvane_access_list",      "quorvane_access_lists",      "quorvane_certificate",
+                          "quorvane_certificates",     "quorvane_dead_host",         "quorvane_dead_hosts",
+                          "quorvane_proxy_host",       "quorvane_proxy_hosts",       "quorvane_redirection_host",
+                          "quorvane_redirection_hosts", "quorvane_settings",         "quorvane_stream",
+                          "quorvane_streams",          "quorvane_user",              "quorvane_user_me",
+                          "quorvane_users",            "quorvane_version"};
+  // The names of `order` that `names` holds, in that order.
+  const auto inOrder = [](const Names& order, const Names& names) {
+    Names out;
+    for (const auto& n : order) {
+      if (std::find(names.begin(), names.end(), n) != names.end()) out.push_back(n);
+    }
+    return out;
+  };
+  fw::Context ctx;
+  QuorvaneProvider p("1.4.0");
+  const Names r = TypeNames(p.Resources(ctx));
+  const Names d = TypeNames(p.DataSources(ctx));
+  EXPECT_EQ(r, inOrder(resources, r));
+  EXPECT_EQ(d, inOrder(dataSources, d));
+  EXPECT_EQ(TypeNames(p.EphemeralResources(ctx)), Names{"quorvane_user_token"});
+  EXPECT_EQ(TypeNames(p.Resources(ctx)), r);
+  EXPECT_EQ(TypeNames(p.DataSources(ctx)), d);
 }
 
 }  // namespace

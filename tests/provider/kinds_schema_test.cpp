@@ -8,7 +8,10 @@
 #include "internal/provider/dead_host_data_source.h"
 #include "internal/provider/proxy_host_data_source.h"
 #include "internal/provider/redirection_host_data_source.h"
+#include "internal/provider/settings_data_source.h"
+#include "internal/provider/settings_resource.h"
 #include "internal/provider/stream_data_source.h"
+#include "internal/provider/user_data_source.h"
 
 namespace {
 
@@ -74,6 +77,49 @@ TEST(KindSchemas, DataSourceDescriptions) {
             "The scheme used to forward requests to the redirection host. Can be either `auto`, `http` or `https`.");
   EXPECT_EQ(redirection.Find("forward_http_code")->MarkdownDescription(),
             "The HTTP code used to forward requests to the redirection host.");
+}
+
+// The user data sources: one user's attributes, its id the input of
+// quorvane_user only.
+TEST(UserSchemas, AgreeWithTheStateRecords) {
+  namespace fw = platform::framework;
+  const auto one = provider::UserKind::DataSourceSchema();
+  const auto me = provider::UserMeKind::DataSourceSchema();
+  const auto list = provider::UserKind::ListSchema();
+  for (const auto* s : {&one, &me, &list}) EXPECT_TRUE(s->Validate().empty()) << s->MarkdownDescription;
+  EXPECT_EQ(one.ObjectType(), provider::models::User::GetType());
+  EXPECT_EQ(me.ObjectType(), provider::models::User::GetType());
+  EXPECT_EQ(list.ObjectType(), fw::ObjectTypeOf<provider::models::Users>());
+  EXPECT_EQ(one.MarkdownDescription, me.MarkdownDescription);
+
+  const auto& element = list.Attributes.at(0).NestedAttributes();
+  ASSERT_EQ(element.size(), me.Attributes.size());
+  for (size_t i = 0; i < me.Attributes.size(); ++i) {
+    const auto& a = me.Attributes[i];
+    EXPECT_TRUE(a.IsComputed() && !a.IsRequired() && !a.IsOptional()) << a.Name();
+    EXPECT_EQ(one.Attributes[i].IsRequired(), a.Name() == "id") << a.Name();
+    EXPECT_EQ(one.Attributes[i].MarkdownDescription(), a.MarkdownDescription()) << a.Name();
+    EXPECT_EQ(element[i].MarkdownDescription(), a.MarkdownDescription()) << a.Name();
+    for (const auto& nested : a.NestedAttributes()) EXPECT_TRUE(nested.IsComputed()) << nested.Name();
+  }
+}
+
+// The settings data source repeats the resource's attributes, computed only.
+TEST(SettingsSchemas, AgreeWithTheStateRecords) {
+  namespace fw = platform::framework;
+  const auto resource = provider::SettingsResource::ResourceSchema();
+  const auto data = provider::SettingsDataSource::DataSourceSchema();
+  for (const auto* s : {&resource, &data}) EXPECT_TRUE(s->Validate().empty()) << s->MarkdownDescription;
+  EXPECT_EQ(resource.ObjectType(), fw::ObjectTypeOf<provider::models::Settings>());
+  EXPECT_EQ(data.ObjectType(), resource.ObjectType());
+
+  const auto& site = data.Attributes.at(0);
+  EXPECT_TRUE(site.IsComputed() && !site.IsOptional() && site.PlanModifiers().empty());
+  EXPECT_EQ(site.MarkdownDescription(), resource.Attributes.at(0).MarkdownDescription());
+  for (const auto& nested : site.NestedAttributes()) {
+    EXPECT_TRUE(nested.IsComputed() && !nested.IsRequired() && !nested.IsOptional()) << nested.Name();
+    EXPECT_TRUE(nested.Validators().empty()) << nested.Name();
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "quorvane/client.h"
 #include "quorvane/model_create_certificate_400_response.h"
 #include "tests/quorvane/capture.h"
-#include "tests/testserver/harness.h"
+#include "tests/quorvane/live.h"
 
 namespace {
 
@@ -283,16 +283,9 @@ TEST(HostOperations, ExpandIsOneQueryValue) {
 
 class HostLifecycle : public ::testing::Test {
  protected:
-  HostLifecycle() {
-    RequestTokenRequest credentials;
-    credentials.SetIdentity(server.Config().users.front().first);
-    credentials.SetSecret(server.Config().users.front().second);
-    auto token = c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(credentials).Execute();
-    auth = Context::Background().WithValue(ContextAccessToken, token.result->GetToken());
-  }
   testsupport::LocalQuorvane server;
   std::shared_ptr<APIClient> c = ClientAt(server.URL() + "/api");
-  Context auth;
+  Context auth = quorvane_test::Authenticated(*c, server);
 };
 
 TEST_F(HostLifecycle, ProxyHosts) {

@@ -1,0 +1,101 @@
+#include "internal/provider/settings_resource.h"
+
+#include "internal/provider/lifecycle.h"
+
+namespace internal::provider {
+
+bool ReadSettings(const fw::Context& ctx, const quorvane::APIClient& client, const quorvane::Context& auth,
+                  models::Settings& data, fw::diag::Diagnostics& diags) {
+  const auto listed = client.SettingsAPI.GetSettings(auth).Execute();
+  if (listed.err) {
+    diags.AddError("Client Error", ActionFailed("read", "settings", listed.err.Error()));
+    return false;
+  }
+  data.Write(ctx, listed.result, diags);
+  return true;
+}
+
+fw::schema::Schema SettingsResource::ResourceSchema() {
+  namespace schema = fw::schema;
+  constexpr std::string_view what = "What to show when Nginx is hit with an unknown Host.";
+  return schema::Schema{
+      .MarkdownDescription = "Settings --- This resource can be used to manage settings.",
+      .Attributes = {schema::SingleNestedAttribute{
+          .Name = "default_site",
+          .Attributes = {schema::StringAttribute{.Name = "page",
+                                                 .Required = true,
+                                                 .MarkdownDescription = std::string(what),
+                                                 .Validators = {fw::stringvalidator::OneOf(
+                                                     "congratulations", "404", "444", "redirect", "html")}},
+                         schema::StringAttribute{
+                             .Name = "redirect", .Optional = true, .Computed = true, .MarkdownDescription = "Redirect to."},
+                         schema::StringAttribute{
+                             .Name = "html", .Optional = true, .Computed = true, .MarkdownDescription = "HTML Content."}},
+          .Optional = true,
+          .Computed = true,
+          .MarkdownDescription = std::string(what),
+          .PlanModifiers = {fw::planmodifier::UseStateForUnknown()},
+      }}};
+}
+
+void SettingsResource::Schema(const fw::Context&, const fw::resource::SchemaRequest&,
+                              fw::resource::SchemaResponse& resp) {
+  resp.Schema = ResourceSchema();
+}
+
+void SettingsResource::Create(const fw::Context& ctx, const fw::resource::CreateRequest& req,
+                              fw::resource::CreateResponse& resp) {
+  Apply(ctx, req.Plan, resp.State, resp.Diagnostics);
+}
+
+void SettingsResource::Update(const fw::Context& ctx, const fw::resource::UpdateRequest& req,
+                              fw::resource::UpdateResponse& resp) {
+  Apply(ctx, req.Plan, resp.State, resp.Diagnostics);
+}
+
+// A failed read is an error whatever its text: the setting cannot be gone.
+void SettingsResource::Read(const fw::Context& ctx, const fw::resource::ReadRequest& req,
+                            fw::resource::ReadResponse& resp) {
+  models::Settings data;
+  if (!Begin(req.State, ctx, data, resp.Diagnostics)) return;
+  if (!ReadSettings(ctx, *client, auth, data, resp.Diagnostics)) return;
+  resp.Diagnostics.Append(resp.State.Set(ctx, data));
+}
+
+void SettingsResource::Delete(const fw::Context&, const fw::resource::DeleteRequest&,
+                              fw::resource::DeleteResponse& resp) {
+  resp.Diagnostics.AddWarning("Settings not changed",
+                              "The settings resource has been removed, but the settings have not been changed.");
+}
+
+void SettingsResource::Apply(const fw::Context& ctx, const fw::tfsdk::Plan& plan, fw::tfsdk::State& state,
+                             fw::diag::Diagnostics& diags) const {
+  models::Settings data;
+  if (!Begin(plan, ctx, data, diags)) return;
+  updateSettings(ctx, data, diags);
+  if (diags.HasError()) return;
+  if (!ReadSettings(ctx, *client, auth, data, diags)) return;
+  diags.Append(state.Set(ctx, data));
+}
+
+// A known default site is sent on every create and update, also when it is
+// what the server holds; a null one fails its conversion before anything is
+// sent.
+void SettingsResource::updateSettings(const fw::Context& ctx, const models::Settings& plan,
+                                      fw::diag::Diagnostics& diags) const {
+  if (plan.DefaultSite.IsUnknown()) return;
+  const auto site = models::Take(models::SettingDefaultSiteAs(ctx, plan.DefaultSite), diags);
+  const auto body = site.ToRequest(ctx, diags);
+  if (diags.HasError()) return;
+  const auto updated = client->SettingsAPI.UpdateSetting(auth, std::string(models::kDefaultSiteId))
+                           .UpdateSettingRequest(body)
+                           .Execute();
+  if (updated.err) {
+    diags.AddAttributeError(fw::path::Root("default_site"), "Client Error",
+                            ActionFailed("update", "setting", updated.err.Error()));
+  }
+}
+
+std::unique_ptr<fw::resource::Resource> NewSettingsResource() { return std::make_unique<SettingsResource>(); }
+
+}  // namespace internal::provider

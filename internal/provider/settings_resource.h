@@ -1,0 +1,44 @@
+// quorvane_settings: the server's default site, what nginx shows for a host
+// it does not know. A singleton without an id: create adopts the server's
+// setting (sending the planned one, if any), delete leaves it as it is, and
+// there is no import.
+#pragma once
+
+#include "internal/provider/component.h"
+#include "internal/provider/models/settings.h"
+
+namespace internal::provider {
+
+class SettingsResource : public QuorvaneResource {
+ public:
+  SettingsResource() : QuorvaneResource("_settings") {}
+
+  static fw::schema::Schema ResourceSchema();
+
+  void Schema(const fw::Context& ctx, const fw::resource::SchemaRequest& req,
+              fw::resource::SchemaResponse& resp) override;
+  void Create(const fw::Context& ctx, const fw::resource::CreateRequest& req,
+              fw::resource::CreateResponse& resp) override;
+  void Read(const fw::Context& ctx, const fw::resource::ReadRequest& req, fw::resource::ReadResponse& resp) override;
+  void Update(const fw::Context& ctx, const fw::resource::UpdateRequest& req,
+              fw::resource::UpdateResponse& resp) override;
+  void Delete(const fw::Context& ctx, const fw::resource::DeleteRequest& req,
+              fw::resource::DeleteResponse& resp) override;
+
+ private:
+  // Create and update: the planned default site sent, then the server's
+  // list as the new state.
+  void Apply(const fw::Context& ctx, const fw::tfsdk::Plan& plan, fw::tfsdk::State& state,
+             fw::diag::Diagnostics& diags) const;
+  // Sends the planned default site unless the plan leaves it unknown.
+  void updateSettings(const fw::Context& ctx, const models::Settings& plan, fw::diag::Diagnostics& diags) const;
+};
+
+// Fills the record from the server's list of settings; false, with the
+// error, when the list cannot be read.
+bool ReadSettings(const fw::Context& ctx, const quorvane::APIClient& client, const quorvane::Context& auth,
+                  models::Settings& data, fw::diag::Diagnostics& diags);
+
+std::unique_ptr<fw::resource::Resource> NewSettingsResource();
+
+}  // namespace internal::provider
