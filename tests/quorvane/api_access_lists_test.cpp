@@ -66,8 +66,7 @@ TEST(AccessListOperations, ChecksOfIdsAndBodiesSendNothing) {
 }
 
 // Only the reads take the expansion, sent as one value.
-template <class R>
-concept Expandable = requires(const R& r) { r.Expand(""); };
+using quorvane_test::Expandable;
 static_assert(Expandable<ApiGetAccessListRequest> && Expandable<ApiGetAccessListsRequest>);
 static_assert(!Expandable<ApiCreateAccessListRequest> && !Expandable<ApiUpdateAccessListRequest> &&
               !Expandable<ApiDeleteAccessListRequest> && !Expandable<ApiGetAuditLogRequest>);

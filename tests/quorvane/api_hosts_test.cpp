@@ -178,8 +178,7 @@ TEST(HostOperations, BooleanAndEmptyReplies) {
 }
 
 // Only the reads of hosts take expansions.
-template <class R>
-concept Expandable = requires(const R& r) { r.Expand(""); };
+using quorvane_test::Expandable;
 static_assert(Expandable<ApiGetProxyHostRequest> && Expandable<ApiGetProxyHostsRequest> &&
               Expandable<ApiGetDeadHostRequest> && Expandable<ApiGetDeadHostsRequest>);
 static_assert(!Expandable<ApiCreateProxyHostRequest> && !Expandable<ApiDeleteProxyHostRequest> &&

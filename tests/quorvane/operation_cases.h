@@ -59,6 +59,10 @@ struct Area {
   }
 };
 
+// Builders that take an expansion.
+template <class R>
+concept Expandable = requires(const R& r) { r.Expand(""); };
+
 inline bool TakesId(const OperationCase& op) { return op.path.find("/7") != std::string::npos; }
 
 // Method, path, headers and body of every operation; JSON null decodes into
