@@ -1,11 +1,12 @@
-// Operations on the audit log.
+// Operations on the audit log. Its reply is one entry, not a list.
 #pragma once
 
+#include "quorvane/model_get_audit_log_200_response.h"
 #include "quorvane/operation.h"
 
 namespace quorvane {
 
-#define QUORVANE_AUDIT_LOG_OPERATIONS(X)
+#define QUORVANE_AUDIT_LOG_OPERATIONS(X) X(GetAuditLog, One<GetAuditLog200Response>(), Get("/audit-log"))
 QUORVANE_SERVICE(AuditLogAPIService, QUORVANE_AUDIT_LOG_OPERATIONS)
 
 }  // namespace quorvane

@@ -15,6 +15,7 @@ namespace {
 
 const char* const kPath = "/api/nginx/access-lists";
 const char* const kArea = "access-lists";
+const char* const kItemsArea = "access-list-items";
 
 // The hint of a password: its first character, then one "*" for each byte
 // after that character, so that the hint has the password's byte length and
@@ -115,7 +116,7 @@ void AddAccessListRoutes(Server& server) {
   lists->children = {
       ChildKind{
           .member = "items",
-          .area = "access-list-items",
+          .area = kItemsArea,
           .members = {{"username", "", true}, {"password", ""}},
           .show =
               [](json& item) {
@@ -211,6 +212,20 @@ void AddAccessListRoutes(Server& server) {
              }
              Server::Reply(res, 200, Shown(server, *lists, *server.Area(kArea).Update(id, changes), children));
            }));
+
+  // For tests, outside the API: whether {"username": ..., "password": ...}
+  // passes the list's basic auth, as a host behind the list checks it.
+  http.Post(R"(/__test/access-lists/(\d+)/login)",
+            withList([&server](std::int64_t id, const json&, const httplib::Request& req, httplib::Response& res) {
+              const auto body = Server::Body(req, res);
+              if (!body) return;
+              bool passes = false;
+              for (const json& item : server.Area(kItemsArea).List()) {
+                passes = passes || (item["access_list_id"] == id && item["username"] == body->value("username", json()) &&
+                                    item["password"] == body->value("password", json()));
+              }
+              Server::Reply(res, 200, passes);
+            }));
 
   http.Delete(one, withList([&server, lists](std::int64_t id, const json&, const httplib::Request&,
                                               httplib::Response& res) {

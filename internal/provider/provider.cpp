@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "internal/provider/access_list_data_source.h"
 #include "internal/provider/dead_host_data_source.h"
 #include "internal/provider/helpers.h"
 #include "internal/provider/proxy_host_data_source.h"
@@ -135,11 +136,14 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
 }
 
 std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) {
-  return {NewDeadHostResource, NewProxyHostResource, NewRedirectionHostResource, NewSettingsResource, NewStreamResource};
+  return {NewAccessListResource, NewDeadHostResource, NewProxyHostResource, NewRedirectionHostResource,
+          NewSettingsResource,   NewStreamResource};
 }
 
 std::vector<fw::DataSourceFactory> QuorvaneProvider::DataSources(const fw::Context&) {
-  return {NewDeadHostDataSource,
+  return {NewAccessListDataSource,
+          NewAccessListsDataSource,
+          NewDeadHostDataSource,
           NewDeadHostsDataSource,
           NewProxyHostDataSource,
           NewProxyHostsDataSource,

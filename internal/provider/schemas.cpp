@@ -17,6 +17,7 @@ A ReadOnly(const schema::Attribute& a, bool input, const Descriptions& changed) 
   out.Name = a.Name();
   out.Required = input;
   out.Computed = !input;
+  out.Sensitive = a.IsSensitive();
   out.Description = a.Description();
   const auto it = changed.find(a.Name());
   out.MarkdownDescription = it == changed.end() ? a.MarkdownDescription() : it->second;
@@ -25,24 +26,23 @@ A ReadOnly(const schema::Attribute& a, bool input, const Descriptions& changed) 
 
 }  // namespace
 
-schema::Attribute Id(std::string_view noun) {
-  return schema::Int64Attribute{.Name = "id",
-                                .Computed = true,
-                                .MarkdownDescription = Text("The Id of the ", noun),
-                                .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}};
+schema::Attribute Id(std::string_view noun, Form form) {
+  return Described(schema::Int64Attribute{.Name = "id",
+                                          .Computed = true,
+                                          .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}},
+                   Text("The Id of the ", noun), form);
 }
 
-schema::Attribute CreatedOn(std::string_view noun) {
-  return schema::StringAttribute{.Name = "created_on",
-                                 .Computed = true,
-                                 .MarkdownDescription = Text("The date and time the ", noun, " was created."),
-                                 .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}};
+schema::Attribute CreatedOn(std::string_view noun, Form form) {
+  return Described(schema::StringAttribute{.Name = "created_on",
+                                           .Computed = true,
+                                           .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}},
+                   Text("The date and time the ", noun, " was created."), form);
 }
 
-schema::Attribute ModifiedOn(std::string_view noun) {
-  return schema::StringAttribute{.Name = "modified_on",
-                                 .Computed = true,
-                                 .MarkdownDescription = Text("The date and time the ", noun, " was last modified.")};
+schema::Attribute ModifiedOn(std::string_view noun, Form form) {
+  return Described(schema::StringAttribute{.Name = "modified_on", .Computed = true},
+                   Text("The date and time the ", noun, " was last modified."), form);
 }
 
 schema::Attribute OwnerUserId(std::string_view noun) {
@@ -52,11 +52,9 @@ schema::Attribute OwnerUserId(std::string_view noun) {
                                 .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}};
 }
 
-schema::Attribute Meta(std::string_view noun) {
-  return schema::MapAttribute{.Name = "meta",
-                              .ElementType = fw::types::StringType(),
-                              .Computed = true,
-                              .MarkdownDescription = Text("The meta data associated with the ", noun)};
+schema::Attribute Meta(std::string_view noun, Form form) {
+  return Described(schema::MapAttribute{.Name = "meta", .ElementType = fw::types::StringType(), .Computed = true},
+                   Text("The meta data associated with the ", noun), form);
 }
 
 schema::Attribute DomainNames(std::string_view noun) {
@@ -96,12 +94,9 @@ schema::Attribute AdvancedConfig(std::string_view description) {
 
 schema::Attribute Enabled(std::string_view noun) { return Flag("enabled", Text("Whether the ", noun, " is enabled."), true); }
 
-schema::BoolAttribute Flag(std::string name, std::string description, bool fallback) {
-  return schema::BoolAttribute{.Name = std::move(name),
-                               .Optional = true,
-                               .Computed = true,
-                               .MarkdownDescription = std::move(description),
-                               .Default = fallback};
+schema::BoolAttribute Flag(std::string name, std::string description, bool fallback, Form form) {
+  return Described(schema::BoolAttribute{.Name = std::move(name), .Optional = true, .Computed = true, .Default = fallback},
+                   std::move(description), form);
 }
 
 std::vector<schema::Attribute> ReadOnlyAttributes(const std::vector<schema::Attribute>& attributes,

@@ -15,14 +15,24 @@ namespace internal::provider::schemas {
 
 namespace fw = platform::framework;
 
+// The form of a description that Terraform is told: Markdown, or plain text.
+enum class Form { Markdown, Plain };
+
+// The attribute with its description in the form given.
+template <class A>
+A Described(A a, std::string text, Form form = Form::Markdown) {
+  (form == Form::Plain ? a.Description : a.MarkdownDescription) = std::move(text);
+  return a;
+}
+
 // The computed id, times and owner of an object; all but modified_on keep
 // their prior value while planned unknown. "The Id of the <noun>." and so on.
-fw::schema::Attribute Id(std::string_view noun);
-fw::schema::Attribute CreatedOn(std::string_view noun);
-fw::schema::Attribute ModifiedOn(std::string_view noun);
+fw::schema::Attribute Id(std::string_view noun, Form form = Form::Markdown);
+fw::schema::Attribute CreatedOn(std::string_view noun, Form form = Form::Markdown);
+fw::schema::Attribute ModifiedOn(std::string_view noun, Form form = Form::Markdown);
 fw::schema::Attribute OwnerUserId(std::string_view noun);
 // The computed map of the server's meta data.
-fw::schema::Attribute Meta(std::string_view noun);
+fw::schema::Attribute Meta(std::string_view noun, Form form = Form::Markdown);
 
 // A web host's required domain names, its optional certificate id, its TLS
 // flags, advanced configuration (default "") and enabled flag (default
@@ -37,16 +47,17 @@ fw::schema::Attribute AdvancedConfig(std::string_view description);
 fw::schema::Attribute Enabled(std::string_view noun);
 
 // An optional and computed flag with a default.
-fw::schema::BoolAttribute Flag(std::string name, std::string description, bool fallback = false);
+fw::schema::BoolAttribute Flag(std::string name, std::string description, bool fallback = false,
+                               Form form = Form::Markdown);
 
 // Descriptions that a data source shows instead of the resource's, by
 // attribute name.
 using Descriptions = std::map<std::string, std::string, std::less<>>;
 
 // The attributes of a resource as a data source shows them: the same names,
-// kinds and descriptions (but those in `changed`), all computed except the
-// one named `input`, which is required; no validators, plan modifiers or
-// defaults.
+// kinds, sensitivity and descriptions (but those in `changed`), all computed
+// except the one named `input`, which is required; no validators, plan
+// modifiers or defaults.
 std::vector<fw::schema::Attribute> ReadOnlyAttributes(const std::vector<fw::schema::Attribute>& attributes,
                                                       std::string_view input = {}, const Descriptions& changed = {});
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
+#include "internal/provider/access_list_data_source.h"
 #include "internal/provider/dead_host_data_source.h"
 #include "internal/provider/proxy_host_data_source.h"
 #include "internal/provider/redirection_host_data_source.h"
@@ -21,7 +24,7 @@ template <class Kind>
 class KindSchemas : public ::testing::Test {};
 
 using Kinds = ::testing::Types<provider::ProxyHostKind, provider::RedirectionHostKind, provider::DeadHostKind,
-                               provider::StreamKind>;
+                               provider::StreamKind, provider::AccessListKind>;
 TYPED_TEST_SUITE(KindSchemas, Kinds);
 
 TYPED_TEST(KindSchemas, AgreeWithTheStateRecords) {
@@ -31,7 +34,7 @@ TYPED_TEST(KindSchemas, AgreeWithTheStateRecords) {
   const auto list = Kind::ListSchema();
   for (const auto* s : {&resource, &single, &list}) EXPECT_TRUE(s->Validate().empty()) << s->MarkdownDescription;
   EXPECT_EQ(resource.ObjectType(), Kind::State::GetType());
-  EXPECT_EQ(single.ObjectType(), Kind::State::GetType());
+  EXPECT_EQ(single.ObjectType(), provider::lifecycle::ObjectStateOf<Kind>::type::GetType());
   EXPECT_EQ(list.ObjectType(), platform::framework::ObjectTypeOf<typename Kind::ListState>());
 
   ASSERT_EQ(single.Attributes.size(), resource.Attributes.size());
@@ -119,6 +122,65 @@ TEST(SettingsSchemas, AgreeWithTheStateRecords) {
   for (const auto& nested : site.NestedAttributes()) {
     EXPECT_TRUE(nested.IsComputed() && !nested.IsRequired() && !nested.IsOptional()) << nested.Name();
     EXPECT_TRUE(nested.Validators().empty()) << nested.Name();
+  }
+}
+
+// Where the access lists' three schemas differ: the descriptions' forms
+// and words, and the passwords and hints, sensitive in each.
+TEST(KindSchemas, AccessListDescriptionsAndSecrets) {
+  namespace fw = platform::framework;
+  using Kind = provider::AccessListKind;
+  struct Seen {
+    std::map<std::string, std::string> plain, markdown;
+    std::vector<std::string> sensitive;
+  };
+  const std::function<void(const std::vector<fw::schema::Attribute>&, const std::string&, Seen&)> walk =
+      [&walk](const std::vector<fw::schema::Attribute>& attributes, const std::string& prefix, Seen& seen) {
+        for (const auto& a : attributes) {
+          const std::string name = prefix + a.Name();
+          if (!a.Description().empty()) seen.plain[name] = a.Description();
+          if (!a.MarkdownDescription().empty()) seen.markdown[name] = a.MarkdownDescription();
+          if (a.IsSensitive()) seen.sensitive.push_back(name);
+          walk(a.NestedAttributes(), name + ".", seen);
+        }
+      };
+  Seen resource, single, list;
+  walk(Kind::ResourceSchema().Attributes, "", resource);
+  walk(Kind::DataSourceSchema().Attributes, "", single);
+  walk(Kind::ListSchema().Attributes.at(0).NestedAttributes(), "", list);
+
+  EXPECT_TRUE(resource.markdown.empty()) << "the resource's are plain";
+  EXPECT_EQ(resource.plain.size(), 14U);
+  EXPECT_TRUE(list.plain.empty()) << "the list's are Markdown";
+  EXPECT_EQ(list.markdown.size(), 22U);
+  std::vector<std::string> plain;
+  for (const auto& [name, text] : single.plain) plain.push_back(name);
+  EXPECT_EQ(plain, (std::vector<std::string>{"authorizations.created_on", "authorizations.id", "authorizations.meta",
+                                             "authorizations.modified_on", "authorizations.password_hint",
+                                             "authorizations.username"}));
+  EXPECT_EQ(single.markdown.size(), 16U);
+
+  EXPECT_EQ(resource.plain["owner_user_id"], "The ID of the user that owns the access list.");
+  EXPECT_EQ(single.markdown["owner_user_id"], "The Id of the user that owns the access list.");
+  EXPECT_EQ(resource.plain["authorizations.password"], "The password hint of the authorization item.");
+  EXPECT_EQ(single.plain["authorizations.password_hint"], "The password hint of the authorization item.");
+  EXPECT_EQ(list.markdown["authorizations.password_hint"], "The password hint of the authorization item.");
+  EXPECT_EQ(single.markdown["access.meta"], "The meta data associated with the authorization item.");
+  EXPECT_EQ(single.markdown["pass_auth"], resource.plain["pass_auth"]);
+  EXPECT_EQ(list.markdown["access.directive"], "The directive of the access item.");
+
+  EXPECT_EQ(resource.sensitive, std::vector<std::string>{"authorizations.password"});
+  EXPECT_EQ(single.sensitive, std::vector<std::string>{"authorizations.password_hint"});
+  EXPECT_EQ(list.sensitive, std::vector<std::string>{"authorizations.password_hint"});
+
+  // Left out, the sets are empty and the flags false.
+  const auto schema = Kind::ResourceSchema();
+  for (const char* name : {"authorizations", "access"}) {
+    ASSERT_TRUE(schema.Find(name)->Default()) << name;
+    EXPECT_TRUE(schema.Find(name)->Default()->IsKnown() && schema.Find(name)->Default()->Elements().empty()) << name;
+  }
+  for (const char* name : {"pass_auth", "satisfy_any"}) {
+    EXPECT_EQ(schema.Find(name)->Default(), platform::values::Value::Bool(false)) << name;
   }
 }
 

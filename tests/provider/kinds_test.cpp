@@ -1,6 +1,7 @@
 // Every kind of server object under the real terraform against the test
-// server: the lifecycle with the switch, import, drift, the failures of every
-// call, configured zero ids, and the data sources.
+// server: the lifecycle with the switch where the kind has one, import,
+// drift, the failures of every call, configured zero ids, and the data
+// sources.
 #include "tests/provider/kit.h"
 
 namespace acceptance {
@@ -17,11 +18,13 @@ TEST_P(KindAcceptance, CreateUpdateDriftAndDestroy) {
   json objects = Objects();
   ASSERT_EQ(objects.size(), 1U);
   const json first = objects[0];
-  EXPECT_FALSE(first["enabled"]) << "the new object was disabled after its creation";
+  if (k.switchable) {
+    EXPECT_FALSE(first["enabled"]) << "the new object was disabled after its creation";
+  }
   for (const auto& [name, value] : k.defaults.items()) EXPECT_EQ(first[name], value) << name;
   json state = StateOf(address);
   EXPECT_EQ(state["id"], first["id"]);
-  EXPECT_EQ(state["enabled"], false);
+  EXPECT_EQ(state["enabled"], k.switchable ? json(false) : json());
   EXPECT_EQ(state["created_on"], first["created_on"]);
   EXPECT_EQ(state["owner_user_id"], 1);
   EXPECT_TRUE(state["meta"].is_null());
@@ -33,10 +36,12 @@ TEST_P(KindAcceptance, CreateUpdateDriftAndDestroy) {
   Apply();
   const json updated = Object(first["id"]);
   for (const auto& [name, value] : k.changes.items()) EXPECT_EQ(updated[name], value) << name;
-  EXPECT_TRUE(updated["enabled"]);
+  if (k.switchable) {
+    EXPECT_TRUE(updated["enabled"]);
+  }
   state = StateOf(address);
   EXPECT_EQ(state["id"], first["id"]);
-  EXPECT_EQ(state["enabled"], true);
+  EXPECT_EQ(state["enabled"], k.switchable ? json(true) : json());
   EXPECT_EQ(state["created_on"], first["created_on"]);
   EXPECT_NE(state["modified_on"], first["modified_on"]);
   PlansClean();
@@ -118,6 +123,7 @@ TEST_P(KindAcceptance, FailedCreateOrUpdateLosesNothing) {
 }
 
 TEST_P(KindAcceptance, FailedSwitchAfterCreateOrUpdate) {
+  if (!k.switchable) GTEST_SKIP() << "no switch";
   Config(Resource(k.base, "false"));
   Plant("POST", k.path + "/1/disable", 500);
   std::string err = Fails({"apply", "-auto-approve"});
@@ -181,6 +187,7 @@ TEST_P(KindAcceptance, FailedReadAndDelete) {
 // The server writes 0 for "no certificate"; a configured 0 must come back as
 // 0, or terraform rejects the result.
 TEST_P(KindAcceptance, ConfiguredZeroCertificateStaysZero) {
+  if (!k.defaults.contains("certificate_id")) GTEST_SKIP() << "no certificate";
   Config(Resource(k.base + "  certificate_id = 0\n", "true"));
   Apply();
   EXPECT_EQ(StateOf(address)["certificate_id"], 0);
@@ -196,8 +203,9 @@ TEST_P(KindAcceptance, ConfiguredZeroCertificateStaysZero) {
 }
 
 TEST_P(KindAcceptance, DataSourcesMatchTheServer) {
+  // Outputs are marked sensitive: some kinds show sensitive attributes.
   const std::string list = "data \"" + k.listType + "\" \"all\" {}\noutput \"all\" {\n  value = data." + k.listType +
-                           ".all." + k.listAttribute + "\n}\n";
+                           ".all." + k.listAttribute + "\n  sensitive = true\n}\n";
   Config(list);
   Apply();
   EXPECT_EQ(json::parse(Tf({"output", "-json", "all"}).out), json::array()) << "none: a known empty set";
@@ -207,10 +215,12 @@ TEST_P(KindAcceptance, DataSourcesMatchTheServer) {
   rich["meta"] = json{{"nginx_online", true}, {"nginx_err", nullptr}, {"name", "x"}};
   const json a = Call("POST", k.path, rich);
   const json b = Call("POST", k.path, k.body);
-  ASSERT_EQ(Call("POST", PathOf(b["id"]) + "/disable"), true);
+  if (k.switchable) {
+    ASSERT_EQ(Call("POST", PathOf(b["id"]) + "/disable"), true);
+  }
 
   Config("data \"" + k.type + "\" \"a\" {\n  id = " + a["id"].dump() + "\n}\noutput \"a\" {\n  value = data." + k.type +
-         ".a\n}\n" + list);
+         ".a\n  sensitive = true\n}\n" + list);
   Apply();
   const json out = json::parse(Tf({"output", "-json"}).out);
   json shownA = Shown(Object(a["id"]));
@@ -222,7 +232,9 @@ TEST_P(KindAcceptance, DataSourcesMatchTheServer) {
   std::sort(all.begin(), all.end(), [](const json& x, const json& y) { return x["id"] < y["id"]; });
   EXPECT_EQ(Sorted(all[0]), shownA);
   EXPECT_EQ(Sorted(all[1]), Shown(Object(b["id"])));
-  EXPECT_EQ(all[1]["enabled"], false) << "the server's flag";
+  if (k.switchable) {
+    EXPECT_EQ(all[1]["enabled"], false) << "the server's flag";
+  }
 }
 
 TEST_P(KindAcceptance, DataSourceFailures) {
@@ -334,7 +346,29 @@ INSTANTIATE_TEST_SUITE_P(
              .defaults = {{"tcp_forwarding", true}, {"udp_forwarding", false}, {"certificate_id", 0}},
              .changes = {{"udp_forwarding", true}},
              .body = {{"incoming_port", 9000}, {"forwarding_host", "backend"}, {"forwarding_port", 80}},
-             .rich = {{"certificate_id", 7}, {"tcp_forwarding", false}, {"udp_forwarding", true}}}),
+             .rich = {{"certificate_id", 7}, {"tcp_forwarding", false}, {"udp_forwarding", true}}},
+        Kind{.name = "AccessList",
+             .type = "quorvane_access_list",
+             .listType = "quorvane_access_lists",
+             .listAttribute = "access_lists",
+             .noun = "access list",
+             .nouns = "access lists",
+             .readNoun = "access list",
+             .path = "/api/nginx/access-lists",
+             .idName = "listID",
+             .base = "  name   = \"staff\"\n  access = [{ address = \"10.0.0.0/8\", directive = \"allow\" }]\n",
+             .changed = "  name        = \"staff\"\n  access      = [{ address = \"10.0.0.0/8\", directive = \"allow\" }]\n"
+                        "  satisfy_any = true\n",
+             .defaults = {{"satisfy_any", false}, {"pass_auth", false}, {"items", json::array()}},
+             .changes = {{"satisfy_any", true}},
+             .body = {{"name", "staff"}, {"clients", {{{"address", "10.0.0.0/8"}, {"directive", "allow"}}}}},
+             .rich = {{"pass_auth", true},
+                      {"items",
+                       {{{"username", "ana"}, {"password", "pässwörd"}}, {{"username", "bo"}, {"password", ""}}}},
+                      {"clients",
+                       {{{"address", "10.0.0.0/8"}, {"directive", "allow"}}, {{"address", "all"}, {"directive", "deny"}}}}},
+             .switchable = false,
+             .expand = "clients,items"}),
     [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/provider/server_fixture.h"
@@ -30,6 +31,11 @@ struct Kind {
   // The create body of the object that `base` describes, and more members
   // for an object that sets much.
   json body, rich;
+  // Whether the objects are switched on and off (`enabled`); the tests of
+  // the switch skip a kind without it.
+  bool switchable = true;
+  // The expansion that the components' reads ask for ("clients,items").
+  std::string expand{};
 };
 
 // Test names and failures show a kind by its name.
@@ -40,14 +46,20 @@ class KindAcceptance : public ServerAcceptance, public ::testing::WithParamInter
   const Kind& k = GetParam();
   const std::string address = k.type + ".o";
 
-  // The resource `o` of the kind: its attribute lines and `enabled`.
+  // The resource `o` of the kind: its attribute lines and, where the kind
+  // has it, `enabled`.
   [[nodiscard]] std::string Resource(const std::string& lines, const std::string& enabled) const {
-    return "resource \"" + k.type + "\" \"o\" {\n" + lines + "  enabled = " + enabled + "\n}\n";
+    const std::string flag = k.switchable ? "  enabled = " + enabled + "\n" : "";
+    return "resource \"" + k.type + "\" \"o\" {\n" + lines + flag + "}\n";
   }
 
-  json Objects() { return Call("GET", k.path); }
-  json Object(const json& id) { return Call("GET", k.path + "/" + id.dump()); }
+  // The server's objects as the components read them.
+  json Objects() { return Call("GET", k.path + Expansion()); }
+  json Object(const json& id) { return Call("GET", k.path + "/" + id.dump() + Expansion()); }
   std::string PathOf(const json& id) const { return k.path + "/" + id.dump(); }
+
+ private:
+  [[nodiscard]] std::string Expansion() const { return k.expand.empty() ? "" : "?expand=" + k.expand; }
 };
 
 // The state without `modified_on`, which the reads before a failed apply
@@ -57,17 +69,37 @@ inline json Settled(json state) {
   return state;
 }
 
+// A server meta object as the components show it: its values as texts, null
+// when empty.
+inline json ShownMeta(const json& meta) {
+  json shown = nullptr;
+  for (const auto& [name, value] : meta.items()) shown[name] = value.is_string() ? value.get<std::string>() : value.dump();
+  return shown;
+}
+
 // A server record as the components show it: ids of 0 null, meta as texts
-// (null when empty), locations with their advanced_config, sets sorted.
+// (null when empty), locations with their advanced_config, an access list's
+// entries (with their hints) and rules under the attributes' names, sets
+// sorted.
 inline json Shown(json object) {
   for (const char* id : {"certificate_id", "access_list_id"}) {
     if (object.contains(id) && object[id] == 0) object[id] = nullptr;
   }
-  json meta = nullptr;
-  for (const auto& [name, value] : object["meta"].items()) {
-    meta[name] = value.is_string() ? value.get<std::string>() : value.dump();
+  object["meta"] = ShownMeta(object["meta"]);
+  for (const auto& [member, attribute] : {std::pair{"items", "authorizations"}, std::pair{"clients", "access"}}) {
+    if (!object.contains(member)) continue;
+    for (json& child : object[member]) {
+      child.erase("access_list_id");
+      child["meta"] = ShownMeta(child["meta"]);
+      if (child.contains("hint")) {
+        child["password_hint"] = child["hint"];
+        child.erase("hint");
+        child.erase("password");
+      }
+    }
+    object[attribute] = object[member];
+    object.erase(member);
   }
-  object["meta"] = meta;
   if (object.contains("locations")) {
     for (json& l : object["locations"]) {
       if (!l.contains("advanced_config")) l["advanced_config"] = "";

@@ -10,57 +10,20 @@
 #include "quorvane/model_create_certificate_400_response.h"
 #include "tests/quorvane/capture.h"
 #include "tests/quorvane/live.h"
+#include "tests/quorvane/operation_cases.h"
+#include "tests/testserver/harness.h"
 
 namespace {
 
 using namespace quorvane;
+using quorvane_test::Area;
 using quorvane_test::CaptureServer;
 using quorvane_test::ClientAt;
 using quorvane_test::HeaderValue;
+using quorvane_test::OperationCase;
 using quorvane_test::Parse;
+using quorvane_test::TakesId;
 using Names = std::vector<std::string>;
-
-// One operation started with an id (ignored by create and list), with or
-// without its body, run to its error.
-using Operation = std::function<error(APIClient&, std::int64_t id, bool body)>;
-
-struct OperationCase {
-  std::string name;
-  Operation run;
-  std::string method;
-  std::string path;     // after /api, for the id 7
-  std::string body;     // the body member's name; empty without one
-  std::string service;  // the service's type name
-  std::string idName;   // the id placeholder's name
-};
-
-// The cases of one area's service: each names its builder, the request it
-// must make and, with a body, a body to send.
-template <class Service>
-struct Area {
-  const Service APIClient::*service;
-  std::string serviceName;
-  std::string idName;
-
-  template <class B, class... Body>
-  OperationCase Case(std::string method, std::string path, std::string bodyName = "", Body... body) const {
-    Operation run = [svc = service, body...](APIClient& c, std::int64_t id, bool withBody) {
-      const APIService* on = &(c.*svc);
-      auto builder = [&] {
-        if constexpr (B::route.path.find('{') == std::string_view::npos) {
-          return B(Context::Background(), on);
-        } else {
-          return B(Context::Background(), on, id);
-        }
-      }();
-      if constexpr (sizeof...(Body) > 0) {
-        if (withBody) builder = builder.WithBody(body...);
-      }
-      return builder.Execute().err;
-    };
-    return {std::string(B::kName), run, std::move(method), std::move(path), std::move(bodyName), serviceName, idName};
-  }
-};
 
 std::vector<OperationCase> ProxyHostOperations() {
   const Area<ProxyHostsAPIService> a{&APIClient::ProxyHostsAPI, "ProxyHostsAPIService", "hostID"};
@@ -132,62 +95,16 @@ std::vector<OperationCase> AllOperations() {
   return all;
 }
 
-bool TakesId(const OperationCase& op) { return op.path.find("/7") != std::string::npos; }
 bool SwitchesHost(const OperationCase& op) { return op.method == "POST" && TakesId(op); }
 
-// Method, path and headers of all fourteen; JSON null decodes into every
-// result kind, so each call succeeds.
-TEST(HostOperations, RequestsOfEveryOperation) {
-  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "null"));
-  const auto c = ClientAt(server.URL() + "/api");
-  for (const auto& op : AllOperations()) {
-    const size_t before = server.Requests().size();
-    EXPECT_FALSE(op.run(*c, 7, true)) << op.name;
-    ASSERT_EQ(server.Requests().size(), before + 1) << op.name;
-    const auto r = Parse(server.Requests().back());
-    EXPECT_EQ(r.line, op.method + " /api" + op.path + " HTTP/1.1") << op.name;
-    EXPECT_EQ(HeaderValue(r, "accept"), "application/json") << op.name;
-    EXPECT_EQ(HeaderValue(r, "content-type"), op.body.empty() ? "<none>" : "application/json") << op.name;
-    EXPECT_EQ(r.body.empty(), op.body.empty()) << op.name;
-  }
-}
+TEST(HostOperations, RequestsOfEveryOperation) { quorvane_test::ExpectRequests(AllOperations()); }
 
-// Each operation is known as "<service>.<operation>", the key of the servers
-// configured for it alone.
-TEST(HostOperations, KeysNameTheirOwnServers) {
-  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "null"));
-  for (const auto& op : AllOperations()) {
-    auto cfg = NewConfiguration();
-    cfg->Servers[0].URL = "http://127.0.0.1:1/api";
-    cfg->OperationServers[op.service + "." + op.name] = {ServerConfiguration{server.URL() + "/own", "", {}}};
-    const auto c = NewAPIClient(cfg);
-    EXPECT_FALSE(op.run(*c, 7, true)) << op.name;
-    ASSERT_FALSE(server.Requests().empty());
-    EXPECT_EQ(Parse(server.Requests().back()).line, op.method + " /own" + op.path + " HTTP/1.1") << op.name;
-  }
-}
+TEST(HostOperations, KeysNameTheirOwnServers) { quorvane_test::ExpectOwnServers(AllOperations()); }
 
 TEST(HostOperations, ChecksOfIdsAndBodiesSendNothing) {
-  CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", "null"));
-  const auto c = ClientAt(server.URL() + "/api");
-  for (const auto& op : AllOperations()) {
-    if (TakesId(op)) {
-      for (const std::int64_t bad : {0, -1}) {
-        // An id check comes before the body check.
-        EXPECT_EQ(op.run(*c, bad, false).Error(), op.idName + " must be greater than 1") << op.name;
-      }
-      EXPECT_FALSE(op.run(*c, 1, true)) << op.name << ": id 1 passes";
-      EXPECT_NE(Parse(server.Requests().back()).line.find("/1"), std::string::npos) << op.name;
-    }
-    if (!op.body.empty()) {
-      const error e = op.run(*c, 5, false);
-      EXPECT_EQ(e.Error(), op.body + " is required and must be specified") << op.name;
-      EXPECT_EQ(e.As<GenericOpenAPIError>(), nullptr) << op.name;
-    }
-  }
   // One passing id for each of the five operations on one host, in each of
   // the four areas.
-  EXPECT_EQ(server.Requests().size(), 20U);
+  EXPECT_EQ(quorvane_test::ExpectChecks(AllOperations()), 20U);
 }
 
 // Only enable and disable decode the error model of a 400 reply.
@@ -262,8 +179,7 @@ TEST(HostOperations, BooleanAndEmptyReplies) {
 }
 
 // Only the reads of hosts take expansions.
-template <class R>
-concept Expandable = requires(const R& r) { r.Expand(""); };
+using quorvane_test::Expandable;
 static_assert(Expandable<ApiGetProxyHostRequest> && Expandable<ApiGetProxyHostsRequest> &&
               Expandable<ApiGetDeadHostRequest> && Expandable<ApiGetDeadHostsRequest>);
 static_assert(!Expandable<ApiCreateProxyHostRequest> && !Expandable<ApiDeleteProxyHostRequest> &&

@@ -109,6 +109,15 @@ TEST_F(AccessLists, KeepPasswordsButShowOnlyHints) {
       }
     }
   }
+
+  // What it keeps is what a host behind the list checks.
+  const auto login = [this](const std::string& list, const std::string& user, const std::string& password) {
+    return Post("/__test/access-lists/" + list + "/login", json{{"username", user}, {"password", password}}.dump());
+  };
+  for (const auto& [user, password] : passwords) EXPECT_EQ(login("1", user, password).body, true) << user;
+  EXPECT_EQ(login("1", "alice", "Secret").body, false);
+  EXPECT_EQ(login("1", "bob", "secret").body, false) << "another entry's password";
+  EXPECT_EQ(login("2", "alice", "secret").status, 404);
 }
 
 TEST_F(AccessLists, EntriesRulesAndOwnerOnlyUnderTheExpansion) {
