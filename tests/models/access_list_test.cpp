@@ -321,9 +321,9 @@ TEST(AccessListsWrite, OneElementPerList) {
   AccessLists lists;
   fw::diag::Diagnostics diags;
   lists.Write(ctx, {}, diags);
-  EXPECT_FALSE(lists.Lists.IsNull());
-  EXPECT_TRUE(lists.Lists.Elements().empty());
-  EXPECT_EQ(lists.Lists.ElementType(), AccessList::GetType());
+  EXPECT_FALSE(lists.Items.IsNull());
+  EXPECT_TRUE(lists.Items.Elements().empty());
+  EXPECT_EQ(lists.Items.ElementType(), AccessList::GetType());
 
   std::string second = kReply;
   second.replace(second.find("\"id\": 7"), 7, "\"id\": 8");
@@ -332,7 +332,7 @@ TEST(AccessListsWrite, OneElementPerList) {
               diags);
   EXPECT_TRUE(diags.empty());
   std::vector<std::int64_t> ids;
-  for (const auto& e : lists.Lists.Elements()) ids.push_back(e.Attribute("id")->AsNumber().ToInt64().value_or(-1));
+  for (const auto& e : lists.Items.Elements()) ids.push_back(e.Attribute("id")->AsNumber().ToInt64().value_or(-1));
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::int64_t>{7, 8}));
 }

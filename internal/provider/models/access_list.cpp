@@ -41,11 +41,8 @@ String AddressOf(const quorvane::GetAccessLists200ResponseInnerClientsInnerAddre
 
 // The members that every access-list record takes from a reply as they are.
 template <class Reply>
-void WriteScalars(AccessListFields& record, const Reply* reply) {
-  record.Id = Int64::Value(GetId(reply));
-  record.CreatedOn = String::Value(GetCreatedOn(reply));
-  record.ModifiedOn = String::Value(GetModifiedOn(reply));
-  record.OwnerUserId = Int64::Value(GetOwnerUserId(reply));
+void WriteScalars(const fw::Context& ctx, AccessListFields& record, const Reply* reply, fw::diag::Diagnostics& diags) {
+  record.WriteObject(ctx, reply, diags);
   record.Name = String::Value(GetName(reply));
   record.PassAuth = Bool::Value(GetPassAuth(reply));
   record.SatisfyAny = Bool::Value(GetSatisfyAny(reply));
@@ -53,10 +50,9 @@ void WriteScalars(AccessListFields& record, const Reply* reply) {
 
 template <class Reply>
 void WriteAccessList(AccessList& list, const fw::Context& ctx, const Reply* reply, fw::diag::Diagnostics& diags) {
-  WriteScalars(list, reply);
+  WriteScalars(ctx, list, reply, diags);
   list.Authorizations = Take(SetAccessListAuthorizationsFrom(ctx, GetItems(reply)), diags);
   list.Access = Take(SetAccessListAccessFrom(ctx, GetClients(reply)), diags);
-  list.Meta = Take(MapMetaFrom(ctx, GetMeta(reply)), diags);
 }
 
 // The list that a reply holds, or none.
@@ -173,10 +169,9 @@ std::pair<std::vector<AccessListAccessResource>, fw::diag::Diagnostics> AccessLi
 
 void AccessListResource::Write(const fw::Context& ctx, const quorvane::CreateAccessList201Response* reply,
                                fw::diag::Diagnostics& diags) {
-  WriteScalars(*this, reply);
+  WriteScalars(ctx, *this, reply, diags);
   Authorizations = Take(SetAccessListAuthorizationResourcesFrom(ctx, Authorizations, GetItems(reply)), diags);
   Access = Take(SetAccessListAccessResourcesFrom(ctx, GetClients(reply)), diags);
-  Meta = Take(MapMetaFrom(ctx, GetMeta(reply)), diags);
 }
 
 template <class Body>
@@ -212,11 +207,6 @@ void AccessList::Write(const fw::Context& ctx, const quorvane::GetAccessLists200
 void AccessList::Write(const fw::Context& ctx, const quorvane::CreateAccessList201Response* reply,
                        fw::diag::Diagnostics& diags) {
   WriteAccessList(*this, ctx, reply, diags);
-}
-
-void AccessLists::Write(const fw::Context& ctx, const std::vector<quorvane::GetAccessLists200ResponseInner>& reply,
-                        fw::diag::Diagnostics& diags) {
-  Lists = Take(SetOfWritten<AccessList>(ctx, &reply), diags);
 }
 
 }  // namespace internal::provider::models

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "internal/provider/models/conversions.h"
+#include "internal/provider/models/host.h"
 #include "quorvane/model_create_access_list_201_response.h"
 #include "quorvane/model_create_access_list_request.h"
 #include "quorvane/model_get_access_lists_200_response_inner.h"
@@ -125,12 +125,7 @@ std::pair<std::vector<AccessListAccessResource>, fw::diag::Diagnostics> AccessLi
 
 // The ten attributes that the resource's and the data sources' records
 // share; the element types of the two sets are each record's own.
-struct AccessListFields {
-  fw::types::Int64 Id;
-  fw::types::String CreatedOn;
-  fw::types::String ModifiedOn;
-  fw::types::Int64 OwnerUserId;
-  fw::types::Map Meta;
+struct AccessListFields : ObjectAttributes {
   fw::types::String Name;
   fw::types::Set Authorizations;
   fw::types::Set Access;
@@ -142,13 +137,12 @@ struct AccessListFields {
 template <class Authorization, class Access>
 auto AccessListAttributes() {
   using R = AccessListFields;
-  return fw::Fields(fw::Field("id", &R::Id), fw::Field("created_on", &R::CreatedOn),
-                    fw::Field("modified_on", &R::ModifiedOn), fw::Field("owner_user_id", &R::OwnerUserId),
-                    fw::Field("meta", &R::Meta, fw::types::MapType(fw::types::StringType())),
-                    fw::Field("name", &R::Name),
-                    fw::Field("authorizations", &R::Authorizations, fw::types::SetType(Authorization::GetType())),
-                    fw::Field("access", &R::Access, fw::types::SetType(Access::GetType())),
-                    fw::Field("pass_auth", &R::PassAuth), fw::Field("satisfy_any", &R::SatisfyAny));
+  return std::tuple_cat(
+      ObjectAttributes::Attributes(),
+      fw::Fields(fw::Field("name", &R::Name),
+                 fw::Field("authorizations", &R::Authorizations, fw::types::SetType(Authorization::GetType())),
+                 fw::Field("access", &R::Access, fw::types::SetType(Access::GetType())),
+                 fw::Field("pass_auth", &R::PassAuth), fw::Field("satisfy_any", &R::SatisfyAny)));
 }
 
 // The state of the access-list resource.
@@ -188,17 +182,6 @@ struct AccessList : AccessListFields {
 };
 
 // The state of the list data source.
-struct AccessLists {
-  // The attribute `access_lists`; a member cannot share its record's name.
-  fw::types::Set Lists;
-
-  static auto Attributes() {
-    return fw::Fields(fw::Field("access_lists", &AccessLists::Lists, fw::types::SetType(AccessList::GetType())));
-  }
-
-  // One element per reply list; none give an empty set.
-  void Write(const fw::Context& ctx, const std::vector<quorvane::GetAccessLists200ResponseInner>& reply,
-             fw::diag::Diagnostics& diags);
-};
+using AccessLists = ListOf<AccessList, quorvane::GetAccessLists200ResponseInner, "access_lists">;
 
 }  // namespace internal::provider::models
