@@ -17,6 +17,7 @@ A ReadOnly(const schema::Attribute& a, bool input, const Descriptions& changed) 
   out.Name = a.Name();
   out.Required = input;
   out.Computed = !input;
+  out.Sensitive = a.IsSensitive();
   out.Description = a.Description();
   const auto it = changed.find(a.Name());
   out.MarkdownDescription = it == changed.end() ? a.MarkdownDescription() : it->second;

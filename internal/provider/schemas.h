@@ -44,9 +44,9 @@ fw::schema::BoolAttribute Flag(std::string name, std::string description, bool f
 using Descriptions = std::map<std::string, std::string, std::less<>>;
 
 // The attributes of a resource as a data source shows them: the same names,
-// kinds and descriptions (but those in `changed`), all computed except the
-// one named `input`, which is required; no validators, plan modifiers or
-// defaults.
+// kinds, descriptions (but those in `changed`) and sensitivity, all computed
+// except the one named `input`, which is required; no validators, plan
+// modifiers or defaults.
 std::vector<fw::schema::Attribute> ReadOnlyAttributes(const std::vector<fw::schema::Attribute>& attributes,
                                                       std::string_view input = {}, const Descriptions& changed = {});
 
