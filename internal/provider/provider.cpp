@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "internal/provider/certificate_custom_resource.h"
+#include "internal/provider/certificate_data_source.h"
+#include "internal/provider/certificate_letsencrypt_resource.h"
 #include "internal/provider/dead_host_data_source.h"
 #include "internal/provider/helpers.h"
 #include "internal/provider/proxy_host_data_source.h"
@@ -132,11 +135,13 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
 }
 
 std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) {
-  return {NewDeadHostResource, NewProxyHostResource, NewRedirectionHostResource, NewStreamResource};
+  return {NewCertificateCustomResource, NewCertificateLetsencryptResource, NewDeadHostResource,
+          NewProxyHostResource,         NewRedirectionHostResource,        NewStreamResource};
 }
 
 std::vector<fw::DataSourceFactory> QuorvaneProvider::DataSources(const fw::Context&) {
-  return {NewDeadHostDataSource,        NewDeadHostsDataSource,         NewProxyHostDataSource,
+  return {NewCertificateDataSource,     NewCertificatesDataSource,
+          NewDeadHostDataSource,        NewDeadHostsDataSource,         NewProxyHostDataSource,
           NewProxyHostsDataSource,      NewRedirectionHostDataSource,   NewRedirectionHostsDataSource,
           NewStreamDataSource,          NewStreamsDataSource,           NewVersionDataSource};
 }
