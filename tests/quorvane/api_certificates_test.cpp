@@ -12,7 +12,7 @@
 #include "quorvane/model_create_certificate_400_response.h"
 #include "tests/quorvane/capture.h"
 #include "tests/support/process.h"
-#include "tests/testserver/harness.h"
+#include "tests/quorvane/server_client.h"
 #include "tests/testserver/key_pairs.h"
 
 namespace {
@@ -311,18 +311,8 @@ TEST(CertificateOperations, HttpReach) {
   EXPECT_EQ(failed.response->StatusCode, 500);
 }
 
-class CertificateLifecycle : public ::testing::Test {
+class CertificateLifecycle : public quorvane_test::ServerClient {
  protected:
-  CertificateLifecycle() {
-    RequestTokenRequest credentials;
-    credentials.SetIdentity(server.Config().users.front().first);
-    credentials.SetSecret(server.Config().users.front().second);
-    auto token = c->TokensAPI.RequestToken(kCtx).RequestTokenRequest(credentials).Execute();
-    auth = kCtx.WithValue(ContextAccessToken, token.result->GetToken());
-  }
-  testsupport::LocalQuorvane server;
-  std::shared_ptr<APIClient> c = ClientAt(server.URL() + "/api");
-  Context auth;
   Files files;
 };
 

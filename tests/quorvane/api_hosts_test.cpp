@@ -9,7 +9,7 @@
 #include "quorvane/client.h"
 #include "quorvane/model_create_certificate_400_response.h"
 #include "tests/quorvane/capture.h"
-#include "tests/testserver/harness.h"
+#include "tests/quorvane/server_client.h"
 
 namespace {
 
@@ -281,19 +281,7 @@ TEST(HostOperations, ExpandIsOneQueryValue) {
   EXPECT_EQ(Parse(server.Requests().at(2)).line, "GET /api/nginx/dead-hosts HTTP/1.1");
 }
 
-class HostLifecycle : public ::testing::Test {
- protected:
-  HostLifecycle() {
-    RequestTokenRequest credentials;
-    credentials.SetIdentity(server.Config().users.front().first);
-    credentials.SetSecret(server.Config().users.front().second);
-    auto token = c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(credentials).Execute();
-    auth = Context::Background().WithValue(ContextAccessToken, token.result->GetToken());
-  }
-  testsupport::LocalQuorvane server;
-  std::shared_ptr<APIClient> c = ClientAt(server.URL() + "/api");
-  Context auth;
-};
+using HostLifecycle = quorvane_test::ServerClient;
 
 TEST_F(HostLifecycle, ProxyHosts) {
   auto& api = c->ProxyHostsAPI;
