@@ -64,6 +64,20 @@ class CertificateAcceptance : public ServerAcceptance {
     EXPECT_TRUE(left.empty()) << "left behind: " << left.front();
   }
 
+  // A run with trace logging into a file; its output and the log's lines.
+  std::string TracedRun(std::vector<std::string> args) {
+    testsupport::Environment env = ws.Env();
+    const auto log = ws.Dir() / "trace.log";
+    std::filesystem::remove(log);
+    env.Set("TF_LOG", "trace").Set("TF_LOG_PATH", log.string());
+    const auto r = ws.Run(std::move(args), env);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    std::ifstream in(log);
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("Initializing the Quorvane API client"), std::string::npos) << "no provider log lines";
+    return r.out + r.err + logged;
+  }
+
   json Certificates() { return Call("GET", kCertificates); }
   std::string PathOf(const json& id) const { return kCertificates + "/" + id.dump(); }
 
@@ -102,7 +116,15 @@ TEST_F(CertificateAcceptance, CustomCertificateFromAKeyPair) {
   const KeyPair first = SelfSigned("web.example", "DNS:web.example,DNS:www.web.example");
   UsePair(first);
   Seen();
-  Apply();
+  const auto applied = TracedRun({"apply", "-auto-approve"});
+  // The second line of each text's Base64, which differs from one key pair
+  // to the next.
+  for (const std::string& text : {first.key, first.certificate}) {
+    const size_t second = text.find('\n', text.find('\n') + 1) + 1;
+    const std::string line = text.substr(second, text.find('\n', second) - second);
+    ASSERT_GE(line.size(), 16U);
+    EXPECT_EQ(applied.find(line), std::string::npos) << "a text reached the output or the log: " << line;
+  }
   EXPECT_EQ(Seen(), (std::vector<std::string>{"POST /api/nginx/certificates/validate", "POST /api/nginx/certificates",
                                               "POST /api/nginx/certificates/1/upload", "GET /api/nginx/certificates/1"}));
   const json server = Call("GET", PathOf(1));
@@ -241,13 +263,7 @@ TEST_F(CertificateAcceptance, LetsencryptCertificatesOneAtATime) {
                      "  dns_challenge            = true\n  dns_provider             = \"cloudflare\"\n"
                      "  dns_provider_credentials = \"" + credentials + "\"\n  propagation_seconds      = " + seconds + "\n") +
          Letsencrypt("http", "http.example", "  dns_provider = \"route53\"\n") + Letsencrypt("plain", "plain.example"));
-  testsupport::Environment env = ws.Env();
-  const auto log = ws.Dir() / "trace.log";
-  env.Set("TF_LOG", "trace").Set("TF_LOG_PATH", log.string());
-  const auto plan = ws.Run({"plan"}, env);
-  ASSERT_EQ(plan.exit_code, 0) << plan.err;
-  const auto apply = ws.Run({"apply", "-auto-approve"}, env);
-  ASSERT_EQ(apply.exit_code, 0) << apply.out << apply.err;
+  const std::string outputs = TracedRun({"plan"}) + TracedRun({"apply", "-auto-approve"});
 
   json creations = json::parse(api.Get("/__test/certificates/creations")->body);
   ASSERT_EQ(creations.size(), 3U);
@@ -274,15 +290,10 @@ TEST_F(CertificateAcceptance, LetsencryptCertificatesOneAtATime) {
     EXPECT_FALSE(s["expires_on"].get<std::string>().empty());
   }
 
-  std::ifstream in(log);
-  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(logged.find("Initializing the Quorvane API client"), std::string::npos) << "no provider log lines";
-  const std::regex number("(^|[^0-9])" + seconds + "([^0-9]|$)");
-  for (const std::string& output : {plan.out, plan.err, apply.out, apply.err, logged}) {
-    EXPECT_EQ(output.find(credentials), std::string::npos) << "the DNS credentials were shown";
-    EXPECT_FALSE(std::regex_search(output, number)) << "the propagation time was shown";
-  }
-  EXPECT_NE(apply.out.find("(sensitive value)"), std::string::npos) << apply.out;
+  EXPECT_EQ(outputs.find(credentials), std::string::npos) << "the DNS credentials were shown";
+  EXPECT_FALSE(std::regex_search(outputs, std::regex("(^|[^0-9])" + seconds + "([^0-9]|$)")))
+      << "the propagation time was shown";
+  EXPECT_NE(outputs.find("(sensitive value)"), std::string::npos);
   PlansClean();
   ExpectNoTemporaryFiles();
 }
