@@ -25,17 +25,17 @@
 //
 // Optional further members: `ObjectState`, the single data source's record
 // when it is not `State`; `kExpand`, the expansion that reads (not imports)
-// ask for. For objects that are replaced, never changed (certificates):
+// ask for. A kind without `Update` is never changed in place: its schema
+// makes every change a replacement, and an update is refused. Kinds of
+// certificates add:
 //
-//   // No Update: an update is refused; the schema makes every change a
-//   // replacement.
+//   // One route holds objects of several providers; only this one's import.
 //   static constexpr ProviderOnly kProvider{.provider = "other", .sort = "custom"};
-//                              // one route holds objects of several providers:
-//                              // only this one's import
-//   static constexpr bool kGoneOnStatus404 = true;  // a read of a 404 reply of
-//                              // any reason phrase finds the object gone
+//   // A read answered 404, whatever its reason phrase, finds the object gone
+//   // (else only the text "404 Not Found" does).
+//   static constexpr bool kGoneOnStatus404 = true;
+//   // The kind's creations in the process run one at a time.
 //   static constexpr auto kCreateLock = &QuorvaneProviderData::CertificateMutex;
-//                              // creations of the process run one at a time
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The certificate components' schemas: in agreement with their state
-// records, every configurable attribute replacing the certificate, and the
-// secrets sensitive wherever they show.
+// The certificate kinds as data: schemas in agreement with their state
+// records, every configurable attribute replacing the certificate, the
+// secrets sensitive wherever they show, and which failed reads find a
+// certificate gone.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -23,7 +24,7 @@ Names Sensitive(const std::vector<fw::schema::Attribute>& attributes) {
   return out;
 }
 
-TEST(CertificateSchemas, AgreeWithTheStateRecords) {
+TEST(CertificateKinds, AgreeWithTheStateRecords) {
   const auto custom = provider::CertificateCustomKind::ResourceSchema();
   const auto letsencrypt = provider::CertificateLetsencryptKind::ResourceSchema();
   const auto single = provider::CertificateKind::DataSourceSchema();
@@ -47,7 +48,7 @@ TEST(CertificateSchemas, AgreeWithTheStateRecords) {
 
 // Certificates are replaced, never updated: every attribute that the
 // configuration sets has the replacing modifier, and nothing else has.
-TEST(CertificateSchemas, ConfigurableAttributesReplace) {
+TEST(CertificateKinds, ConfigurableAttributesReplace) {
   const std::string replaces = fw::planmodifier::RequiresReplace()->Description();
   struct Case {
     fw::schema::Schema schema;
@@ -72,6 +73,35 @@ TEST(CertificateSchemas, ConfigurableAttributesReplace) {
   ASSERT_TRUE(letsencrypt.Find("dns_challenge")->Default());
   EXPECT_EQ(*letsencrypt.Find("dns_challenge")->Default(), platform::values::Value::Bool(false));
   EXPECT_FALSE(letsencrypt.Find("dns_provider")->Default());
+}
+
+// The custom certificate compares the error text; the Let's Encrypt
+// certificate takes any 404 reply.
+TEST(CertificateKinds, ReadsThatFindTheCertificateGone) {
+  using Call = quorvane::CallResult<quorvane::One<quorvane::GetCertificates200ResponseInner>>;
+  auto call = [](int status, const std::string& text) {
+    Call c;
+    if (status != 0) {
+      c.response = std::make_shared<quorvane::HTTPResponse>();
+      c.response->StatusCode = status;
+      c.response->Status = text;
+      c.err = quorvane::error(std::make_shared<quorvane::GenericOpenAPIError>("", text));
+    } else {
+      c.err = quorvane::Errorf(text);
+    }
+    return c;
+  };
+  struct Case {
+    Call call;
+    bool custom, letsencrypt;
+  };
+  for (const Case& k : {Case{call(404, "404 Not Found"), true, true}, Case{call(404, "404 Gone"), false, true},
+                        Case{call(0, "404 Not Found"), true, false}, Case{call(500, "500 Internal Server Error"), false, false},
+                        Case{Call{}, false, false}}) {
+    const std::string what = k.call.err ? k.call.err.Error() : "success";
+    EXPECT_EQ(provider::lifecycle::Gone<provider::CertificateCustomKind>(k.call), k.custom) << what;
+    EXPECT_EQ(provider::lifecycle::Gone<provider::CertificateLetsencryptKind>(k.call), k.letsencrypt) << what;
+  }
 }
 
 }  // namespace
