@@ -1,11 +1,34 @@
-// Operations on certificates.
+// Operations on certificates: custom certificates, whose files are checked
+// and uploaded as multipart forms, and Let's Encrypt certificates, which the
+// server obtains and renews. A download is handed over as an open temporary
+// file that the caller closes and removes.
 #pragma once
 
+#include <cstdint>
+
+#include "quorvane/model_create_certificate_request.h"
+#include "quorvane/model_get_certificates_200_response_inner.h"
+#include "quorvane/model_upload_certificate_200_response.h"
+#include "quorvane/model_validate_certificates_200_response.h"
 #include "quorvane/operation.h"
 
 namespace quorvane {
 
-#define QUORVANE_CERTIFICATES_OPERATIONS(X)
+#define QUORVANE_CERTIFICATES_OPERATIONS(X)                                                                     \
+  X(CreateCertificate, One<GetCertificates200ResponseInner>(), Post("/nginx/certificates").WithErrorModel(),    \
+    CreateCertificateRequest)                                                                                   \
+  X(DeleteCertificate, bool(std::int64_t), Delete("/nginx/certificates/{certID}"))                              \
+  X(DownloadCertificate, One<File>(std::int64_t),                                                               \
+    Get("/nginx/certificates/{certID}/download").Accepting("application/zip"))                                  \
+  X(GetCertificate, One<GetCertificates200ResponseInner>(std::int64_t),                                         \
+    Get("/nginx/certificates/{certID}").WithExpand())                                                           \
+  X(GetCertificates, All<GetCertificates200ResponseInner>(), Get("/nginx/certificates").WithExpand())           \
+  X(RenewCertificate, One<GetCertificates200ResponseInner>(std::int64_t), Post("/nginx/certificates/{certID}/renew")) \
+  X(TestHttpReach, void(), Get("/nginx/certificates/test-http").RequiringQuery("domains"))                      \
+  X(UploadCertificate, One<UploadCertificate200Response>(std::int64_t),                                         \
+    Post("/nginx/certificates/{certID}/upload").WithFiles())                                                    \
+  X(ValidateCertificates, One<ValidateCertificates200Response>(),                                               \
+    Post("/nginx/certificates/validate").WithFiles().WithErrorModel())
 QUORVANE_SERVICE(CertificatesAPIService, QUORVANE_CERTIFICATES_OPERATIONS)
 
 }  // namespace quorvane

@@ -8,8 +8,9 @@
 //
 // An entry is (name, signature, route[, body]). The signature is the result
 // called with the path parameters' types: One<R>(std::int64_t) gives one
-// record for an id, All<R>() a list, bool(...) the server's answer, void()
-// nothing but the reply. The route is the method and path template, with
+// record for an id, All<R>() a list, bool(...) the server's answer,
+// One<File>(...) the reply body in a new temporary file that the caller
+// closes and removes, void() nothing but the reply. The route is the method and path template, with
 // what the operation adds (the query member, upload files, the reply types,
 // the error model of a 400 reply). The body is the request record; the
 // builder's setter is named after it.

@@ -178,6 +178,10 @@ Server::Server(Options options) : options_(std::move(options)) {
   http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (req.path.rfind("/__test/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
     ++requests_;
+    {
+      std::lock_guard lock(seenMu_);
+      seen_.push_back(req.method + " " + req.path);
+    }
     if (auto fault = TakeFault(req)) {
       if (fault->execute) {
         std::lock_guard lock(faultsMu_);
@@ -223,6 +227,12 @@ Server::Server(Options options) : options_(std::move(options)) {
   });
   http_.Get("/__test/stats", [this](const httplib::Request&, httplib::Response& res) {
     Reply(res, 200, json{{"requests", requests_.load()}, {"connections", connections_.load()}});
+  });
+  // ["POST /api/tokens", "GET /api/nginx/certificates/1", ...]: the method
+  // and path (without the query) of every request so far, in arrival order.
+  http_.Get("/__test/requests", [this](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(seenMu_);
+    Reply(res, 200, seen_);
   });
 
   // {"method": "PUT", "path": "/api/nginx/proxy-hosts/1", "status": 500,

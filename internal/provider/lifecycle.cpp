@@ -28,4 +28,9 @@ std::string ActionFailed(std::string_view action, std::string_view noun, const s
 
 std::string NoObjectInReply(std::string_view noun) { return "the reply holds no " + std::string(noun); }
 
+std::string OtherProvider(std::string_view noun, const ProviderOnly& only, const std::string& provider) {
+  return "The " + std::string(noun) + " is not a " + std::string(only.sort) + " " + std::string(noun) +
+         ", got provider: " + provider;
+}
+
 }  // namespace internal::provider

@@ -30,9 +30,23 @@
 //
 // The data sources need only the names, records, service, Read or List and
 // their schemas.
+//
+// A kind without `Update` is never changed in place: its schema
+// makes every change a replacement, and an update is refused. Kinds of
+// certificates add:
+//
+//   // One route holds objects of several providers; only this one's import.
+//   static constexpr ProviderOnly kProvider{.provider = "other", .sort = "custom"};
+//   // A read answered 404, whatever its reason phrase, finds the object gone
+//   // (else only the text "404 Not Found" does).
+//   static constexpr bool kGoneOnStatus404 = true;
+//   // The kind's creations in the process run one at a time.
+//   static constexpr auto kCreateLock = &QuorvaneProviderData::CertificateMutex;
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +80,16 @@ std::string ActionFailed(std::string_view action, std::string_view noun, const s
 // read nor deleted.
 std::string NoObjectInReply(std::string_view noun);
 
+// The server's provider of a kind's objects, where one route holds objects
+// of several providers, and the word for them in texts ("custom").
+struct ProviderOnly {
+  std::string_view provider;
+  std::string_view sort;
+};
+
+// "The <noun> is not a <sort> <noun>, got provider: <provider>".
+std::string OtherProvider(std::string_view noun, const ProviderOnly& only, const std::string& provider);
+
 namespace lifecycle {
 
 // Kinds whose objects are switched on or off by a call of their own.
@@ -74,6 +98,14 @@ concept Switchable = requires {
   typename Kind::Enable;
   typename Kind::Disable;
 };
+
+// Kinds whose objects are changed in place.
+template <class Kind>
+concept Updatable = requires { typename Kind::Update; };
+
+// Kinds whose creations run one at a time in the process.
+template <class Kind>
+concept LockedCreate = requires { Kind::kCreateLock; };
 
 template <class Kind>
 struct ObjectStateOf {
@@ -122,6 +154,16 @@ auto Read(const quorvane::APIClient& client, const quorvane::Context& auth, cons
   return builder.Execute();
 }
 
+// Whether a read's failure says that the object is gone: the text "404 Not
+// Found", or for some kinds the status 404 alone.
+template <class Kind, class Result>
+bool Gone(const Result& call) {
+  if constexpr (requires { Kind::kGoneOnStatus404; }) {
+    if (Kind::kGoneOnStatus404) return call.err && call.response && call.response->StatusCode == 404;
+  }
+  return quorvane::IsNotFound(call.err);
+}
+
 // Adds the "Client Error" of a call that failed or whose reply holds no
 // usable object; true when it did.
 template <class Result>
@@ -157,6 +199,7 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
               fw::resource::CreateResponse& resp) override {
     State data;
     if (!Begin(req.Plan, ctx, data, resp.Diagnostics)) return;
+    [[maybe_unused]] const auto lock = LockCreate();
     [[maybe_unused]] const bool desired = lifecycle::Desired<Kind>(data);
     const auto created = Start<typename Kind::Create>()
                              .WithBody(data.ToCreateRequest(ctx, resp.Diagnostics))
@@ -176,7 +219,7 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     State data;
     if (!Begin(req.State, ctx, data, resp.Diagnostics)) return;
     const auto got = lifecycle::Read<Kind>(*client, auth, data.Id.ValueInt64());
-    if (quorvane::IsNotFound(got.err)) {
+    if (lifecycle::Gone<Kind>(got)) {
       resp.State.RemoveResource(ctx);
       return;
     }
@@ -185,21 +228,26 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     resp.Diagnostics.Append(resp.State.Set(ctx, data));
   }
 
-  // A failed call or switch leaves the prior state.
+  // A failed call or switch leaves the prior state. A kind that is never
+  // changed in place refuses.
   void Update(const fw::Context& ctx, const fw::resource::UpdateRequest& req,
               fw::resource::UpdateResponse& resp) override {
-    State data;
-    if (!Begin(req.Plan, ctx, data, resp.Diagnostics)) return;
-    [[maybe_unused]] const bool desired = lifecycle::Desired<Kind>(data);
-    const auto updated = Start<typename Kind::Update>(data.Id.ValueInt64())
-                             .WithBody(data.ToUpdateRequest(ctx, resp.Diagnostics))
-                             .Execute();
-    if (lifecycle::Failed(updated, "update", Kind::kNames.noun, resp.Diagnostics)) return;
-    data.Write(ctx, updated.result.get(), resp.Diagnostics);
-    if constexpr (lifecycle::Switchable<Kind>) {
-      if (!Switch(*updated.result, desired, data, resp.Diagnostics)) return;
+    if constexpr (!lifecycle::Updatable<Kind>) {
+      resp.Diagnostics.AddError("Client Error", "This resource does not support updates.");
+    } else {
+      State data;
+      if (!Begin(req.Plan, ctx, data, resp.Diagnostics)) return;
+      [[maybe_unused]] const bool desired = lifecycle::Desired<Kind>(data);
+      const auto updated = Start<typename Kind::Update>(data.Id.ValueInt64())
+                               .WithBody(data.ToUpdateRequest(ctx, resp.Diagnostics))
+                               .Execute();
+      if (lifecycle::Failed(updated, "update", Kind::kNames.noun, resp.Diagnostics)) return;
+      data.Write(ctx, updated.result.get(), resp.Diagnostics);
+      if constexpr (lifecycle::Switchable<Kind>) {
+        if (!Switch(*updated.result, desired, data, resp.Diagnostics)) return;
+      }
+      resp.Diagnostics.Append(resp.State.Set(ctx, data));
     }
-    resp.Diagnostics.Append(resp.State.Set(ctx, data));
   }
 
   void Delete(const fw::Context& ctx, const fw::resource::DeleteRequest& req,
@@ -223,11 +271,34 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     if (!id) return;
     const auto got = lifecycle::Read<Kind>(*client, auth, *id, false);
     if (lifecycle::Failed(got, "read", Kind::kNames.noun, resp.Diagnostics)) return;
+    if constexpr (requires { Kind::kProvider; }) {
+      if (got.result->GetProvider() != Kind::kProvider.provider) {
+        resp.Diagnostics.AddError("Client Error",
+                                  OtherProvider(Kind::kNames.noun, Kind::kProvider, got.result->GetProvider()));
+        return;
+      }
+    }
     resp.Diagnostics.Append(
         resp.State.SetAttribute(ctx, fw::path::Root("id"), fw::types::Int64::Value(got.result->GetId())));
   }
 
  protected:
+  // Keeps a reference to the provider-wide lock of the kind's creations,
+  // which keeps the provider data alive.
+  void Configured(const ProviderData& data) override {
+    if constexpr (lifecycle::LockedCreate<Kind>) createLock_ = std::shared_ptr<std::mutex>(data, &((*data).*Kind::kCreateLock));
+  }
+
+  // The kind's creation lock, held until the result goes; none for kinds
+  // without one. Waits as long as another creation holds it.
+  [[nodiscard]] std::unique_lock<std::mutex> LockCreate() const {
+    if constexpr (lifecycle::LockedCreate<Kind>) {
+      return std::unique_lock(*createLock_);
+    } else {
+      return {};
+    }
+  }
+
   // Switches the object on or off when the server's flag is not the desired
   // one.
   [[nodiscard]] quorvane::error toggleHost(std::int64_t id, bool current, bool desired) const
@@ -242,12 +313,12 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     return {};
   }
 
- private:
   template <class Builder, class... Path>
   Builder Start(Path... path) const {
     return lifecycle::Start<Builder, Kind>(*client, auth, path...);
   }
 
+ private:
   // After a create or update: the switch to the planned flag, which the
   // record then holds; false, with the error on `enabled`, when it failed.
   template <class Reply>
@@ -260,6 +331,8 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     data.Enabled = fw::types::Bool::Value(desired);
     return true;
   }
+
+  std::shared_ptr<std::mutex> createLock_;
 };
 
 // The data source of one object, by the configured id.

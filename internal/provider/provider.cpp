@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "internal/provider/access_list_data_source.h"
+#include "internal/provider/certificate_custom_resource.h"
+#include "internal/provider/certificate_data_source.h"
+#include "internal/provider/certificate_letsencrypt_resource.h"
 #include "internal/provider/dead_host_data_source.h"
 #include "internal/provider/helpers.h"
 #include "internal/provider/proxy_host_data_source.h"
@@ -136,13 +139,16 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
 }
 
 std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) {
-  return {NewAccessListResource, NewDeadHostResource, NewProxyHostResource, NewRedirectionHostResource,
-          NewSettingsResource,   NewStreamResource};
+  return {NewAccessListResource,      NewCertificateCustomResource, NewCertificateLetsencryptResource,
+          NewDeadHostResource,        NewProxyHostResource,         NewRedirectionHostResource,
+          NewSettingsResource,        NewStreamResource};
 }
 
 std::vector<fw::DataSourceFactory> QuorvaneProvider::DataSources(const fw::Context&) {
   return {NewAccessListDataSource,
           NewAccessListsDataSource,
+          NewCertificateDataSource,
+          NewCertificatesDataSource,
           NewDeadHostDataSource,
           NewDeadHostsDataSource,
           NewProxyHostDataSource,

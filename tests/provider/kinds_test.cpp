@@ -81,7 +81,9 @@ TEST_P(KindAcceptance, ImportByDecimalId) {
   EXPECT_TRUE(StateOf(address).is_null());
 
   // A leading "+" is part of the decimal form.
-  Tf({"import", address, "+" + made["id"].dump()});
+  std::string plus = "+";
+  plus += made["id"].dump();
+  Tf({"import", address, plus});
   const json state = StateOf(address);
   EXPECT_EQ(state["id"], made["id"]);
   EXPECT_EQ(state["owner_user_id"], 1);

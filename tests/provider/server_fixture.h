@@ -62,7 +62,7 @@ class ServerAcceptance : public ::testing::Test {
 
   // The server's REST API with the first user's token.
   json Call(const std::string& method, const std::string& path, const json& body = nullptr) {
-    const httplib::Headers auth{{"Authorization", "Bearer " + token_}};
+    const httplib::Headers auth = Authorization();
     httplib::Result res = method == "GET"      ? api.Get(path.c_str(), auth)
                           : method == "DELETE" ? api.Delete(path.c_str(), auth)
                           : method == "PUT"    ? api.Put(path.c_str(), auth, body.dump(), "application/json")
@@ -71,6 +71,9 @@ class ServerAcceptance : public ::testing::Test {
     if (!res) return nullptr;
     return res->body.empty() ? json() : json::parse(res->body);
   }
+
+  // The header of the first user's token.
+  [[nodiscard]] httplib::Headers Authorization() const { return {{"Authorization", "Bearer " + token_}}; }
 
   // The next `count` requests of the method to the path get the status, with
   // the server's error object or the raw body.

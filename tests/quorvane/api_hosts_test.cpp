@@ -197,12 +197,7 @@ TEST(HostOperations, ExpandIsOneQueryValue) {
   EXPECT_EQ(Parse(server.Requests().at(2)).line, "GET /api/nginx/dead-hosts HTTP/1.1");
 }
 
-class HostLifecycle : public ::testing::Test {
- protected:
-  testsupport::LocalQuorvane server;
-  std::shared_ptr<APIClient> c = ClientAt(server.URL() + "/api");
-  Context auth = quorvane_test::Authenticated(*c, server);
-};
+using HostLifecycle = quorvane_test::ServerClient;
 
 TEST_F(HostLifecycle, ProxyHosts) {
   auto& api = c->ProxyHostsAPI;
