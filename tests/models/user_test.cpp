@@ -144,10 +144,10 @@ TEST(UsersWrite, OneElementPerUser) {
   Users list;
   fw::diag::Diagnostics diags;
   list.Write(ctx, {}, diags);
-  EXPECT_FALSE(list.List.IsNull());
-  EXPECT_FALSE(list.List.IsUnknown());
-  EXPECT_TRUE(list.List.Elements().empty());
-  EXPECT_EQ(list.List.ElementType(), User::GetType());
+  EXPECT_FALSE(list.Items.IsNull());
+  EXPECT_FALSE(list.Items.IsUnknown());
+  EXPECT_TRUE(list.Items.Elements().empty());
+  EXPECT_EQ(list.Items.ElementType(), User::GetType());
 
   auto second = Decoded(UserText("[]", ""));
   second.SetId(6);
@@ -155,9 +155,9 @@ TEST(UsersWrite, OneElementPerUser) {
   third.SetId(7);
   list.Write(ctx, {Decoded(UserText()), second, third}, diags);
   EXPECT_TRUE(diags.empty());
-  ASSERT_EQ(list.List.Elements().size(), 3U);
+  ASSERT_EQ(list.Items.Elements().size(), 3U);
   std::map<std::int64_t, bool> permissionsNull;
-  for (const auto& e : list.List.Elements()) {
+  for (const auto& e : list.Items.Elements()) {
     permissionsNull[e.Attribute("id")->AsNumber().ToInt64().value_or(-1)] = e.Attribute("permissions")->IsNull();
   }
   EXPECT_EQ(permissionsNull, (std::map<std::int64_t, bool>{{5, false}, {6, true}, {7, false}}));

@@ -114,8 +114,4 @@ quorvane::CreateCertificateRequest CertificateLetsencrypt::ToCreateRequest(const
   return std::move(*body);
 }
 
-void Certificates::Write(const fw::Context& ctx, const std::vector<Reply>& reply, fw::diag::Diagnostics& diags) {
-  Items = Take(SetOfWritten<Certificate>(ctx, &reply), diags);
-}
-
 }  // namespace internal::provider::models

@@ -133,17 +133,6 @@ struct CertificateLetsencrypt {
 };
 
 // The state of the list data source.
-struct Certificates {
-  // The attribute `certificates`; a member cannot share its record's name.
-  fw::types::Set Items;
-
-  static auto Attributes() {
-    return fw::Fields(fw::Field("certificates", &Certificates::Items, fw::types::SetType(Certificate::GetType())));
-  }
-
-  // One element per reply certificate; none give an empty set.
-  void Write(const fw::Context& ctx, const std::vector<quorvane::GetCertificates200ResponseInner>& reply,
-             fw::diag::Diagnostics& diags);
-};
+using Certificates = ListOf<Certificate, quorvane::GetCertificates200ResponseInner, "certificates">;
 
 }  // namespace internal::provider::models

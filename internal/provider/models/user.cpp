@@ -45,9 +45,4 @@ void User::Write(const fw::Context& ctx, const quorvane::GetAccessLists200Respon
   }
 }
 
-void Users::Write(const fw::Context& ctx, const std::vector<quorvane::GetAccessLists200ResponseInnerOwner>& users,
-                  fw::diag::Diagnostics& diags) {
-  List = Take(SetOfWritten<User>(ctx, &users), diags);
-}
-
 }  // namespace internal::provider::models

@@ -69,15 +69,6 @@ struct User {
 };
 
 // The state of the users list data source.
-struct Users {
-  // The attribute `users`; a member cannot share its record's name.
-  fw::types::Set List;
-
-  static auto Attributes() { return fw::Fields(fw::Field("users", &Users::List, fw::types::SetType(User::GetType()))); }
-
-  // One element per server user; none give an empty set.
-  void Write(const fw::Context& ctx, const std::vector<quorvane::GetAccessLists200ResponseInnerOwner>& users,
-             fw::diag::Diagnostics& diags);
-};
+using Users = ListOf<User, quorvane::GetAccessLists200ResponseInnerOwner, "users">;
 
 }  // namespace internal::provider::models
