@@ -7,18 +7,7 @@ void AddDeadHostRoutes(Server& server) {
   AddHostRoutes(server, HostKind{
                             .path = "/api/nginx/dead-hosts",
                             .area = "dead-hosts",
-                            .members =
-                                {
-                                    {"domain_names", json::array(), true},
-                                    {"certificate_id", 0, false, true},
-                                    {"ssl_forced", false},
-                                    {"hsts_enabled", false},
-                                    {"hsts_subdomains", false},
-                                    {"http2_support", false},
-                                    {"advanced_config", ""},
-                                    {"enabled", true},
-                                    {"meta", json::object()},
-                                },
+                            .members = WebHostMembers({}),
                             .expansions = {"owner", "certificate"},
                         });
 }

@@ -1,6 +1,7 @@
 #include "testserver/hosts.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace testserver {
 
@@ -46,6 +47,22 @@ std::optional<json> Expanded(Server& server, const HostKind& kind, json host, co
 }
 
 }  // namespace
+
+std::vector<HostMember> WebHostMembers(std::vector<HostMember> own) {
+  std::vector<HostMember> members{
+      {"domain_names", json::array(), true},
+      {"certificate_id", 0, false, true},
+      {"ssl_forced", false},
+      {"hsts_enabled", false},
+      {"hsts_subdomains", false},
+      {"http2_support", false},
+      {"advanced_config", ""},
+      {"enabled", true},
+      {"meta", json::object()},
+  };
+  members.insert(members.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  return members;
+}
 
 std::optional<std::string> MembersProblem(const std::vector<HostMember>& members, const json& body, bool create) {
   for (const auto& item : body.items()) {

@@ -37,6 +37,11 @@ struct HostKind {
 
 void AddHostRoutes(Server& server, HostKind kind);
 
+// The members of a web host (proxy, redirection and 404 hosts): the domain
+// names, certificate, TLS flags, advanced configuration, `enabled` and
+// `meta`, then the kind's own.
+std::vector<HostMember> WebHostMembers(std::vector<HostMember> own);
+
 // The problem of a body object's members: one the list lacks, one of the
 // wrong kind or, on create, a required one missing; none when all is well.
 std::optional<std::string> MembersProblem(const std::vector<HostMember>& members, const json& body, bool create);

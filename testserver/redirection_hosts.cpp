@@ -27,23 +27,13 @@ void AddRedirectionHostRoutes(Server& server) {
   AddHostRoutes(server, HostKind{
                             .path = "/api/nginx/redirection-hosts",
                             .area = "redirection-hosts",
-                            .members =
-                                {
-                                    {"domain_names", json::array(), true},
-                                    {"forward_http_code", 302, true},
-                                    {"forward_scheme", "auto", true},
-                                    {"forward_domain_name", "", true},
-                                    {"preserve_path", true},
-                                    {"certificate_id", 0, false, true},
-                                    {"ssl_forced", false},
-                                    {"hsts_enabled", false},
-                                    {"hsts_subdomains", false},
-                                    {"http2_support", false},
-                                    {"block_exploits", false},
-                                    {"advanced_config", ""},
-                                    {"enabled", true},
-                                    {"meta", json::object()},
-                                },
+                            .members = WebHostMembers({
+                                {"forward_http_code", 302, true},
+                                {"forward_scheme", "auto", true},
+                                {"forward_domain_name", "", true},
+                                {"preserve_path", true},
+                                {"block_exploits", false},
+                            }),
                             .expansions = {"owner", "certificate"},
                             .check = CheckRedirectionHost,
                         });
