@@ -117,6 +117,18 @@ Levels LevelsFromEnvironment(std::string_view provider_type, const EnvironmentLo
   return levels;
 }
 
+Levels Levels::AtLeast(Level floor) const {
+  return {.provider = std::max(provider, floor), .proto = std::max(proto, floor), .framework = std::max(framework, floor)};
+}
+
+Level HostLevel(const EnvironmentLookup& lookup) {
+  std::optional<std::string> text = lookup("TF_LOG_PROVIDER");
+  if (!text || text->empty()) text = lookup("TF_LOG");
+  if (!text || text->empty()) return Level::Off;
+  if (const auto level = ParseLevel(*text)) return *level;
+  return Level::Trace;  // "JSON", or a text Terraform does not know
+}
+
 int WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());

@@ -41,6 +41,8 @@ struct Levels {
   Level framework = Level::Trace;
 
   [[nodiscard]] Level Of(Logger logger) const;
+  // The same levels, none below `floor`.
+  [[nodiscard]] Levels AtLeast(Level floor) const;
 };
 
 // Looks an environment variable up; nullopt when it is not set.
@@ -53,6 +55,14 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const std::st
 // unreadable values leave a logger at trace.
 [[nodiscard]] Levels LevelsFromEnvironment(std::string_view provider_type,
                                            const EnvironmentLookup& lookup = ProcessEnvironment);
+
+// The lowest level of the plug-in's entries that Terraform keeps: it re-logs
+// them through its provider logger, whose level is TF_LOG_PROVIDER, else
+// TF_LOG (case-insensitive; "JSON" and unknown texts mean trace), and which
+// drops everything when both are unset or empty, or the level is "off".
+// Entries below it are read and thrown away, so the plug-in need not write
+// them.
+[[nodiscard]] Level HostLevel(const EnvironmentLookup& lookup = ProcessEnvironment);
 
 // Writes the whole text to standard error, retrying short writes.
 void WriteStandardError(std::string_view text);

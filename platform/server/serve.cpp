@@ -137,7 +137,11 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   const int version = options.protocol_version == 0 ? kProtocolVersion : options.protocol_version;
   if (version != kProtocolVersion) return "plugin protocol version " + std::to_string(version) + " is not supported";
 
-  const auto sink = log::Sink::StandardError(log::LevelsFromEnvironment(ProviderType(options.address)));
+  // Started by Terraform, the plug-in writes no entry that Terraform would
+  // throw away; in debug mode its standard error is the user's terminal.
+  log::Levels levels = log::LevelsFromEnvironment(ProviderType(options.address));
+  if (!options.debug) levels = levels.AtLeast(log::HostLevel());
+  const auto sink = log::Sink::StandardError(levels);
   const log::Context root = log::Context(sink).WithField("tf_provider_addr", options.address);
   const auto data_dir = Env("TF_LOG_SDK_PROTO_DATA_DIR");
   PayloadDump dump = data_dir && !data_dir->empty() ? PayloadDump(*data_dir) : PayloadDump();

@@ -129,6 +129,38 @@ TEST(LogLevels, FromEnvironment) {
   }
 }
 
+TEST(LogLevels, HostLevelIsTerraformsProviderLevel) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    Level want;
+  };
+  const std::vector<Case> cases = {
+      {{}, Level::Off},
+      {{{"TF_LOG", ""}}, Level::Off},
+      {{{"TF_LOG_CORE", "trace"}, {"TF_LOG_SDK", "trace"}}, Level::Off},
+      {{{"TF_LOG", "Debug"}}, Level::Debug},
+      {{{"TF_LOG", "off"}}, Level::Off},
+      {{{"TF_LOG", "JSON"}}, Level::Trace},
+      {{{"TF_LOG", "verbose"}}, Level::Trace},
+      {{{"TF_LOG", " info"}}, Level::Trace},
+      {{{"TF_LOG_PROVIDER", "warn"}}, Level::Warn},
+      {{{"TF_LOG", "trace"}, {"TF_LOG_PROVIDER", "error"}}, Level::Error},
+      {{{"TF_LOG", "trace"}, {"TF_LOG_PROVIDER", "off"}}, Level::Off},
+      {{{"TF_LOG", "info"}, {"TF_LOG_PROVIDER", ""}}, Level::Info},
+  };
+  for (const auto& tc : cases) {
+    auto lookup = [&](const std::string& name) -> std::optional<std::string> {
+      auto it = tc.env.find(name);
+      return it == tc.env.end() ? std::nullopt : std::optional(it->second);
+    };
+    EXPECT_EQ(platform::log::HostLevel(lookup), tc.want) << testing::PrintToString(tc.env);
+  }
+  const Levels capped = Levels{Level::Trace, Level::Error, Level::Debug}.AtLeast(Level::Info);
+  EXPECT_EQ(capped.provider, Level::Info);
+  EXPECT_EQ(capped.proto, Level::Error);
+  EXPECT_EQ(capped.framework, Level::Info);
+}
+
 TEST(LogMasking, ReplacesEveryOccurrenceInMessageAndStringFields) {
   Captured c;
   auto ctx = platform::log::MaskMessageStrings(c.context.WithField("user", "admin@example.com"),

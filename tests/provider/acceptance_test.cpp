@@ -235,4 +235,64 @@ resource "terraform_data" "use" {
   EXPECT_TRUE(LeftoverPlugins().empty());
 }
 
+// Terraform keeps the plug-in's entries at its provider level (TF_LOG_PROVIDER,
+// else TF_LOG) and drops the rest; the plug-in writes only what is kept, and
+// every kept entry still reaches the log.
+TEST_F(ProviderAcceptance, WritesTheLogEntriesThatTerraformKeepsAndNoOthers) {
+  // The plug-in behind a wrapper that keeps a copy of its standard error.
+  const testsupport::TempDir wrapper;
+  const auto written = wrapper.Path() / "written.log";
+  {
+    const auto script = wrapper.Path() / "terraform-provider-quorvane";
+    // It ends after the copy is complete, and Terraform waits for it.
+    std::ofstream(script) << "#!/bin/bash\n\"" << (testsupport::QuorvaneProvider().dir / "terraform-provider-quorvane").string()
+                          << "\" \"$@\" 2> >(tee -a \"" << written.string() << "\" >&2)\nstatus=$?\nwait $!\nexit $status\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  }
+  testsupport::TerraformWorkspace wrapped({{testsupport::QuorvaneProvider().address, wrapper.Path()}});
+  wrapped.WriteConfig(testsupport::RequiredProvidersBlock() + ProviderBlock(Password()) +
+                      "data \"quorvane_version\" \"v\" {}\n");
+  const auto log = wrapper.Path() / "terraform.log";
+
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> env;
+    bool info_kept, trace_kept;
+  };
+  const std::vector<Case> cases = {
+      {{}, false, false},
+      {{{"TF_LOG_CORE", "trace"}}, false, false},
+      {{{"TF_LOG", "off"}}, false, false},
+      {{{"TF_LOG", "trace"}, {"TF_LOG_PROVIDER", "off"}}, false, false},
+      {{{"TF_LOG", "Info"}}, true, false},
+      {{{"TF_LOG", "trace"}, {"TF_LOG_PROVIDER", "info"}}, true, false},
+      {{{"TF_LOG_PROVIDER", "trace"}}, true, true},
+      {{{"TF_LOG", "info"}, {"TF_LOG_PROVIDER", "trace"}}, true, true},
+      {{{"TF_LOG", "JSON"}}, true, true},
+      {{{"TF_LOG", "verbose"}}, true, true},
+  };
+  const std::string info_entry = "Initializing the Quorvane API client";
+  const std::string trace_entry = "Received request";
+  for (const auto& tc : cases) {
+    const std::string name = testing::PrintToString(tc.env);
+    std::filesystem::remove(written);
+    std::filesystem::remove(log);
+    testsupport::Environment env = wrapped.Env();
+    env.Unset("TF_LOG_PROVIDER").Unset("TF_LOG_PROVIDER_QUORVANE").Unset("TF_LOG_SDK").Unset("TF_LOG_CORE");
+    env.Set("TF_LOG_PATH", log.string());
+    for (const auto& [key, value] : tc.env) env.Set(key, value);
+    const auto r = wrapped.Run({"plan"}, env);
+    ASSERT_EQ(r.exit_code, 0) << name << r.out << r.err;
+
+    const std::string kept = std::filesystem::exists(log) ? ReadFile(log) : "";
+    const std::string out = ReadFile(written);
+    EXPECT_EQ(kept.find(info_entry) != std::string::npos, tc.info_kept) << name;
+    EXPECT_EQ(kept.find(trace_entry) != std::string::npos, tc.trace_kept) << name;
+    EXPECT_EQ(out.find(info_entry) != std::string::npos, tc.info_kept) << name << out;
+    EXPECT_EQ(out.find(trace_entry) != std::string::npos, tc.trace_kept) << name << out;
+    if (!tc.info_kept) {
+      EXPECT_EQ(out, "") << name;
+    }
+  }
+}
+
 }  // namespace

@@ -366,6 +366,15 @@ TEST(Plugin, LogLevelsComeFromTheEnvironment) {
 
   env.Set("TF_LOG_SDK_PROTO", "trace");
   EXPECT_EQ(LogOfOneSchemaCall(env).size(), 3u);
+
+  // Nothing that the host would drop: below its level, or all without one.
+  env = HostEnvironment();
+  env.Set("TF_LOG_PROVIDER", "debug");
+  entries = LogOfOneSchemaCall(env);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]["@module"], "provider");
+  env.Unset("TF_LOG_PROVIDER").Unset("TF_LOG");
+  EXPECT_EQ(LogOfOneSchemaCall(env).size(), 0u);
 }
 
 TEST(Plugin, DataDirectoryReceivesTheRequestPayloads) {

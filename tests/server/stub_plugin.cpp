@@ -21,7 +21,9 @@ testsupport::Environment HostEnvironment(bool tls) {
       .Unset("PLUGIN_UNIX_SOCKET_DIR")
       .Unset("PLUGIN_UNIX_SOCKET_GROUP")
       .Unset("PLUGIN_MULTIPLEX_GRPC")
-      .Unset("TF_LOG_SDK_PROTO_DATA_DIR");
+      .Unset("TF_LOG_SDK_PROTO_DATA_DIR")
+      .Unset("TF_LOG_PROVIDER")
+      .Set("TF_LOG", "trace");  // a host that keeps every entry
   if (tls) env.Set("PLUGIN_CLIENT_CERT", ClientCertificate().certificate_pem);
   return env;
 }
