@@ -9,6 +9,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev openssl
   nlohmann-json3-dev libre2-dev libtinyxml2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev
+  cmark
 )
 
 missing=()

@@ -1,9 +1,9 @@
 #include "platform/framework/providerserver.h"
 
-#include <map>
 #include <mutex>
 #include <shared_mutex>
 
+#include "platform/framework/catalog.h"
 #include "platform/framework/engine.h"
 #include "platform/framework/protocol.h"
 #include "platform/values/json.h"
@@ -29,78 +29,6 @@ Response Run(const Context& ctx, std::string_view what, Response resp, Method&& 
   if (tracing) FrameworkTrace(ctx, "Called provider defined " + std::string(what));
   d.Append(resp.Diagnostics);
   return resp;
-}
-
-// One component type: how to make it and its schema.
-template <class Factory>
-struct Entry {
-  Factory make;
-  std::shared_ptr<const schema::Schema> schema;
-  values::Type type;
-};
-
-// What the provider declares, read once.
-struct Catalog {
-  std::string type_name;
-  schema::Schema provider_schema;
-  values::Type provider_type;
-  std::map<std::string, Entry<ResourceFactory>> resources;
-  std::map<std::string, Entry<DataSourceFactory>> data_sources;
-  std::map<std::string, Entry<EphemeralResourceFactory>> ephemeral_resources;
-  diag::Diagnostics diagnostics;
-  pb::GetProviderSchema::Response schema_response;
-};
-
-// Kind-specific names, so that one set of templates serves all three kinds.
-struct ResourceKind {
-  using Component = resource::Resource;
-  static constexpr std::string_view kField = server::kResourceTypeField;
-  static constexpr const char* kLabel = "Resource";
-  using EntryType = Entry<ResourceFactory>;
-  static auto& Of(Catalog& c) { return c.resources; }
-  static const auto& Of(const Catalog& c) { return c.resources; }
-};
-struct DataSourceKind {
-  using Component = datasource::DataSource;
-  static constexpr std::string_view kField = server::kDataSourceTypeField;
-  static constexpr const char* kLabel = "Data Source";
-  using EntryType = Entry<DataSourceFactory>;
-  static auto& Of(Catalog& c) { return c.data_sources; }
-  static const auto& Of(const Catalog& c) { return c.data_sources; }
-};
-struct EphemeralKind {
-  using Component = ephemeral::EphemeralResource;
-  static constexpr std::string_view kField = server::kEphemeralResourceTypeField;
-  static constexpr const char* kLabel = "Ephemeral Resource";
-  using EntryType = Entry<EphemeralResourceFactory>;
-  static auto& Of(Catalog& c) { return c.ephemeral_resources; }
-  static const auto& Of(const Catalog& c) { return c.ephemeral_resources; }
-};
-
-// Reads the component's name and schema into the catalog.
-template <class Kind, class Factory>
-void Register(const Context& ctx, Catalog& catalog, const Factory& make) {
-  auto component = make();
-  if (!component) {
-    catalog.diagnostics.AddError(std::string("Invalid ") + Kind::kLabel, "A constructor returned no component.");
-    return;
-  }
-  component::MetadataResponse meta;
-  component->Metadata(ctx, {catalog.type_name}, meta);
-  component::SchemaResponse sr;
-  component->Schema(ctx.WithField(std::string(Kind::kField), meta.TypeName), {}, sr);
-  catalog.diagnostics.Append(sr.Diagnostics);
-  catalog.diagnostics.Append(sr.Schema.Validate());
-  auto& entries = Kind::Of(catalog);
-  if (meta.TypeName.empty() || entries.count(meta.TypeName) != 0) {
-    catalog.diagnostics.AddError(std::string("Duplicate ") + Kind::kLabel + " Type Defined",
-                                 "The " + std::string(Kind::kLabel) + " type name \"" + meta.TypeName +
-                                     "\" is empty or defined more than once.");
-    return;
-  }
-  auto type = sr.Schema.ObjectType();
-  entries.emplace(meta.TypeName, Entry<Factory>{make, std::make_shared<const schema::Schema>(std::move(sr.Schema)),
-                                                std::move(type)});
 }
 
 pb::ServerCapabilities Capabilities() {
@@ -161,7 +89,8 @@ class Server final : public server::ProviderServer {
   }
 
   pb::GetProviderSchema::Response GetProviderSchema(const Context& ctx, const pb::GetProviderSchema::Request&) override {
-    return GetCatalog(ctx).schema_response;
+    EnsureCatalog(ctx);
+    return schema_response_;
   }
 
   pb::ValidateProviderConfig::Response ValidateProviderConfig(const Context& ctx,
@@ -368,8 +297,11 @@ class Server final : public server::ProviderServer {
   pb::StopProvider::Response StopProvider(const Context&, const pb::StopProvider::Request&) override { return {}; }
 
  private:
-  const Catalog& GetCatalog(const Context& ctx) {
+  void EnsureCatalog(const Context& ctx) {
     std::call_once(catalog_once_, [&] { BuildCatalog(ctx); });
+  }
+  const Catalog& GetCatalog(const Context& ctx) {
+    EnsureCatalog(ctx);
     return catalog_;
   }
 
@@ -377,26 +309,8 @@ class Server final : public server::ProviderServer {
   // attempt to add to.
   void BuildCatalog(const Context& ctx) {
     std::lock_guard lock(provider_mu_);
-    Catalog c;
-    provider::MetadataResponse meta;
-    provider_->Metadata(ctx, {}, meta);
-    c.type_name = meta.TypeName;
-    provider::SchemaResponse ps;
-    provider_->Schema(ctx, {}, ps);
-    c.diagnostics.Append(ps.Diagnostics);
-    c.diagnostics.Append(ps.Schema.Validate());
-    c.provider_schema = std::move(ps.Schema);
-    c.provider_type = c.provider_schema.ObjectType();
-    for (const auto& make : provider_->Resources(ctx)) Register<ResourceKind>(ctx, c, make);
-    for (const auto& make : provider_->DataSources(ctx)) Register<DataSourceKind>(ctx, c, make);
-    if (auto* p = dynamic_cast<provider::ProviderWithEphemeralResources*>(provider_.get())) {
-      for (const auto& make : p->EphemeralResources(ctx)) Register<EphemeralKind>(ctx, c, make);
-    }
-    if (auto* p = dynamic_cast<provider::ProviderWithFunctions*>(provider_.get()); p && !p->Functions(ctx).empty()) {
-      c.diagnostics.AddError("Provider Functions Not Supported",
-                             "The provider lists functions, which this framework does not serve.");
-    }
-    auto& sr = c.schema_response;
+    Catalog c = ReadCatalog(ctx, *provider_);
+    pb::GetProviderSchema::Response sr;
     *sr.mutable_provider() = protocol::ToProto(c.provider_schema);
     SchemasToProto(c.resources, sr.mutable_resource_schemas());
     SchemasToProto(c.data_sources, sr.mutable_data_source_schemas());
@@ -404,6 +318,7 @@ class Server final : public server::ProviderServer {
     *sr.mutable_server_capabilities() = Capabilities();
     protocol::AppendDiagnostics(c.diagnostics, sr.mutable_diagnostics());
     catalog_ = std::move(c);
+    schema_response_ = std::move(sr);
   }
 
   template <class Kind>
@@ -462,7 +377,7 @@ class Server final : public server::ProviderServer {
     return resp;
   }
 
-  static void Upgrade(const pb::UpgradeResourceState::Request& req, const Entry<ResourceFactory>& e,
+  static void Upgrade(const pb::UpgradeResourceState::Request& req, const ResourceKind::EntryType& e,
                       pb::UpgradeResourceState::Response& resp, diag::Diagnostics& d) {
     if (req.version() != e.schema->Version) {
       d.AddError("Unable to Upgrade Resource State",
@@ -517,6 +432,7 @@ class Server final : public server::ProviderServer {
   std::mutex provider_mu_;
   std::once_flag catalog_once_;
   Catalog catalog_;
+  pb::GetProviderSchema::Response schema_response_;
   mutable std::shared_mutex data_mu_;
   std::any resource_data_;
   std::any data_source_data_;

@@ -1,4 +1,5 @@
-// Every example configuration is valid for the provider's schemas.
+// Every example configuration is valid for the provider's schemas and in
+// terraform's canonical format.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,6 +39,13 @@ TEST(Examples, EveryComponentExampleValidates) {
     }
   }
   EXPECT_GE(validated, 10U);
+}
+
+TEST(Examples, AreFormatted) {
+  const fs::path root = fs::path(QUORVANE_SOURCE_DIR) / "examples";
+  const auto r = testsupport::Run({"terraform", "fmt", "-check", "-recursive", "-diff", "-no-color", root.string()},
+                                  testsupport::Environment::Inherit());
+  EXPECT_EQ(r.exit_code, 0) << "not formatted (terraform fmt -recursive examples):\n" << r.out << r.err;
 }
 
 }  // namespace
