@@ -21,6 +21,7 @@
 #include "platform/log/log.h"
 #include "platform/log/write.h"
 #include "platform/server/certificate.h"
+#include "platform/server/event_engine.h"
 #include "platform/server/handshake.h"
 #include "platform/server/host_services.h"
 #include "platform/server/provider_server.h"
@@ -35,6 +36,14 @@ constexpr int kProtocolVersion = 6;
 constexpr int kMaxMessageBytes = 256 << 20;
 // How long the shutdown waits for calls in flight.
 constexpr auto kShutdownGrace = std::chrono::seconds(1);
+// Threads of the synchronous server that stay, idle, between calls. gRPC's
+// default keeps 2 and starts a thread for nearly every further call, then
+// ends it (793 threads started during one plan of 500 hosts). Terraform makes
+// up to -parallelism calls at once, 10 unless told otherwise; idle threads
+// cost no CPU and a few pages of stack each.
+constexpr int kIdleCallThreads = 64;
+// Threads of the event engine that run its closures.
+constexpr int kEngineWorkers = 2;
 
 std::optional<std::string> Env(const char* name) { return log::ProcessEnvironment(name); }
 
@@ -158,6 +167,12 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   if (auto* error = std::get_if<std::string>(&socket_path)) return *error;
   const fs::path socket = std::get<fs::path>(socket_path);
 
+  // gRPC's default event engine keeps a thread per processor core (clamped
+  // to 2..32) and one for its timers; its closures here are few and short
+  // (the ends of streams, a filter's timer). Two workers and a timer thread
+  // replace them: 13 of the 29 threads at the handshake on a 15-core machine.
+  grpc_event_engine::experimental::SetEventEngineFactory([] { return NewSmallEventEngine(kEngineWorkers); });
+
   // The library stays initialised until the process ends: its last release
   // joins threads that may sit in a poll for seconds, which would hold up the
   // exit the host waits for.
@@ -192,6 +207,7 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   builder.AddListeningPort("unix:" + socket.string(), credentials);
   builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, kIdleCallThreads);
   builder.RegisterService(&provider_service);
   builder.RegisterService(&controller);
   builder.RegisterService(&stdio);
