@@ -1,31 +1,36 @@
 #!/usr/bin/env bash
-# Start-up figures of a provider plug-in, over repeated runs:
+# Start-up figures of a provider plug-in, over repeated runs, beside those of
+# the floor program (bench/startup_floor.c, built as bench/startup_floor next
+# to the plug-in: a fresh P-256 key and certificate, a UNIX socket, the
+# handshake line, nothing else), measured alternately in the same run:
 #   - the median time from start to the handshake line (mutual TLS on, as
 #     Terraform starts it; includes the fork of this shell, about 1 ms);
-#   - the peak memory (maximum resident set) of the plug-in process, idle
-#     after its handshake and over a whole `terraform plan`;
+#   - the peak memory (maximum resident set) after the handshake, and the
+#     plug-in's over a whole `terraform plan` (schema and validation calls);
 #   - the median time of `terraform plan` on a configuration with only the
 #     provider, beside the same plan without it.
 #
 # usage: bench/startup.sh <plug-in executable> <registry address> [runs]
 #   e.g. bench/startup.sh build/terraform-provider-quorvane terraform.local/quorvane/quorvane
+#   FLOOR=<executable> names another floor program.
 set -euo pipefail
 
 if (($# < 2)); then
-  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 plugin=$(realpath "$1")
 address=$2
 runs=${3:-20}
 type=${address##*/}
-[[ -x $plugin ]] || { echo "not an executable: $plugin" >&2; exit 2; }
+floor=$(realpath "${FLOOR:-$(dirname "$plugin")/bench/startup_floor}")
+for f in "$plugin" "$floor"; do [[ -x $f ]] || { echo "not an executable: $f" >&2; exit 2; }; done
 command -v terraform >/dev/null || { echo "terraform is not on the PATH" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1 TF_INPUT=0
-unset TF_LOG TF_LOG_PATH TF_REATTACH_PROVIDERS
+unset TF_LOG TF_LOG_PROVIDER TF_LOG_PATH TF_REATTACH_PROVIDERS
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 max() { sort -n | tail -1; }
@@ -35,23 +40,30 @@ millis() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'; 
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=localhost \
   -addext subjectAltName=DNS:localhost -days 1 -keyout "$work/client.key" -out "$work/client.crt" 2>/dev/null
 mkdir -p "$work/sockets"
-handshake_ms=()
-idle_kb=()
-for ((i = 0; i < runs; i++)); do
+# handshake EXE: starts it as Terraform would, waits for its handshake line
+# and appends the time and the peak memory so far to the arrays named
+# <prefix>_ms and <prefix>_kb.
+handshake() {
+  local exe=$1 prefix=$2 start end line
   start=$EPOCHREALTIME
   coproc PLUGIN {
     exec env TF_PLUGIN_MAGIC_COOKIE=d602bf8f470bc67ca7faa0386276bbdd4330efaf76d1a219cb4d6991ca9872b2 \
-      PLUGIN_PROTOCOL_VERSIONS=5,6 PLUGIN_CLIENT_CERT="$(<"$work/client.crt")" \
-      PLUGIN_UNIX_SOCKET_DIR="$work/sockets" TF_LOG_SDK=off "TF_LOG_PROVIDER_${type^^}=off" \
-      "$plugin" 2>/dev/null
+      PLUGIN_PROTOCOL_VERSIONS=5,6 PLUGIN_CLIENT_CERT="$client_cert" \
+      PLUGIN_UNIX_SOCKET_DIR="$work/sockets" "$exe" 2>/dev/null
   }
   read -r line <&"${PLUGIN[0]}"
   end=$EPOCHREALTIME
-  [[ $line == 1\|6\|unix\|* ]] || { echo "unexpected handshake: $line" >&2; exit 1; }
-  handshake_ms+=("$(millis "$start" "$end")")
-  idle_kb+=("$(awk '/^VmHWM/ { print $2 }' "/proc/$PLUGIN_PID/status")")
+  [[ $line == 1\|6\|unix\|* ]] || { echo "unexpected handshake from $exe: $line" >&2; exit 1; }
+  eval "${prefix}_ms+=(\"$(millis "$start" "$end")\")"
+  eval "${prefix}_kb+=(\"$(awk '/^VmHWM/ { print $2 }' "/proc/$PLUGIN_PID/status")\")"
   kill "$PLUGIN_PID"
   wait "$PLUGIN_PID" 2>/dev/null || true
+}
+client_cert=$(<"$work/client.crt")
+plugin_ms=() plugin_kb=() floor_ms=() floor_kb=()
+for ((i = 0; i < runs; i++)); do
+  handshake "$plugin" plugin
+  handshake "$floor" floor
 done
 rm -f "$work"/sockets/*
 
@@ -104,14 +116,22 @@ sed "s|\"$(dirname "$plugin")\"|\"$work/measured\"|" "$work/cli.tfrc" >"$work/me
 TF_CLI_CONFIG_FILE=$work/measured.tfrc terraform -chdir="$work/with" plan -no-color >/dev/null
 
 # --- figures -------------------------------------------------------------------
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 with=$(printf '%s\n' "${with_ms[@]}" | median)
 without=$(printf '%s\n' "${without_ms[@]}" | median)
-printf 'plug-in:                        %s\n' "$plugin"
-printf 'runs:                           %d\n' "$runs"
-printf 'start to handshake, median:     %s ms\n' "$(printf '%s\n' "${handshake_ms[@]}" | median)"
-printf 'start to handshake, max:        %s ms\n' "$(printf '%s\n' "${handshake_ms[@]}" | max)"
-printf 'peak memory, idle after start:  %s KiB\n' "$(printf '%s\n' "${idle_kb[@]}" | max)"
-printf 'peak memory, over a plan:       %s KiB (%d plug-in starts)\n' "$(max <"$work/peak.txt")" "$(wc -l <"$work/peak.txt")"
-printf 'terraform plan without provider: %s ms (median)\n' "$without"
-printf 'terraform plan with provider:    %s ms (median)\n' "$with"
-awk -v a="$with" -v b="$without" 'BEGIN { printf "plug-in share of the plan:       %+.1f %%\n", (a - b) / b * 100 }'
+plugin_start=$(printf '%s\n' "${plugin_ms[@]}" | median)
+floor_start=$(printf '%s\n' "${floor_ms[@]}" | median)
+plugin_idle=$(printf '%s\n' "${plugin_kb[@]}" | median)
+floor_idle=$(printf '%s\n' "${floor_kb[@]}" | median)
+plan_peak=$(max <"$work/peak.txt")
+printf 'plug-in:                          %s\n' "$plugin"
+printf 'floor:                            %s\n' "$floor"
+printf 'runs:                             %d\n' "$runs"
+printf '                                  %12s %12s %8s\n' plug-in floor ratio
+printf 'start to handshake, median (ms):  %12s %12s %8s\n' "$plugin_start" "$floor_start" "$(ratio "$plugin_start" "$floor_start")"
+printf 'start to handshake, max (ms):     %12s %12s\n' "$(printf '%s\n' "${plugin_ms[@]}" | max)" "$(printf '%s\n' "${floor_ms[@]}" | max)"
+printf 'peak memory at handshake (KiB):   %12s %12s %8s\n' "$plugin_idle" "$floor_idle" "$(ratio "$plugin_idle" "$floor_idle")"
+printf 'peak memory over a plan (KiB):    %12s %12s %8s   (%d plug-in starts)\n' "$plan_peak" "$floor_idle" \
+  "$(ratio "$plan_peak" "$floor_idle")" "$(wc -l <"$work/peak.txt")"
+printf 'terraform plan without provider:  %s ms (median)\n' "$without"
+printf 'terraform plan with provider:     %s ms (median), %s times the plan without\n' "$with" "$(ratio "$with" "$without")"
