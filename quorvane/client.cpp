@@ -11,8 +11,15 @@ namespace quorvane {
 
 namespace {
 
-const re2::RE2 jsonContentPattern("(?i:(?:application|text)/(?:[^;]+\\+)?json)");
-const re2::RE2 xmlContentPattern("(?i:(?:application|text)/(?:[^;]+\\+)?xml)");
+// Compiled at their first use: most plug-in processes make no REST call.
+const re2::RE2& JsonContentPattern() {
+  static const re2::RE2 pattern("(?i:(?:application|text)/(?:[^;]+\\+)?json)");
+  return pattern;
+}
+const re2::RE2& XmlContentPattern() {
+  static const re2::RE2 pattern("(?i:(?:application|text)/(?:[^;]+\\+)?xml)");
+  return pattern;
+}
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -164,11 +171,11 @@ RequestBody RequestBody::Stream(std::shared_ptr<File> file) {
 }
 
 bool IsJSONContentType(std::string_view contentType) {
-  return re2::RE2::PartialMatch(re2::StringPiece(contentType.data(), contentType.size()), jsonContentPattern);
+  return re2::RE2::PartialMatch(re2::StringPiece(contentType.data(), contentType.size()), JsonContentPattern());
 }
 
 bool IsXMLContentType(std::string_view contentType) {
-  return re2::RE2::PartialMatch(re2::StringPiece(contentType.data(), contentType.size()), xmlContentPattern);
+  return re2::RE2::PartialMatch(re2::StringPiece(contentType.data(), contentType.size()), XmlContentPattern());
 }
 
 std::string selectHeaderContentType(const std::vector<std::string>& contentTypes) {
