@@ -4,7 +4,7 @@
 # to the plug-in: a fresh P-256 key and certificate, a UNIX socket, the
 # handshake line, nothing else), measured alternately in the same run:
 #   - the median time from start to the handshake line (mutual TLS on, as
-#     Terraform starts it; includes the fork of this shell, about 1 ms);
+#     Terraform starts it; includes the fork of this shell);
 #   - the peak memory (maximum resident set) after the handshake, and the
 #     plug-in's over a whole `terraform plan` (schema and validation calls);
 #   - the median time of `terraform plan` on a configuration with only the
@@ -32,7 +32,7 @@ trap 'rm -rf "$work"' EXIT
 export CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1 TF_INPUT=0
 unset TF_LOG TF_LOG_PROVIDER TF_LOG_PATH TF_REATTACH_PROVIDERS
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.10g\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 max() { sort -n | tail -1; }
 millis() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'; }
 
@@ -47,9 +47,9 @@ handshake() {
   local exe=$1 prefix=$2 start end line
   start=$EPOCHREALTIME
   coproc PLUGIN {
-    exec env TF_PLUGIN_MAGIC_COOKIE=d602bf8f470bc67ca7faa0386276bbdd4330efaf76d1a219cb4d6991ca9872b2 \
+    TF_PLUGIN_MAGIC_COOKIE=d602bf8f470bc67ca7faa0386276bbdd4330efaf76d1a219cb4d6991ca9872b2 \
       PLUGIN_PROTOCOL_VERSIONS=5,6 PLUGIN_CLIENT_CERT="$client_cert" \
-      PLUGIN_UNIX_SOCKET_DIR="$work/sockets" "$exe" 2>/dev/null
+      PLUGIN_UNIX_SOCKET_DIR="$work/sockets" exec "$exe" 2>/dev/null
   }
   read -r line <&"${PLUGIN[0]}"
   end=$EPOCHREALTIME
@@ -117,10 +117,10 @@ TF_CLI_CONFIG_FILE=$work/measured.tfrc terraform -chdir="$work/with" plan -no-co
 
 # --- figures -------------------------------------------------------------------
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-with=$(printf '%s\n' "${with_ms[@]}" | median)
-without=$(printf '%s\n' "${without_ms[@]}" | median)
-plugin_start=$(printf '%s\n' "${plugin_ms[@]}" | median)
-floor_start=$(printf '%s\n' "${floor_ms[@]}" | median)
+with=$(printf '%s\n' "${with_ms[@]}" | median | xargs printf '%.1f')
+without=$(printf '%s\n' "${without_ms[@]}" | median | xargs printf '%.1f')
+plugin_start=$(printf '%s\n' "${plugin_ms[@]}" | median | xargs printf '%.3f')
+floor_start=$(printf '%s\n' "${floor_ms[@]}" | median | xargs printf '%.3f')
 plugin_idle=$(printf '%s\n' "${plugin_kb[@]}" | median)
 floor_idle=$(printf '%s\n' "${floor_kb[@]}" | median)
 plan_peak=$(max <"$work/peak.txt")
