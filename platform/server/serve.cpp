@@ -38,11 +38,14 @@ constexpr int kMaxMessageBytes = 256 << 20;
 constexpr auto kShutdownGrace = std::chrono::seconds(1);
 // Threads of the synchronous server that stay, idle, between calls. gRPC's
 // default keeps 2 and starts a thread for nearly every further call, then
-// ends it (793 threads started during one plan of 500 hosts). Terraform makes
-// up to -parallelism calls at once, 10 unless told otherwise; idle threads
-// cost no CPU and a few pages of stack each.
+// ends it: one plan of 500 hosts started 867 threads, 61 with this. Terraform
+// makes up to -parallelism calls at once, 10 unless told otherwise; idle
+// threads cost no CPU and a few pages of stack each.
 constexpr int kIdleCallThreads = 64;
-// Threads of the event engine that run its closures.
+// Threads of the event engine that run its closures: they only end streams
+// and fire filter timers, so two keep up with 50 calls at once (an apply of
+// 500 hosts at -parallelism=50 took 1.10 times the built-in resource's time,
+// 1.15 before).
 constexpr int kEngineWorkers = 2;
 
 std::optional<std::string> Env(const char* name) { return log::ProcessEnvironment(name); }
