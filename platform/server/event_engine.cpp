@@ -125,28 +125,32 @@ class Queues {
   bool stopping_ = false;
 };
 
-// Answers every lookup, once and later, with an error.
+// Answers a callback, later and once, with the refusal.
+template <class Callback>
+void Refuse(Queues& queues, Callback callback) {
+  queues.Post([callback = std::move(callback)]() mutable { callback(absl::UnimplementedError(kNotHere)); });
+}
+
+// Answers every lookup with the refusal.
 class NoResolver final : public EventEngine::DNSResolver {
  public:
   explicit NoResolver(std::shared_ptr<Queues> queues) : queues_(std::move(queues)) {}
   LookupTaskHandle LookupHostname(LookupHostnameCallback on_resolve, absl::string_view, absl::string_view,
                                   EventEngine::Duration) override {
-    return Refuse(std::move(on_resolve));
+    Refuse(*queues_, std::move(on_resolve));
+    return {{0, 0}};
   }
   LookupTaskHandle LookupSRV(LookupSRVCallback on_resolve, absl::string_view, EventEngine::Duration) override {
-    return Refuse(std::move(on_resolve));
+    Refuse(*queues_, std::move(on_resolve));
+    return {{0, 0}};
   }
   LookupTaskHandle LookupTXT(LookupTXTCallback on_resolve, absl::string_view, EventEngine::Duration) override {
-    return Refuse(std::move(on_resolve));
+    Refuse(*queues_, std::move(on_resolve));
+    return {{0, 0}};
   }
   bool CancelLookup(LookupTaskHandle) override { return false; }
 
  private:
-  template <class Callback>
-  LookupTaskHandle Refuse(Callback on_resolve) {
-    queues_->Post([callback = std::move(on_resolve)]() mutable { callback(absl::UnimplementedError(kNotHere)); });
-    return {{0, 0}};
-  }
   std::shared_ptr<Queues> queues_;
 };
 
@@ -192,7 +196,7 @@ class SmallEventEngine final : public EventEngine {
   }
   ConnectionHandle Connect(OnConnectCallback on_connect, const ResolvedAddress&, const EndpointConfig&,
                            MemoryAllocator, Duration) override {
-    queues_->Post([callback = std::move(on_connect)]() mutable { callback(absl::UnimplementedError(kNotHere)); });
+    Refuse(*queues_, std::move(on_connect));
     return {{0, 0}};
   }
   bool CancelConnect(ConnectionHandle) override { return false; }
