@@ -40,11 +40,12 @@ millis() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'; 
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=localhost \
   -addext subjectAltName=DNS:localhost -days 1 -keyout "$work/client.key" -out "$work/client.crt" 2>/dev/null
 mkdir -p "$work/sockets"
-# handshake EXE: starts it as Terraform would, waits for its handshake line
-# and appends the time and the peak memory so far to the arrays named
-# <prefix>_ms and <prefix>_kb.
+# handshake EXE PREFIX: starts it as Terraform would, waits for its
+# handshake line and appends the time and the peak memory so far to the
+# arrays <PREFIX>_ms and <PREFIX>_kb.
 handshake() {
-  local exe=$1 prefix=$2 start end line
+  local exe=$1 start end line
+  local -n times=${2}_ms peaks=${2}_kb
   start=$EPOCHREALTIME
   coproc PLUGIN {
     TF_PLUGIN_MAGIC_COOKIE=d602bf8f470bc67ca7faa0386276bbdd4330efaf76d1a219cb4d6991ca9872b2 \
@@ -54,8 +55,8 @@ handshake() {
   read -r line <&"${PLUGIN[0]}"
   end=$EPOCHREALTIME
   [[ $line == 1\|6\|unix\|* ]] || { echo "unexpected handshake from $exe: $line" >&2; exit 1; }
-  eval "${prefix}_ms+=(\"$(millis "$start" "$end")\")"
-  eval "${prefix}_kb+=(\"$(awk '/^VmHWM/ { print $2 }' "/proc/$PLUGIN_PID/status")\")"
+  times+=("$(millis "$start" "$end")")
+  peaks+=("$(awk '/^VmHWM/ { print $2 }' "/proc/$PLUGIN_PID/status")")
   kill "$PLUGIN_PID"
   wait "$PLUGIN_PID" 2>/dev/null || true
 }
