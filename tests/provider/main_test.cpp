@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/terraform.h"
@@ -31,6 +32,21 @@ TEST(Executable, UnknownFlagPrintsUsage) {
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.err.find("flag provided but not defined: -verbose"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("-debug"), std::string::npos) << r.err;
+}
+
+// The plug-in holds OpenSSL statically, and libcurl, loaded at the first
+// request, brings the shared one: none of the executable's OpenSSL symbols
+// may be visible to it, or the shared copy's calls would land in ours.
+TEST(Executable, ExportsNoOpenSSLSymbol) {
+  const auto r = testsupport::Run({"nm", "--dynamic", "--defined-only", Plugin()}, testsupport::Environment::Inherit());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::istringstream symbols(r.out);
+  for (std::string line; std::getline(symbols, line);) {
+    const std::string name = line.substr(line.rfind(' ') + 1);
+    for (const char* prefix : {"SSL_", "TLS_", "EVP_", "X509", "PEM_", "BIO_", "OPENSSL_", "ossl_", "ERR_", "CRYPTO_"}) {
+      EXPECT_NE(name.rfind(prefix, 0), 0u) << line;
+    }
+  }
 }
 
 TEST(Executable, DebugModeServesATerraformRunUntilInterrupted) {
