@@ -1,71 +1,18 @@
 #include "platform/server/host_services.h"
 
-#include <algorithm>
+#include <grpc/support/time.h>
+#include <grpcpp/alarm.h>
+
+#include <array>
 #include <atomic>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/proto/grpc_broker.grpc.pb.h"
+#include "platform/proto/grpc_stdio.grpc.pb.h"
+#include "platform/proto/health.grpc.pb.h"
 
 namespace platform::server {
-namespace {
-
-// A reactor of the callback API that ends once, whether the host cancels it,
-// the host ends its side, or the plug-in shuts down. The registry keeps it
-// alive until gRPC is done with it.
-template <class Reactor>
-class Stream : public Reactor, public OpenStream {
- public:
-  explicit Stream(OpenStreams& streams) : streams_(streams) {}
-
-  void Close() override { Finish(grpc::Status::OK); }
-  void OnCancel() override { Finish(grpc::Status::CANCELLED); }
-  void OnDone() override {
-    // The last reference may go here; nothing touches the object after.
-    auto self = streams_.Remove(this);
-  }
-
- protected:
-  void Finish(const grpc::Status& status) {
-    if (!finished_.exchange(true)) Reactor::Finish(status);
-  }
-
- private:
-  OpenStreams& streams_;
-  std::atomic<bool> finished_{false};
-};
-
-// Sends nothing: the plug-in's output goes to its own standard streams.
-class StdioStream final : public Stream<grpc::ServerWriteReactor<plugin::StdioData>> {
- public:
-  using Stream::Stream;
-  void Start() {}
-};
-
-// Reads and drops what the host sends until it ends its side.
-class BrokerStream final : public Stream<grpc::ServerBidiReactor<plugin::ConnInfo, plugin::ConnInfo>> {
- public:
-  using Stream::Stream;
-  void Start() { StartRead(&incoming_); }
-  void OnReadDone(bool ok) override {
-    if (ok) {
-      StartRead(&incoming_);
-    } else {
-      Finish(grpc::Status::OK);
-    }
-  }
-
- private:
-  plugin::ConnInfo incoming_;
-};
-
-// gRPC holds on to the returned reactor until its OnDone; reactions to a
-// Close that comes before the handler returns wait until then.
-template <class T>
-T* Open(OpenStreams& streams) {
-  auto stream = std::make_shared<T>(streams);
-  stream->Start();
-  streams.Add(stream);
-  return stream.get();
-}
-
-}  // namespace
 
 void StopRequest::Request() {
   {
@@ -80,49 +27,265 @@ void StopRequest::Wait() {
   changed_.wait(lock, [&] { return requested_; });
 }
 
-void OpenStreams::Add(const std::shared_ptr<OpenStream>& stream) {
-  bool closed = false;
-  {
-    const std::lock_guard lock(mutex_);
-    open_.push_back(stream);
-    closed = closed_;
-  }
-  if (closed) stream->Close();
-}
-
-std::shared_ptr<OpenStream> OpenStreams::Remove(const OpenStream* stream) {
-  const std::lock_guard lock(mutex_);
-  auto it = std::find_if(open_.begin(), open_.end(), [&](const auto& s) { return s.get() == stream; });
-  if (it == open_.end()) return nullptr;
-  auto held = std::move(*it);
-  open_.erase(it);
-  return held;
-}
-
-void OpenStreams::CloseAll() {
-  std::vector<std::shared_ptr<OpenStream>> open;
-  {
-    const std::lock_guard lock(mutex_);
-    closed_ = true;
-    open = open_;
-  }
-  // Closing may finish a stream at once; the copies keep each one alive.
-  for (const auto& stream : open) stream->Close();
-}
-
 grpc::Status ControllerService::Shutdown(grpc::ServerContext*, const plugin::Empty*, plugin::Empty*) {
   stop_.Request();
   return grpc::Status::OK;
 }
 
-grpc::ServerWriteReactor<plugin::StdioData>* StdioService::StreamStdio(grpc::CallbackServerContext*,
-                                                                       const google::protobuf::Empty*) {
-  return Open<StdioStream>(streams_);
+// Everything below runs on the queue's thread, except where a member says
+// otherwise: the calls need no lock.
+struct HostServices::State {
+  // What a tag that comes back from the queue stands for.
+  enum class Event { Arrived, Read, Finished, Done, Close };
+
+  class Target {
+   public:
+    virtual ~Target() = default;
+    virtual void Complete(Event event, bool ok) = 0;
+  };
+  struct Tag {
+    Target* target;
+    Event event;
+  };
+
+  // One call of a host service. Each operation started on it holds one of
+  // its tags; the call is freed when the last of them has come back. The
+  // queue returns the tag of AsyncNotifyWhenDone only for a call that began.
+  class Call : public Target {
+   public:
+    enum class Kinds { Health, Stdio, Broker };
+
+    explicit Call(State& state) : state_(state) {}
+
+    void Complete(Event event, bool ok) final {
+      --pending_;
+      switch (event) {
+        case Event::Arrived:
+          // Not ok: the server is shutting down and takes no more calls.
+          if (ok) {
+            state_.Accept(Kind());
+            ++pending_;  // the tag of AsyncNotifyWhenDone
+            began_ = true;
+            Began();
+            if (state_.closing_) Close();
+          }
+          break;
+        case Event::Read:
+          Read(ok);
+          break;
+        case Event::Done:
+          done_ = true;
+          break;
+        case Event::Finished:
+        case Event::Close:
+          break;
+      }
+      if (pending_ == 0) state_.calls_.erase(this);
+    }
+
+    // Ends an open stream with an OK status; a no-op for a call still to
+    // come and one that has ended.
+    void Close() {
+      if (!began_ || finished_ || done_) return;
+      finished_ = true;
+      Finish(Expect(Event::Finished));
+    }
+
+   protected:
+    virtual Kinds Kind() const = 0;
+    // The call has begun; a stream stays open until closed or cancelled.
+    virtual void Began() = 0;
+    virtual void Read(bool /*ok*/) {}
+    virtual void Finish(void* tag) = 0;
+
+    // Hands out the tag of an operation about to start.
+    void* Expect(Event event) {
+      ++pending_;
+      auto& tag = tags_[static_cast<std::size_t>(event)];
+      tag = Tag{this, event};
+      return &tag;
+    }
+    // The first tag, held until the call arrives; the context is watched
+    // from then on.
+    void* Arrival() {
+      auto& done = tags_[static_cast<std::size_t>(Event::Done)];
+      done = Tag{this, Event::Done};
+      context_.AsyncNotifyWhenDone(&done);
+      return Expect(Event::Arrived);
+    }
+    bool Finished() const { return finished_; }
+    void MarkFinished() { finished_ = true; }
+
+    State& state_;
+    grpc::ServerContext context_;
+
+   private:
+    std::array<Tag, 5> tags_{};
+    int pending_ = 0;
+    bool began_ = false;
+    bool finished_ = false;
+    bool done_ = false;
+
+    friend struct State;
+  };
+
+  // grpc.health.v1.Health/Check: the plug-in serves once it takes calls.
+  class HealthCheck final : public Call {
+   public:
+    explicit HealthCheck(State& state) : Call(state) {
+      state.health_.RequestCheck(&context_, &request_, &responder_, state.queue_.get(), state.queue_.get(), Arrival());
+    }
+
+   private:
+    Kinds Kind() const override { return Kinds::Health; }
+    void Began() override {
+      MarkFinished();
+      if (request_.service().empty() || request_.service() == "plugin") {
+        grpc::health::v1::HealthCheckResponse response;
+        response.set_status(grpc::health::v1::HealthCheckResponse::SERVING);
+        responder_.Finish(response, grpc::Status::OK, Expect(Event::Finished));
+      } else {
+        responder_.FinishWithError(grpc::Status(grpc::StatusCode::NOT_FOUND, "service name unknown"),
+                                   Expect(Event::Finished));
+      }
+    }
+    // Answered as it begins; never open.
+    void Finish(void*) override {}
+
+    grpc::health::v1::HealthCheckRequest request_;
+    grpc::ServerAsyncResponseWriter<grpc::health::v1::HealthCheckResponse> responder_{&context_};
+  };
+
+  // plugin.GRPCStdio/StreamStdio: sends nothing; the plug-in's output goes
+  // to its own standard streams.
+  class Stdio final : public Call {
+   public:
+    explicit Stdio(State& state) : Call(state) {
+      state.stdio_.RequestStreamStdio(&context_, &request_, &writer_, state.queue_.get(), state.queue_.get(),
+                                      Arrival());
+    }
+
+   private:
+    Kinds Kind() const override { return Kinds::Stdio; }
+    void Began() override {}
+    void Finish(void* tag) override { writer_.Finish(grpc::Status::OK, tag); }
+
+    google::protobuf::Empty request_;
+    grpc::ServerAsyncWriter<plugin::StdioData> writer_{&context_};
+  };
+
+  // plugin.GRPCBroker/StartStream: reads and drops what the host sends until
+  // the host ends its side.
+  class Broker final : public Call {
+   public:
+    explicit Broker(State& state) : Call(state) {
+      state.broker_.RequestStartStream(&context_, &stream_, state.queue_.get(), state.queue_.get(), Arrival());
+    }
+
+   private:
+    Kinds Kind() const override { return Kinds::Broker; }
+    void Began() override { stream_.Read(&incoming_, Expect(Event::Read)); }
+    void Read(bool ok) override {
+      if (Finished()) return;
+      if (ok) {
+        stream_.Read(&incoming_, Expect(Event::Read));
+      } else {
+        Close();
+      }
+    }
+    void Finish(void* tag) override { stream_.Finish(grpc::Status::OK, tag); }
+
+    plugin::ConnInfo incoming_;
+    grpc::ServerAsyncReaderWriter<plugin::ConnInfo, plugin::ConnInfo> stream_{&context_};
+  };
+
+  // Closes the open streams on the queue's thread when CloseStreams asks.
+  class Closer final : public Target {
+   public:
+    explicit Closer(State& state) : state_(state) {}
+    void Complete(Event, bool) override {
+      for (auto& [key, call] : state_.calls_) call->Close();
+    }
+
+   private:
+    State& state_;
+  };
+
+  explicit State(grpc::ServerBuilder& builder) : queue_(builder.AddCompletionQueue()) {
+    builder.RegisterService(&health_);
+    builder.RegisterService(&stdio_);
+    builder.RegisterService(&broker_);
+  }
+
+  // Waits for the next call of the kind. Owned here until it ends.
+  void Accept(Call::Kinds kind) {
+    std::unique_ptr<Call> call;
+    switch (kind) {
+      case Call::Kinds::Health:
+        call = std::make_unique<HealthCheck>(*this);
+        break;
+      case Call::Kinds::Stdio:
+        call = std::make_unique<Stdio>(*this);
+        break;
+      case Call::Kinds::Broker:
+        call = std::make_unique<Broker>(*this);
+        break;
+    }
+    Call* key = call.get();
+    calls_.emplace(key, std::move(call));
+  }
+
+  void Run() {
+    void* tag = nullptr;
+    bool ok = false;
+    while (queue_->Next(&tag, &ok)) {
+      const auto* t = static_cast<Tag*>(tag);
+      t->target->Complete(t->event, ok);
+    }
+  }
+
+  grpc::health::v1::Health::AsyncService health_;
+  plugin::GRPCStdio::AsyncService stdio_;
+  plugin::GRPCBroker::AsyncService broker_;
+  std::unique_ptr<grpc::ServerCompletionQueue> queue_;
+  std::unordered_map<const Call*, std::unique_ptr<Call>> calls_;
+  // Set by CloseStreams on another thread; a stream that begins later is
+  // closed at once.
+  std::atomic<bool> closing_{false};
+  Closer closer_{*this};
+  Tag close_tag_{&closer_, Event::Close};
+  grpc::Alarm close_alarm_;
+  std::thread thread_;
+  bool stopped_ = false;
+};
+
+HostServices::HostServices(grpc::ServerBuilder& builder) : state_(std::make_unique<State>(builder)) {}
+
+HostServices::~HostServices() { Stop(); }
+
+void HostServices::Start() {
+  // Before the thread starts, nothing else touches the calls.
+  state_->Accept(State::Call::Kinds::Health);
+  state_->Accept(State::Call::Kinds::Stdio);
+  state_->Accept(State::Call::Kinds::Broker);
+  state_->thread_ = std::thread([state = state_.get()] { state->Run(); });
 }
 
-grpc::ServerBidiReactor<plugin::ConnInfo, plugin::ConnInfo>* BrokerService::StartStream(
-    grpc::CallbackServerContext*) {
-  return Open<BrokerStream>(streams_);
+void HostServices::CloseStreams() {
+  if (state_->closing_.exchange(true)) return;
+  state_->close_alarm_.Set(state_->queue_.get(), gpr_now(GPR_CLOCK_MONOTONIC), &state_->close_tag_);
+}
+
+void HostServices::Stop() {
+  if (state_->stopped_) return;
+  state_->stopped_ = true;
+  state_->queue_->Shutdown();
+  if (state_->thread_.joinable()) {
+    state_->thread_.join();
+  } else {
+    // Never started: drain the queue here.
+    state_->Run();
+  }
 }
 
 }  // namespace platform::server

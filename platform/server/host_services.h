@@ -1,16 +1,15 @@
 // The services that the plug-in host uses besides the provider service: the
-// controller that ends the plug-in, and the standard-stream and broker
-// streams, which the host keeps open and which stay idle here.
+// controller that ends the plug-in, the health check, and the standard-stream
+// and broker streams, which the host keeps open and which stay idle here.
 #pragma once
+
+#include <grpcpp/server_builder.h>
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <vector>
 
-#include "platform/proto/grpc_broker.grpc.pb.h"
 #include "platform/proto/grpc_controller.grpc.pb.h"
-#include "platform/proto/grpc_stdio.grpc.pb.h"
 
 namespace platform::server {
 
@@ -26,29 +25,6 @@ class StopRequest {
   bool requested_ = false;
 };
 
-// A long-lived stream that can be ended from outside.
-class OpenStream {
- public:
-  virtual ~OpenStream() = default;
-  virtual void Close() = 0;
-};
-
-// The open streams of the host services. Close ends every open stream and
-// every stream opened later, so that the server's shutdown has none to wait
-// for.
-class OpenStreams {
- public:
-  void Add(const std::shared_ptr<OpenStream>& stream);
-  // Gives up the registry's hold on a finished stream.
-  std::shared_ptr<OpenStream> Remove(const OpenStream* stream);
-  void CloseAll();
-
- private:
-  std::mutex mutex_;
-  std::vector<std::shared_ptr<OpenStream>> open_;
-  bool closed_ = false;
-};
-
 class ControllerService final : public plugin::GRPCController::Service {
  public:
   explicit ControllerService(StopRequest& stop) : stop_(stop) {}
@@ -58,23 +34,40 @@ class ControllerService final : public plugin::GRPCController::Service {
   StopRequest& stop_;
 };
 
-class StdioService final : public plugin::GRPCStdio::CallbackService {
+// The health service ("plugin" and "" are serving), the standard-stream
+// stream and the broker stream, served asynchronously from one completion
+// queue by one thread. gRPC's callback API keeps half a thread per processor
+// core for its completion queue (7 of the 16 threads at the handshake on a
+// 15-core machine), its default health service among its users; these three
+// are all that used it.
+//
+//   HostServices host(builder);          // before BuildAndStart
+//   auto server = builder.BuildAndStart();
+//   host.Start();
+//   ...
+//   host.CloseStreams();                 // as the shutdown begins
+//   server->Shutdown(deadline);
+//   server->Wait();
+//   host.Stop();
+class HostServices {
  public:
-  explicit StdioService(OpenStreams& streams) : streams_(streams) {}
-  grpc::ServerWriteReactor<plugin::StdioData>* StreamStdio(grpc::CallbackServerContext*,
-                                                           const google::protobuf::Empty*) override;
+  explicit HostServices(grpc::ServerBuilder& builder);
+  ~HostServices();
+  HostServices(const HostServices&) = delete;
+  HostServices& operator=(const HostServices&) = delete;
+
+  // Takes calls once the server has started.
+  void Start();
+  // Ends every open stream with an OK status, and every stream opened later,
+  // so that the server's shutdown has none to wait for.
+  void CloseStreams();
+  // Once the server has shut down: ends the thread. The destructor does it
+  // too.
+  void Stop();
 
  private:
-  OpenStreams& streams_;
-};
-
-class BrokerService final : public plugin::GRPCBroker::CallbackService {
- public:
-  explicit BrokerService(OpenStreams& streams) : streams_(streams) {}
-  grpc::ServerBidiReactor<plugin::ConnInfo, plugin::ConnInfo>* StartStream(grpc::CallbackServerContext*) override;
-
- private:
-  OpenStreams& streams_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace platform::server

@@ -2,7 +2,6 @@
 #include <grpc/grpc.h>
 #include <grpcpp/ext/proto_server_reflection_plugin.h>
 #include <grpcpp/grpcpp.h>
-#include <grpcpp/health_check_service_interface.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -198,13 +197,9 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   auto provider = factory();
   if (!provider) return "the provider factory made no provider";
 
-  OpenStreams streams;
   ProviderService provider_service(std::move(provider), root, std::move(dump));
   ControllerService controller(stop);
-  StdioService stdio(streams);
-  BrokerService broker(streams);
 
-  grpc::EnableDefaultHealthCheckService(true);
   grpc::reflection::InitProtoReflectionServerBuilderPlugin();
   grpc::ServerBuilder builder;
   builder.AddListeningPort("unix:" + socket.string(), credentials);
@@ -213,16 +208,21 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, kIdleCallThreads);
   builder.RegisterService(&provider_service);
   builder.RegisterService(&controller);
-  builder.RegisterService(&stdio);
-  builder.RegisterService(&broker);
+  HostServices host(builder);
   const std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) return "cannot start serving on the socket " + socket.string();
   const SocketFile socket_file{socket};
-  server->GetHealthCheckService()->SetServingStatus("plugin", true);
+  host.Start();
+  const auto stop_serving = [&](std::chrono::system_clock::time_point deadline) {
+    host.CloseStreams();
+    server->Shutdown(deadline);
+    server->Wait();
+    host.Stop();
+  };
 
   if (const auto group = Env("PLUGIN_UNIX_SOCKET_GROUP"); group && !group->empty()) {
     if (auto error = GiveSocketToGroup(socket, *group)) {
-      server->Shutdown(std::chrono::system_clock::now());
+      stop_serving(std::chrono::system_clock::now());
       return error;
     }
   }
@@ -231,15 +231,13 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
       options.debug ? ReattachText(options.address, version, static_cast<long>(::getpid()), socket.string())
                     : HandshakeLine(version, socket.string(), certificate_der, Env("PLUGIN_MULTIPLEX_GRPC").has_value());
   if (const int error = log::WriteAll(STDOUT_FILENO, announcement); error != 0) {
-    server->Shutdown(std::chrono::system_clock::now());
+    stop_serving(std::chrono::system_clock::now());
     return std::string("cannot write the handshake: ") + std::strerror(error);
   }
 
   stop.Wait();
   root.Write(log::Logger::Proto, log::Level::Trace, "Shutting down the plug-in server");
-  streams.CloseAll();
-  server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
-  server->Wait();
+  stop_serving(std::chrono::system_clock::now() + kShutdownGrace);
   return std::nullopt;
 }
 

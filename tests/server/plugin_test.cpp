@@ -298,6 +298,46 @@ TEST(Plugin, StreamsThatTheHostCancelsDoNotHarmThePlugin) {
   EXPECT_EQ(stub.Shutdown(), 0);
 }
 
+// The health service as the host sees it: the plug-in and the whole server
+// serve, other names are unknown, and watching is not offered.
+TEST(Plugin, HealthServesThePluginAndTheServer) {
+  StubPlugin stub(HostEnvironment());
+  auto channel = stub.Connect();
+  const struct {
+    std::string request;
+    grpc::StatusCode code;
+  } cases[] = {
+      {kHealthRequest, grpc::StatusCode::OK},
+      {"", grpc::StatusCode::OK},
+      {std::string("\x0a\x05", 2) + "other", grpc::StatusCode::NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    std::string answer;
+    const auto status = stubtest::RawCall(channel, "/grpc.health.v1.Health/Check", c.request, &answer);
+    EXPECT_EQ(status.error_code(), c.code) << c.request << ": " << status.error_message();
+    if (status.ok()) {
+      EXPECT_EQ(answer, kServing) << c.request;
+    }
+  }
+  EXPECT_EQ(stubtest::RawCall(channel, "/grpc.health.v1.Health/Watch", kHealthRequest, nullptr).error_code(),
+            grpc::StatusCode::UNIMPLEMENTED);
+  EXPECT_EQ(stub.Shutdown(), 0);
+}
+
+// gRPC's callback services keep half a thread per processor core; none of
+// the plug-in's services uses them, so the count stays the same on any
+// machine (10 at the handshake when this was written).
+TEST(Plugin, ThreadsAtTheHandshakeDoNotGrowWithTheProcessorCount) {
+  StubPlugin stub(HostEnvironment());
+  std::size_t threads = 0;
+  for ([[maybe_unused]] const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(stub.Process().Pid()) + "/task")) {
+    ++threads;
+  }
+  EXPECT_LE(threads, 12u);
+  EXPECT_EQ(stub.Shutdown(), 0);
+}
+
 TEST(Plugin, InterruptIsLeftToTheHost) {
   StubPlugin stub(HostEnvironment());
   stub.Process().Signal(SIGINT);
