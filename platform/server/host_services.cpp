@@ -53,7 +53,7 @@ struct HostServices::State {
   // queue returns the tag of AsyncNotifyWhenDone only for a call that began.
   class Call : public Target {
    public:
-    enum class Kinds { Health, Stdio, Broker };
+    enum class Method { HealthCheck, Stdio, Broker };
 
     explicit Call(State& state) : state_(state) {}
 
@@ -63,7 +63,7 @@ struct HostServices::State {
         case Event::Arrived:
           // Not ok: the server is shutting down and takes no more calls.
           if (ok) {
-            state_.Accept(Kind());
+            state_.Accept(Serves());
             ++pending_;  // the tag of AsyncNotifyWhenDone
             began_ = true;
             Began();
@@ -92,7 +92,7 @@ struct HostServices::State {
     }
 
    protected:
-    virtual Kinds Kind() const = 0;
+    virtual Method Serves() const = 0;
     // The call has begun; a stream stays open until closed or cancelled.
     virtual void Began() = 0;
     virtual void Read(bool /*ok*/) {}
@@ -126,7 +126,6 @@ struct HostServices::State {
     bool finished_ = false;
     bool done_ = false;
 
-    friend struct State;
   };
 
   // grpc.health.v1.Health/Check: the plug-in serves once it takes calls.
@@ -137,7 +136,7 @@ struct HostServices::State {
     }
 
    private:
-    Kinds Kind() const override { return Kinds::Health; }
+    Method Serves() const override { return Method::HealthCheck; }
     void Began() override {
       MarkFinished();
       if (request_.service().empty() || request_.service() == "plugin") {
@@ -166,7 +165,7 @@ struct HostServices::State {
     }
 
    private:
-    Kinds Kind() const override { return Kinds::Stdio; }
+    Method Serves() const override { return Method::Stdio; }
     void Began() override {}
     void Finish(void* tag) override { writer_.Finish(grpc::Status::OK, tag); }
 
@@ -183,7 +182,7 @@ struct HostServices::State {
     }
 
    private:
-    Kinds Kind() const override { return Kinds::Broker; }
+    Method Serves() const override { return Method::Broker; }
     void Began() override { stream_.Read(&incoming_, Expect(Event::Read)); }
     void Read(bool ok) override {
       if (Finished()) return;
@@ -217,17 +216,17 @@ struct HostServices::State {
     builder.RegisterService(&broker_);
   }
 
-  // Waits for the next call of the kind. Owned here until it ends.
-  void Accept(Call::Kinds kind) {
+  // Waits for the next call of the method. Owned here until it ends.
+  void Accept(Call::Method method) {
     std::unique_ptr<Call> call;
-    switch (kind) {
-      case Call::Kinds::Health:
+    switch (method) {
+      case Call::Method::HealthCheck:
         call = std::make_unique<HealthCheck>(*this);
         break;
-      case Call::Kinds::Stdio:
+      case Call::Method::Stdio:
         call = std::make_unique<Stdio>(*this);
         break;
-      case Call::Kinds::Broker:
+      case Call::Method::Broker:
         call = std::make_unique<Broker>(*this);
         break;
     }
@@ -265,9 +264,9 @@ HostServices::~HostServices() { Stop(); }
 
 void HostServices::Start() {
   // Before the thread starts, nothing else touches the calls.
-  state_->Accept(State::Call::Kinds::Health);
-  state_->Accept(State::Call::Kinds::Stdio);
-  state_->Accept(State::Call::Kinds::Broker);
+  state_->Accept(State::Call::Method::HealthCheck);
+  state_->Accept(State::Call::Method::Stdio);
+  state_->Accept(State::Call::Method::Broker);
   state_->thread_ = std::thread([state = state_.get()] { state->Run(); });
 }
 
