@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <thread>
 #include <unordered_map>
 
@@ -28,6 +29,9 @@ void StopRequest::Wait() {
 }
 
 grpc::Status ControllerService::Shutdown(grpc::ServerContext*, const plugin::Empty*, plugin::Empty*) {
+  // The host closes its connection as soon as this answer comes: the
+  // streams' ends go out first.
+  host_.CloseStreams();
   stop_.Request();
   return grpc::Status::OK;
 }
@@ -204,6 +208,7 @@ struct HostServices::State {
     explicit Closer(State& state) : state_(state) {}
     void Complete(Event, bool) override {
       for (auto& [key, call] : state_.calls_) call->Close();
+      state_.closed_.set_value();
     }
 
    private:
@@ -251,10 +256,13 @@ struct HostServices::State {
   // Set by CloseStreams on another thread; a stream that begins later is
   // closed at once.
   std::atomic<bool> closing_{false};
+  // Set once the open streams have been ended.
+  std::promise<void> closed_;
   Closer closer_{*this};
   Tag close_tag_{&closer_, Event::Close};
   grpc::Alarm close_alarm_;
   std::thread thread_;
+  std::atomic<bool> running_{false};
   bool stopped_ = false;
 };
 
@@ -268,11 +276,13 @@ void HostServices::Start() {
   state_->Accept(State::Call::Method::Stdio);
   state_->Accept(State::Call::Method::Broker);
   state_->thread_ = std::thread([state = state_.get()] { state->Run(); });
+  state_->running_ = true;
 }
 
 void HostServices::CloseStreams() {
   if (state_->closing_.exchange(true)) return;
   state_->close_alarm_.Set(state_->queue_.get(), gpr_now(GPR_CLOCK_MONOTONIC), &state_->close_tag_);
+  if (state_->running_) state_->closed_.get_future().wait();
 }
 
 void HostServices::Stop() {

@@ -25,15 +25,6 @@ class StopRequest {
   bool requested_ = false;
 };
 
-class ControllerService final : public plugin::GRPCController::Service {
- public:
-  explicit ControllerService(StopRequest& stop) : stop_(stop) {}
-  grpc::Status Shutdown(grpc::ServerContext*, const plugin::Empty*, plugin::Empty*) override;
-
- private:
-  StopRequest& stop_;
-};
-
 // The health service ("plugin" and "" are serving), the standard-stream
 // stream and the broker stream, served asynchronously from one completion
 // queue by one thread. gRPC's callback API keeps half a thread per processor
@@ -59,7 +50,8 @@ class HostServices {
   // Takes calls once the server has started.
   void Start();
   // Ends every open stream with an OK status, and every stream opened later,
-  // so that the server's shutdown has none to wait for.
+  // so that the server's shutdown has none to wait for. Returns once the
+  // open ones have been ended; a second call returns at once.
   void CloseStreams();
   // Once the server has shut down: ends the thread. The destructor does it
   // too.
@@ -68,6 +60,17 @@ class HostServices {
  private:
   struct State;
   std::unique_ptr<State> state_;
+};
+
+// plugin.GRPCController/Shutdown: ends the host streams, then the plug-in.
+class ControllerService final : public plugin::GRPCController::Service {
+ public:
+  ControllerService(StopRequest& stop, HostServices& host) : stop_(stop), host_(host) {}
+  grpc::Status Shutdown(grpc::ServerContext*, const plugin::Empty*, plugin::Empty*) override;
+
+ private:
+  StopRequest& stop_;
+  HostServices& host_;
 };
 
 }  // namespace platform::server

@@ -198,7 +198,6 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   if (!provider) return "the provider factory made no provider";
 
   ProviderService provider_service(std::move(provider), root, std::move(dump));
-  ControllerService controller(stop);
 
   grpc::reflection::InitProtoReflectionServerBuilderPlugin();
   grpc::ServerBuilder builder;
@@ -206,9 +205,10 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
   builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, kIdleCallThreads);
+  HostServices host(builder);
+  ControllerService controller(stop, host);
   builder.RegisterService(&provider_service);
   builder.RegisterService(&controller);
-  HostServices host(builder);
   const std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) return "cannot start serving on the socket " + socket.string();
   const SocketFile socket_file{socket};

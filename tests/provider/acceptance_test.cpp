@@ -122,6 +122,30 @@ TEST_F(ProviderAcceptance, EmptyProviderBlockValidatesAndPlans) {
   EXPECT_TRUE(LeftoverPlugins().empty());
 }
 
+// Terraform closes its connection as soon as Shutdown answers: by then the
+// plug-in has ended the standard-stream stream (Terraform logs the end of
+// file, not a cancelled call), and it exits gracefully.
+TEST_F(ProviderAcceptance, ShutdownEndsTheHostStreamsBeforeItAnswers) {
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {}\n");
+  const testsupport::TempDir dir;
+  const auto log = dir.Path() / "terraform.log";
+  testsupport::Environment env = ws.Env();
+  env.Set("TF_LOG", "debug");
+  env.Set("TF_LOG_PATH", log.string());
+  const auto r = ws.Run({"plan"}, env);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::string kept = ReadFile(log);
+  const auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (auto at = kept.find(text); at != std::string::npos; at = kept.find(text, at + 1)) ++n;
+    return n;
+  };
+  const std::size_t starts = count("provider: plugin exited");
+  EXPECT_GE(starts, 1u) << kept;
+  EXPECT_EQ(count("provider.stdio: received EOF, stopping recv loop: err=EOF"), starts) << kept;
+  EXPECT_EQ(count("plugin failed to exit gracefully"), 0u) << kept;
+}
+
 TEST_F(ProviderAcceptance, VersionDataSourceReportsTheServerVersion) {
   ws.WriteConfig(testsupport::RequiredProvidersBlock() + ProviderBlock(Password()) + R"(
 data "quorvane_version" "v" {}
