@@ -14,6 +14,12 @@
 #include "platform/proto/health.grpc.pb.h"
 
 namespace platform::server {
+namespace {
+
+// How long CloseStreams waits for the ends of the open streams to go out.
+constexpr auto kCloseWait = std::chrono::seconds(1);
+
+}  // namespace
 
 void StopRequest::Request() {
   {
@@ -40,7 +46,7 @@ grpc::Status ControllerService::Shutdown(grpc::ServerContext*, const plugin::Emp
 // otherwise: the calls need no lock.
 struct HostServices::State {
   // What a tag that comes back from the queue stands for.
-  enum class Event { Arrived, Read, Finished, Done, Close };
+  enum class Event { Arrived, Read, Finished, Done, Close, Stop };
 
   class Target {
    public:
@@ -66,34 +72,44 @@ struct HostServices::State {
       switch (event) {
         case Event::Arrived:
           // Not ok: the server is shutting down and takes no more calls.
+          // Once the queue is stopping, a call that came before only waits
+          // for its end.
           if (ok) {
-            state_.Accept(Serves());
             ++pending_;  // the tag of AsyncNotifyWhenDone
             began_ = true;
-            Began();
-            if (state_.closing_) Close();
+            if (!state_.stopping_) {
+              state_.Accept(Serves());
+              Began();
+              if (state_.close_requested_) Close();
+            }
           }
           break;
         case Event::Read:
-          Read(ok);
+          if (!state_.stopping_) Read(ok);
           break;
         case Event::Done:
           done_ = true;
           break;
         case Event::Finished:
+          if (closed_by_closer_) state_.StreamClosed();
+          break;
         case Event::Close:
+        case Event::Stop:
           break;
       }
       if (pending_ == 0) state_.calls_.erase(this);
     }
 
     // Ends an open stream with an OK status; a no-op for a call still to
-    // come and one that has ended.
-    void Close() {
-      if (!began_ || finished_ || done_) return;
+    // come and one that has ended. True when it started the stream's end.
+    bool Close() {
+      if (!began_ || finished_ || done_ || state_.stopping_) return false;
       finished_ = true;
       Finish(Expect(Event::Finished));
+      return true;
     }
+    // The Closer waits for the end that Close started.
+    void CountedByCloser() { closed_by_closer_ = true; }
 
    protected:
     virtual Method Serves() const = 0;
@@ -127,6 +143,7 @@ struct HostServices::State {
     std::array<Tag, 5> tags_{};
     int pending_ = 0;
     bool began_ = false;
+    bool closed_by_closer_ = false;
     bool finished_ = false;
     bool done_ = false;
 
@@ -189,6 +206,7 @@ struct HostServices::State {
     Method Serves() const override { return Method::Broker; }
     void Began() override { stream_.Read(&incoming_, Expect(Event::Read)); }
     void Read(bool ok) override {
+      // A Finish with this read pending ends it, not ok.
       if (Finished()) return;
       if (ok) {
         stream_.Read(&incoming_, Expect(Event::Read));
@@ -202,18 +220,45 @@ struct HostServices::State {
     grpc::ServerAsyncReaderWriter<plugin::ConnInfo, plugin::ConnInfo> stream_{&context_};
   };
 
-  // Closes the open streams on the queue's thread when CloseStreams asks.
+  // Closes the open streams on the queue's thread when CloseStreams asks;
+  // CloseStreams returns once their ends have gone out.
   class Closer final : public Target {
    public:
     explicit Closer(State& state) : state_(state) {}
     void Complete(Event, bool) override {
-      for (auto& [key, call] : state_.calls_) call->Close();
-      state_.closed_.set_value();
+      for (auto& [key, call] : state_.calls_) {
+        if (call->Close()) {
+          call->CountedByCloser();
+          ++state_.closing_;
+        }
+      }
+      state_.StreamClosed(0);
     }
 
    private:
     State& state_;
   };
+
+  // Shuts the queue down from its own thread, so that no operation starts
+  // on it afterwards.
+  class Stopper final : public Target {
+   public:
+    explicit Stopper(State& state) : state_(state) {}
+    void Complete(Event, bool) override {
+      state_.stopping_ = true;
+      state_.queue_->Shutdown();
+    }
+
+   private:
+    State& state_;
+  };
+
+  // A stream that the Closer ended has ended; the last one lets
+  // CloseStreams return.
+  void StreamClosed(int ended = 1) {
+    closing_ -= ended;
+    if (closing_ == 0) closed_.set_value();
+  }
 
   explicit State(grpc::ServerBuilder& builder) : queue_(builder.AddCompletionQueue()) {
     builder.RegisterService(&health_);
@@ -255,15 +300,22 @@ struct HostServices::State {
   std::unordered_map<const Call*, std::unique_ptr<Call>> calls_;
   // Set by CloseStreams on another thread; a stream that begins later is
   // closed at once.
-  std::atomic<bool> closing_{false};
-  // Set once the open streams have been ended.
+  std::atomic<bool> close_requested_{false};
+  // The Closer's ends still to go out.
+  int closing_ = 0;
   std::promise<void> closed_;
+  const std::shared_future<void> closed_future_ = closed_.get_future().share();
   Closer closer_{*this};
   Tag close_tag_{&closer_, Event::Close};
   grpc::Alarm close_alarm_;
+  // Set on the queue's thread as it shuts the queue down.
+  bool stopping_ = false;
+  Stopper stopper_{*this};
+  Tag stop_tag_{&stopper_, Event::Stop};
+  grpc::Alarm stop_alarm_;
   std::thread thread_;
   std::atomic<bool> running_{false};
-  bool stopped_ = false;
+  std::atomic<bool> stopped_{false};
 };
 
 HostServices::HostServices(grpc::ServerBuilder& builder) : state_(std::make_unique<State>(builder)) {}
@@ -280,19 +332,22 @@ void HostServices::Start() {
 }
 
 void HostServices::CloseStreams() {
-  if (state_->closing_.exchange(true)) return;
-  state_->close_alarm_.Set(state_->queue_.get(), gpr_now(GPR_CLOCK_MONOTONIC), &state_->close_tag_);
-  if (state_->running_) state_->closed_.get_future().wait();
+  if (state_->stopped_) return;
+  if (!state_->close_requested_.exchange(true)) {
+    state_->close_alarm_.Set(state_->queue_.get(), gpr_now(GPR_CLOCK_MONOTONIC), &state_->close_tag_);
+  }
+  // A host that reads nothing more cannot hold up the shutdown.
+  if (state_->running_) state_->closed_future_.wait_for(kCloseWait);
 }
 
 void HostServices::Stop() {
-  if (state_->stopped_) return;
-  state_->stopped_ = true;
-  state_->queue_->Shutdown();
-  if (state_->thread_.joinable()) {
+  if (state_->stopped_.exchange(true)) return;
+  if (state_->running_) {
+    state_->stop_alarm_.Set(state_->queue_.get(), gpr_now(GPR_CLOCK_MONOTONIC), &state_->stop_tag_);
     state_->thread_.join();
   } else {
-    // Never started: drain the queue here.
+    // Never started: nothing was asked of the queue.
+    state_->queue_->Shutdown();
     state_->Run();
   }
 }

@@ -93,6 +93,31 @@ struct SocketFile {
   }
 };
 
+// Ends serving once, however Serve returns: the host streams first, so that
+// the server's shutdown has no open call to wait for.
+class Serving {
+ public:
+  Serving(grpc::Server& server, HostServices& host) : server_(server), host_(host) {}
+  Serving(const Serving&) = delete;
+  Serving& operator=(const Serving&) = delete;
+  ~Serving() { Stop(std::chrono::system_clock::now()); }
+
+  // Calls still open at the deadline are cancelled.
+  void Stop(std::chrono::system_clock::time_point deadline) {
+    if (stopped_) return;
+    stopped_ = true;
+    host_.CloseStreams();
+    server_.Shutdown(deadline);
+    server_.Wait();
+    host_.Stop();
+  }
+
+ private:
+  grpc::Server& server_;
+  HostServices& host_;
+  bool stopped_ = false;
+};
+
 // SIGTERM stops the server, so that the socket file goes with it; so does
 // SIGINT in debug mode. Otherwise the host decides when the plug-in ends,
 // and an interrupt meant for the host (the terminal sends it to the whole
@@ -213,31 +238,22 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   if (!server) return "cannot start serving on the socket " + socket.string();
   const SocketFile socket_file{socket};
   host.Start();
-  const auto stop_serving = [&](std::chrono::system_clock::time_point deadline) {
-    host.CloseStreams();
-    server->Shutdown(deadline);
-    server->Wait();
-    host.Stop();
-  };
+  Serving serving(*server, host);
 
   if (const auto group = Env("PLUGIN_UNIX_SOCKET_GROUP"); group && !group->empty()) {
-    if (auto error = GiveSocketToGroup(socket, *group)) {
-      stop_serving(std::chrono::system_clock::now());
-      return error;
-    }
+    if (auto error = GiveSocketToGroup(socket, *group)) return error;
   }
 
   const std::string announcement =
       options.debug ? ReattachText(options.address, version, static_cast<long>(::getpid()), socket.string())
                     : HandshakeLine(version, socket.string(), certificate_der, Env("PLUGIN_MULTIPLEX_GRPC").has_value());
   if (const int error = log::WriteAll(STDOUT_FILENO, announcement); error != 0) {
-    stop_serving(std::chrono::system_clock::now());
     return std::string("cannot write the handshake: ") + std::strerror(error);
   }
 
   stop.Wait();
   root.Write(log::Logger::Proto, log::Level::Trace, "Shutting down the plug-in server");
-  stop_serving(std::chrono::system_clock::now() + kShutdownGrace);
+  serving.Stop(std::chrono::system_clock::now() + kShutdownGrace);
   return std::nullopt;
 }
 
