@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
 #include <unordered_map>
@@ -45,8 +46,9 @@ grpc::Status ControllerService::Shutdown(grpc::ServerContext*, const plugin::Emp
 // Everything below runs on the queue's thread, except where a member says
 // otherwise: the calls need no lock.
 struct HostServices::State {
-  // What a tag that comes back from the queue stands for.
-  enum class Event { Arrived, Read, Finished, Done, Close, Stop };
+  // What a tag that comes back from the queue stands for: a call's own
+  // events first, then work that another thread hands to the queue's.
+  enum class Event { Arrived, Read, Finished, Done, Posted };
 
   class Target {
    public:
@@ -63,8 +65,6 @@ struct HostServices::State {
   // queue returns the tag of AsyncNotifyWhenDone only for a call that began.
   class Call : public Target {
    public:
-    enum class Method { HealthCheck, Stdio, Broker };
-
     explicit Call(State& state) : state_(state) {}
 
     void Complete(Event event, bool ok) final {
@@ -78,7 +78,7 @@ struct HostServices::State {
             ++pending_;  // the tag of AsyncNotifyWhenDone
             began_ = true;
             if (!state_.stopping_) {
-              state_.Accept(Serves());
+              AcceptNext();
               Began();
               if (state_.close_requested_) Close();
             }
@@ -91,28 +91,28 @@ struct HostServices::State {
           done_ = true;
           break;
         case Event::Finished:
-          if (closed_by_closer_) state_.StreamClosed();
+          if (awaited_) state_.StreamClosed();
           break;
-        case Event::Close:
-        case Event::Stop:
+        case Event::Posted:
           break;
       }
       if (pending_ == 0) state_.calls_.erase(this);
     }
 
     // Ends an open stream with an OK status; a no-op for a call still to
-    // come and one that has ended. True when it started the stream's end.
-    bool Close() {
+    // come and one that has ended. True when it started the stream's end;
+    // CloseStreams waits for an `awaited` end to go out.
+    bool Close(bool awaited = false) {
       if (!began_ || finished_ || done_ || state_.stopping_) return false;
       finished_ = true;
+      awaited_ = awaited;
       Finish(Expect(Event::Finished));
       return true;
     }
-    // The Closer waits for the end that Close started.
-    void CountedByCloser() { closed_by_closer_ = true; }
 
    protected:
-    virtual Method Serves() const = 0;
+    // Waits for the next call of the same method.
+    virtual void AcceptNext() = 0;
     // The call has begun; a stream stays open until closed or cancelled.
     virtual void Began() = 0;
     virtual void Read(bool /*ok*/) {}
@@ -140,24 +140,32 @@ struct HostServices::State {
     grpc::ServerContext context_;
 
    private:
-    std::array<Tag, 5> tags_{};
+    std::array<Tag, static_cast<std::size_t>(Event::Posted)> tags_{};
     int pending_ = 0;
     bool began_ = false;
-    bool closed_by_closer_ = false;
+    bool awaited_ = false;
     bool finished_ = false;
     bool done_ = false;
+  };
 
+  // A call of the method that Self serves.
+  template <class Self>
+  class CallOf : public Call {
+   public:
+    using Call::Call;
+
+   private:
+    void AcceptNext() final { state_.Accept<Self>(); }
   };
 
   // grpc.health.v1.Health/Check: the plug-in serves once it takes calls.
-  class HealthCheck final : public Call {
+  class HealthCheck final : public CallOf<HealthCheck> {
    public:
-    explicit HealthCheck(State& state) : Call(state) {
+    explicit HealthCheck(State& state) : CallOf(state) {
       state.health_.RequestCheck(&context_, &request_, &responder_, state.queue_.get(), state.queue_.get(), Arrival());
     }
 
    private:
-    Method Serves() const override { return Method::HealthCheck; }
     void Began() override {
       MarkFinished();
       if (request_.service().empty() || request_.service() == "plugin") {
@@ -178,15 +186,14 @@ struct HostServices::State {
 
   // plugin.GRPCStdio/StreamStdio: sends nothing; the plug-in's output goes
   // to its own standard streams.
-  class Stdio final : public Call {
+  class Stdio final : public CallOf<Stdio> {
    public:
-    explicit Stdio(State& state) : Call(state) {
+    explicit Stdio(State& state) : CallOf(state) {
       state.stdio_.RequestStreamStdio(&context_, &request_, &writer_, state.queue_.get(), state.queue_.get(),
                                       Arrival());
     }
 
    private:
-    Method Serves() const override { return Method::Stdio; }
     void Began() override {}
     void Finish(void* tag) override { writer_.Finish(grpc::Status::OK, tag); }
 
@@ -196,14 +203,13 @@ struct HostServices::State {
 
   // plugin.GRPCBroker/StartStream: reads and drops what the host sends until
   // the host ends its side.
-  class Broker final : public Call {
+  class Broker final : public CallOf<Broker> {
    public:
-    explicit Broker(State& state) : Call(state) {
+    explicit Broker(State& state) : CallOf(state) {
       state.broker_.RequestStartStream(&context_, &stream_, state.queue_.get(), state.queue_.get(), Arrival());
     }
 
    private:
-    Method Serves() const override { return Method::Broker; }
     void Began() override { stream_.Read(&incoming_, Expect(Event::Read)); }
     void Read(bool ok) override {
       // A Finish with this read pending ends it, not ok.
@@ -220,44 +226,36 @@ struct HostServices::State {
     grpc::ServerAsyncReaderWriter<plugin::ConnInfo, plugin::ConnInfo> stream_{&context_};
   };
 
-  // Closes the open streams on the queue's thread when CloseStreams asks;
-  // CloseStreams returns once their ends have gone out.
-  class Closer final : public Target {
+  // Work that another thread hands to the queue's thread, once.
+  class Posted final : public Target {
    public:
-    explicit Closer(State& state) : state_(state) {}
-    void Complete(Event, bool) override {
-      for (auto& [key, call] : state_.calls_) {
-        if (call->Close()) {
-          call->CountedByCloser();
-          ++state_.closing_;
-        }
-      }
-      state_.StreamClosed(0);
-    }
+    explicit Posted(std::function<void()> work) : work_(std::move(work)) {}
+    void Post(grpc::CompletionQueue* queue) { alarm_.Set(queue, gpr_now(GPR_CLOCK_MONOTONIC), &tag_); }
+    void Complete(Event, bool) override { work_(); }
 
    private:
-    State& state_;
+    std::function<void()> work_;
+    Tag tag_{this, Event::Posted};
+    grpc::Alarm alarm_;
   };
 
+  // Ends the open streams when CloseStreams asks; CloseStreams returns once
+  // their ends have gone out.
+  void CloseOpenStreams() {
+    for (auto& [key, call] : calls_) {
+      if (call->Close(/*awaited=*/true)) ++closing_;
+    }
+    if (closing_ == 0) closed_.set_value();
+  }
+  // A stream that CloseOpenStreams ended has ended.
+  void StreamClosed() {
+    if (--closing_ == 0) closed_.set_value();
+  }
   // Shuts the queue down from its own thread, so that no operation starts
   // on it afterwards.
-  class Stopper final : public Target {
-   public:
-    explicit Stopper(State& state) : state_(state) {}
-    void Complete(Event, bool) override {
-      state_.stopping_ = true;
-      state_.queue_->Shutdown();
-    }
-
-   private:
-    State& state_;
-  };
-
-  // A stream that the Closer ended has ended; the last one lets
-  // CloseStreams return.
-  void StreamClosed(int ended = 1) {
-    closing_ -= ended;
-    if (closing_ == 0) closed_.set_value();
+  void StopQueue() {
+    stopping_ = true;
+    queue_->Shutdown();
   }
 
   explicit State(grpc::ServerBuilder& builder) : queue_(builder.AddCompletionQueue()) {
@@ -266,21 +264,11 @@ struct HostServices::State {
     builder.RegisterService(&broker_);
   }
 
-  // Waits for the next call of the method. Owned here until it ends.
-  void Accept(Call::Method method) {
-    std::unique_ptr<Call> call;
-    switch (method) {
-      case Call::Method::HealthCheck:
-        call = std::make_unique<HealthCheck>(*this);
-        break;
-      case Call::Method::Stdio:
-        call = std::make_unique<Stdio>(*this);
-        break;
-      case Call::Method::Broker:
-        call = std::make_unique<Broker>(*this);
-        break;
-    }
-    Call* key = call.get();
+  // Waits for the next call of T's method. Owned here until it ends.
+  template <class T>
+  void Accept() {
+    auto call = std::make_unique<T>(*this);
+    const Call* key = call.get();
     calls_.emplace(key, std::move(call));
   }
 
@@ -301,18 +289,14 @@ struct HostServices::State {
   // Set by CloseStreams on another thread; a stream that begins later is
   // closed at once.
   std::atomic<bool> close_requested_{false};
-  // The Closer's ends still to go out.
+  // The ends that CloseOpenStreams started and that have not gone out.
   int closing_ = 0;
   std::promise<void> closed_;
   const std::shared_future<void> closed_future_ = closed_.get_future().share();
-  Closer closer_{*this};
-  Tag close_tag_{&closer_, Event::Close};
-  grpc::Alarm close_alarm_;
+  Posted close_{[this] { CloseOpenStreams(); }};
   // Set on the queue's thread as it shuts the queue down.
   bool stopping_ = false;
-  Stopper stopper_{*this};
-  Tag stop_tag_{&stopper_, Event::Stop};
-  grpc::Alarm stop_alarm_;
+  Posted stop_{[this] { StopQueue(); }};
   std::thread thread_;
   std::atomic<bool> running_{false};
   std::atomic<bool> stopped_{false};
@@ -324,9 +308,9 @@ HostServices::~HostServices() { Stop(); }
 
 void HostServices::Start() {
   // Before the thread starts, nothing else touches the calls.
-  state_->Accept(State::Call::Method::HealthCheck);
-  state_->Accept(State::Call::Method::Stdio);
-  state_->Accept(State::Call::Method::Broker);
+  state_->Accept<State::HealthCheck>();
+  state_->Accept<State::Stdio>();
+  state_->Accept<State::Broker>();
   state_->thread_ = std::thread([state = state_.get()] { state->Run(); });
   state_->running_ = true;
 }
@@ -334,7 +318,7 @@ void HostServices::Start() {
 void HostServices::CloseStreams() {
   if (state_->stopped_) return;
   if (!state_->close_requested_.exchange(true)) {
-    state_->close_alarm_.Set(state_->queue_.get(), gpr_now(GPR_CLOCK_MONOTONIC), &state_->close_tag_);
+    state_->close_.Post(state_->queue_.get());
   }
   // A host that reads nothing more cannot hold up the shutdown.
   if (state_->running_) state_->closed_future_.wait_for(kCloseWait);
@@ -343,7 +327,7 @@ void HostServices::CloseStreams() {
 void HostServices::Stop() {
   if (state_->stopped_.exchange(true)) return;
   if (state_->running_) {
-    state_->stop_alarm_.Set(state_->queue_.get(), gpr_now(GPR_CLOCK_MONOTONIC), &state_->stop_tag_);
+    state_->stop_.Post(state_->queue_.get());
     state_->thread_.join();
   } else {
     // Never started: nothing was asked of the queue.

@@ -51,7 +51,7 @@ class HostServices {
   void Start();
   // Ends every open stream with an OK status, and every stream opened later,
   // so that the server's shutdown has none to wait for. Returns once the
-  // open ones have been ended; a second call returns at once.
+  // ends of the open ones have gone out, or after a second.
   void CloseStreams();
   // Once the server has shut down: ends the thread. The destructor does it
   // too.

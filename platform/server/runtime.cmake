@@ -19,7 +19,7 @@ find_library(PLATFORM_GRPC_REFLECTION_STATIC NAMES libgrpc++_reflection.a REQUIR
 # compiler run-time libraries stay shared.
 set(platform_static_libs ${PLATFORM_GRPC_REFLECTION_STATIC})
 foreach(name ${PLATFORM_RUNTIME_STATIC_LIBRARIES})
-  # OpenSSL is added below, in either form.
+  # OpenSSL's archives are added below (the shared form keeps pkg-config's).
   if(name MATCHES "^(c|m|dl|rt|pthread|atomic|ssl|crypto)$")
     continue()
   endif()
