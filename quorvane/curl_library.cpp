@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "quorvane/http.h"
+
 namespace quorvane {
 namespace {
 
@@ -28,7 +30,8 @@ Loaded Load() {
   void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* err = dlerror();
-    l.why = std::string("cannot load libcurl: ") + (err != nullptr ? err : "unknown error");
+    l.why = std::string("cannot load libcurl, which sends every request to the server (") +
+            (err != nullptr ? err : "unknown error") + "): install libcurl 4 (on Debian the package libcurl4)";
     return l;
   }
   CurlLibrary& c = l.lib;
@@ -61,6 +64,11 @@ const CurlLibrary* LoadCurl(std::string& why) {
     return nullptr;
   }
   return &loaded.lib;
+}
+
+error DefaultHTTPClientUnavailable() {
+  std::string why;
+  return LoadCurl(why) != nullptr ? error() : Errorf(why);
 }
 
 }  // namespace quorvane

@@ -67,6 +67,9 @@ class HTTPClient {
 // The platform's client: TLS verified, proxies from the environment,
 // redirects followed, connections kept and reused, no overall time-out.
 std::shared_ptr<HTTPClient> NewDefaultHTTPClient();
+// Why the platform's client cannot send anything (libcurl, which it loads at
+// its first use, cannot be loaded); no error when it can.
+error DefaultHTTPClientUnavailable();
 
 // The standard reason phrase of a status code; empty when unknown.
 std::string StatusText(int code);

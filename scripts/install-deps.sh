@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libre2-dev libtinyxml2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev
   cmark
+  zip unzip strace
 )
 
 missing=()

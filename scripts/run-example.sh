@@ -8,20 +8,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-version=1.4.0
-address=terraform.local/quorvane/quorvane
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
+address=$(sed -n 's/^QUORVANE_REGISTRY_ADDRESS:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-# Install: the user's implied local mirror, and a mirror of this build that
-# the example run uses whatever CLI configuration the user has.
-for mirror in "$HOME/.terraform.d/plugins" "$build/mirror"; do
-  dir=$mirror/$address/$version/linux_amd64
-  mkdir -p "$dir"
-  install -m 0755 "$build/terraform-provider-quorvane" "$dir/terraform-provider-quorvane_v$version"
-done
-echo "installed $address $version into $HOME/.terraform.d/plugins"
+# Install: the stripped plug-in into Terraform's implied local mirror
+# (QUORVANE_INSTALL_PREFIX changes the folder), where terraform init finds it.
+prefix=${QUORVANE_INSTALL_PREFIX:-$HOME/.terraform.d}
+cmake --install "$build" --prefix "$prefix" >/dev/null
+echo "installed $address $(<"$root/VERSION") into $prefix/plugins; a directory initialised"
+echo "with another build of this version records this one with:"
+echo "  terraform providers lock -fs-mirror=$prefix/plugins $address"
 
 work=$(mktemp -d)
 server_pid=
@@ -45,7 +43,7 @@ fi
 cat >"$work/cli.tfrc" <<TFRC
 provider_installation {
   filesystem_mirror {
-    path    = "$build/mirror"
+    path    = "$prefix/plugins"
     include = ["$address"]
   }
   direct {

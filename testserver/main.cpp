@@ -2,10 +2,9 @@
 // local runs, on 127.0.0.1.
 //
 //   quorvane-testserver [--port N] [--user EMAIL:PASSWORD]... [--version X.Y.Z]
-//                       [--token-ttl SECONDS]
+//                       [--token-ttl SECONDS] [--help]
 //
-// Users also come from QUORVANE_TESTSERVER_USERS (EMAIL:PASSWORD entries
-// separated by commas). Once listening it prints
+// The options are described in kUsage. Once listening it prints
 // "listening on http://127.0.0.1:PORT" on standard output.
 #include <csignal>
 #include <cstdio>
@@ -35,10 +34,24 @@ bool ParseVersion(const std::string& text, testserver::Options& options) {
   return true;
 }
 
+constexpr const char* kUsage =
+    "usage: quorvane-testserver [--port N] [--user EMAIL:PASSWORD]... [--version X.Y.Z]\n"
+    "                           [--token-ttl SECONDS] [--help]\n"
+    "\n"
+    "A stateful in-memory Quorvane server on 127.0.0.1, for tests and local runs.\n"
+    "Once listening it prints \"listening on http://127.0.0.1:PORT\" on standard output.\n"
+    "\n"
+    "  --port N                 the port to listen on; 0 (the default) takes a free one\n"
+    "  --user EMAIL:PASSWORD    a user who can log in; may be repeated\n"
+    "  --version X.Y.Z          the server version it reports (default 1.0.0)\n"
+    "  --token-ttl SECONDS      how long a bearer token is valid (default 86400)\n"
+    "  --help                   print this text and exit\n"
+    "\n"
+    "QUORVANE_TESTSERVER_USERS adds users: EMAIL:PASSWORD entries separated by commas.\n"
+    "Besides them the server holds one disabled user, who cannot log in.\n";
+
 int Usage(const std::string& problem) {
-  std::cerr << "quorvane-testserver: " << problem << "\n"
-            << "usage: quorvane-testserver [--port N] [--user EMAIL:PASSWORD]... [--version X.Y.Z] "
-               "[--token-ttl SECONDS]\n";
+  std::cerr << "quorvane-testserver: " << problem << "\n" << kUsage;
   return 2;
 }
 
@@ -59,6 +72,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
     if (arg == "--port" && hasValue) {
       options.port = std::atoi(argv[++i]);
     } else if (arg == "--user" && hasValue) {
@@ -82,6 +99,10 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  if (options.users.empty()) {
+    std::cerr << "quorvane-testserver: no user given (--user or QUORVANE_TESTSERVER_USERS): nobody can log in\n";
+  }
 
   testserver::Server server(options);
   const int port = server.Bind();

@@ -112,6 +112,12 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
   const fw::Context masked = log::MaskMessageStrings(ctx, {username, password});
   log::Info(masked, "Initializing the Quorvane API client");
 
+  // Without libcurl no request can be sent: said here, before the token
+  // request would fail with it.
+  if (const auto unavailable = quorvane::DefaultHTTPClientUnavailable()) {
+    resp.Diagnostics.AddError("Cannot load libcurl", unavailable.Error());
+    return;
+  }
   auto configuration = quorvane::NewConfiguration();
   configuration->Servers.at(0).URL = baseURL.String();
   auto client = quorvane::NewAPIClient(configuration);

@@ -16,10 +16,11 @@ std::string Shown(const types::Bool& b) { return b.ValueBool() ? "true" : "false
 template <class A>
 class Check : public validator::Validator {
  public:
-  Check(std::string description, std::function<bool(const A&)> test)
-      : description_(std::move(description)), test_(std::move(test)) {}
+  Check(std::string description, std::string markdown, std::function<bool(const A&)> test)
+      : description_(std::move(description)), markdown_(std::move(markdown)), test_(std::move(test)) {}
 
   [[nodiscard]] std::string Description() const override { return description_; }
+  [[nodiscard]] std::string MarkdownDescription() const override { return markdown_; }
 
   void Validate(const Context&, const validator::Request& req, validator::Response& resp) const override {
     A value;
@@ -32,25 +33,30 @@ class Check : public validator::Validator {
 
  private:
   std::string description_;
+  std::string markdown_;
   std::function<bool(const A&)> test_;
 };
 
 template <class A>
-validator::Of<A> Make(std::string description, std::function<bool(const A&)> test) {
-  return {std::make_shared<const Check<A>>(std::move(description), std::move(test))};
+validator::Of<A> Make(std::string description, std::string markdown, std::function<bool(const A&)> test) {
+  return {std::make_shared<const Check<A>>(std::move(description), std::move(markdown), std::move(test))};
 }
 
+// A value as a configuration writes it: "a", 7, true.
+std::string Literal(const std::string& text) { return "\"" + text + "\""; }
+std::string Literal(std::int64_t i) { return std::to_string(i); }
+// The same as inline code, for documentation.
 template <class T>
-std::string Listed(const std::vector<T>& items) {
+std::string Code(const T& value) {
+  return "`" + Literal(value) + "`";
+}
+
+// The items in the error's form ("a", "b") or in the documentation's
+// (`"a"`, `"b"`).
+template <class T>
+std::string Listed(const std::vector<T>& items, bool markdown) {
   std::string out;
-  for (const auto& i : items) {
-    if (!out.empty()) out += ", ";
-    if constexpr (std::is_same_v<T, std::string>) {
-      out += "\"" + i + "\"";
-    } else {
-      out += std::to_string(i);
-    }
-  }
+  for (const auto& i : items) out += (out.empty() ? "" : ", ") + (markdown ? Code(i) : Literal(i));
   return out;
 }
 
@@ -62,22 +68,26 @@ bool Contains(const std::vector<T>& items, const T& x) {
 }  // namespace
 
 validator::String stringvalidator::OneOf(std::vector<std::string> allowed) {
-  return Make<types::String>("value must be one of: " + Listed(allowed),
+  return Make<types::String>("value must be one of: " + Listed(allowed, false),
+                             "Allowed values: " + Listed(allowed, true) + ".",
                              [allowed](const types::String& s) { return Contains(allowed, s.ValueString()); });
 }
 
 validator::Int64 int64validator::OneOf(std::vector<std::int64_t> allowed) {
-  return Make<types::Int64>("value must be one of: " + Listed(allowed),
+  return Make<types::Int64>("value must be one of: " + Listed(allowed, false),
+                            "Allowed values: " + Listed(allowed, true) + ".",
                             [allowed](const types::Int64& i) { return Contains(allowed, i.ValueInt64()); });
 }
 
 validator::Int64 int64validator::Between(std::int64_t min, std::int64_t max) {
   return Make<types::Int64>("value must be between " + std::to_string(min) + " and " + std::to_string(max),
+                            "Between " + Code(min) + " and " + Code(max) + ".",
                             [min, max](const types::Int64& i) { return i.ValueInt64() >= min && i.ValueInt64() <= max; });
 }
 
 validator::Bool boolvalidator::Equals(bool want) {
-  return Make<types::Bool>(std::string("value must be ") + (want ? "true" : "false"),
+  const std::string shown = want ? "true" : "false";
+  return Make<types::Bool>("value must be " + shown, "Must be `" + shown + "`.",
                            [want](const types::Bool& b) { return b.ValueBool() == want; });
 }
 

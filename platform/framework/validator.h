@@ -23,7 +23,10 @@ struct Response {
 class Validator {
  public:
   virtual ~Validator() = default;
+  // What the value must be, as the error says it: "value must be one of: ...".
   [[nodiscard]] virtual std::string Description() const = 0;
+  // The same for documentation, a Markdown sentence: "Allowed values: `a`, `b`."
+  [[nodiscard]] virtual std::string MarkdownDescription() const = 0;
   virtual void Validate(const Context& ctx, const Request& req, Response& resp) const = 0;
 };
 

@@ -41,17 +41,20 @@ void ExpectParts(const fs::path& page, const std::vector<std::string>& parts) {
 }
 
 TEST(RenderedDocs, ProxyHostResource) {
-  ExpectParts("resources/quorvane_proxy_host.md",
+  ExpectParts("resources/proxy_host.md",
               {"<h1>quorvane_proxy_host (Resource)</h1>", "<h2>Example Usage</h2>",
                "<pre><code class=\"language-terraform\">resource &quot;quorvane_proxy_host&quot;", "<h2>Schema</h2>",
                "<h3>Required</h3>", "<h3>Optional</h3>", "<h3>Read-Only</h3>",
                "<li><code>locations</code> (Attributes Set)", "<a href=\"#nestedatt--locations\">",
                "<a id=\"nestedatt--locations\"></a>", "<h3>Nested Schema for <code>locations</code></h3>",
-               "<h2>Import</h2>", "<pre><code class=\"language-shell\">"});
+               "Allowed values: <code>&quot;http&quot;</code>, <code>&quot;https&quot;</code>.",
+               "Between <code>1</code> and <code>65535</code>.", "<h2>Import</h2>",
+               "<pre><code class=\"language-terraform\">import {\n  to = quorvane_proxy_host.app\n  id = &quot;42&quot;\n}",
+               "<pre><code class=\"language-shell\">"});
 }
 
 TEST(RenderedDocs, UserTokenEphemeralResource) {
-  ExpectParts("ephemeral-resources/quorvane_user_token.md",
+  ExpectParts("ephemeral-resources/user_token.md",
               {"<h1>quorvane_user_token (Ephemeral Resource)</h1>", "<h2>Example Usage</h2>",
                "<pre><code class=\"language-terraform\">",
                "ephemeral &quot;quorvane_user_token&quot; &quot;current&quot; {}", "<h2>Schema</h2>",
@@ -61,8 +64,17 @@ TEST(RenderedDocs, UserTokenEphemeralResource) {
 // What an import cannot know is said on the page; a resource that cannot be
 // imported says so.
 TEST(RenderedDocs, ImportSections) {
-  ExpectParts("resources/quorvane_access_list.md", {"<h2>Import</h2>", "after an import every password in"});
-  ExpectParts("resources/quorvane_settings.md", {"<h2>Import</h2>\n<p>This resource cannot be imported.</p>"});
+  ExpectParts("resources/access_list.md", {"<h2>Import</h2>", "after an import every password in"});
+  ExpectParts("resources/settings.md", {"<h2>Import</h2>\n<p>This resource cannot be imported.</p>"});
+}
+
+// The provider page says how to install the provider and which variables
+// replace the system's certificate authorities.
+TEST(RenderedDocs, ProviderPage) {
+  ExpectParts("index.md", {"<h1>quorvane Provider</h1>", "<h2>Installation</h2>",
+                           "<pre><code class=\"language-shell\">cmake --install build --prefix ~/.terraform.d\n",
+                           "terraform providers lock -fs-mirror=", "<h2>HTTPS servers</h2>",
+                           "<code>SSL_CERT_FILE</code>", "<code>SSL_CERT_DIR</code>", "<h2>Example Usage</h2>"});
 }
 
 // Every link into a page leads to an anchor of that page, nested schemas

@@ -1,5 +1,5 @@
 // The test server as its clients see it: tokens, bearer checks, health,
-// stats, planted faults.
+// stats, planted faults; and as the person who starts it: usage and warnings.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -179,6 +179,42 @@ TEST(TestServer, CountsRequestsAndConnections) {
   EXPECT_EQ(after.requests - before.requests, 5U);
   // One kept-alive connection for the five requests, one for the stats read.
   EXPECT_EQ(after.connections - before.connections, 2U);
+}
+
+// --help prints every option and exits 0; a mistake prints the same usage on
+// standard error and exits 2.
+TEST(TestServer, HelpNamesEveryOption) {
+  const auto env = testsupport::Environment::Inherit().Unset("QUORVANE_TESTSERVER_USERS");
+  const auto help = testsupport::Run({LocalQuorvane::Program(), "--help"}, env, {}, std::chrono::seconds(20));
+  EXPECT_EQ(help.exit_code, 0) << help.err;
+  EXPECT_EQ(help.out.rfind("usage: quorvane-testserver ", 0), 0U) << help.out;
+  for (const char* option : {"--port N", "--user EMAIL:PASSWORD", "--version X.Y.Z", "--token-ttl SECONDS", "--help",
+                             "QUORVANE_TESTSERVER_USERS"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option << " not in:\n" << help.out;
+  }
+
+  const auto wrong = testsupport::Run({LocalQuorvane::Program(), "--nonsense"}, env, {}, std::chrono::seconds(20));
+  EXPECT_EQ(wrong.exit_code, 2);
+  EXPECT_EQ(wrong.err, "quorvane-testserver: unknown argument --nonsense\n" + help.out);
+}
+
+// Without any user the server still starts, and says that nobody can log in;
+// with one it says nothing.
+TEST(TestServer, StartWithoutUsersWarns) {
+  const auto env = testsupport::Environment::Inherit().Unset("QUORVANE_TESTSERVER_USERS");
+  for (const bool withUser : {false, true}) {
+    std::vector<std::string> argv{LocalQuorvane::Program(), "--port", "0"};
+    if (withUser) argv.insert(argv.end(), {"--user", "a@example.com:pw"});
+    testsupport::Process server(argv, env);
+    const auto line = server.ReadLine(std::chrono::seconds(20));
+    ASSERT_TRUE(line && line->rfind("listening on http://127.0.0.1:", 0) == 0) << server.DrainStderr();
+    const std::string err = server.DrainStderr();
+    if (withUser) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(err, "quorvane-testserver: no user given (--user or QUORVANE_TESTSERVER_USERS): nobody can log in\n");
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace docsgen {
 
@@ -178,6 +179,7 @@ std::string AttributeLine(const schema::Attribute& a, const std::optional<Nested
   if (a.IsSensitive()) line += ", Sensitive";
   line += ")";
   std::string text = Markdown(a.Description(), a.MarkdownDescription());
+  for (const auto& v : a.Validators()) text = Sentence(std::move(text)) + v->MarkdownDescription();
   if (a.Default()) text = Sentence(std::move(text)) + "Defaults to " + CodeSpan(Literal(*a.Default())) + ".";
   if (nested) text += (text.empty() ? "(" : " (") + std::string("see [below for nested schema](#") + nested->Anchor() + "))";
   if (!text.empty()) line += " " + text;
@@ -236,8 +238,16 @@ std::string SchemaSection(const schema::Schema& s) {
   return out;
 }
 
+// The category that a description starts with: "Hosts" of "Hosts --- ...";
+// empty when it names none.
+std::string Category(const std::string& description) {
+  const auto end = description.find(" --- ");
+  return end == std::string::npos ? std::string() : description.substr(0, end);
+}
+
 std::string FrontMatter(const std::string& title, const std::string& description) {
-  std::string out = "---\npage_title: \"" + title + "\"\nsubcategory: \"\"\ndescription: |-\n";
+  std::string out = "---\npage_title: \"" + title + "\"\nsubcategory: \"" + Category(description) +
+                    "\"\ndescription: |-\n";
   std::istringstream lines(description.empty() ? "" : Block(description));
   for (std::string line; std::getline(lines, line);) out += line.empty() ? "\n" : "  " + line + "\n";
   return out + "---\n\n";
@@ -247,13 +257,15 @@ std::string Fenced(const char* language, const std::string& text) {
   return std::string("```") + language + "\n" + Block(text) + "```\n\n";
 }
 
-// The page's top: front matter, title, description and example.
+// The page's top: front matter, title, description, the page's own text
+// and example.
 std::string Head(const std::string& title, const std::string& heading, const schema::Schema& s,
-                 const std::string& example) {
+                 const std::string& example, const std::string& text = {}) {
   std::string out = FrontMatter(title, Plain(s.Description, s.MarkdownDescription));
   out += "# " + heading + "\n\n";
   const std::string description = Markdown(s.Description, s.MarkdownDescription);
   if (!description.empty()) out += Block(description) + "\n";
+  if (!text.empty()) out += Block(text) + "\n";
   return out + "## Example Usage\n\n" + Fenced("terraform", example);
 }
 
@@ -272,8 +284,52 @@ constexpr Layout kLayout<fw::DataSourceKind> = {"data-sources", "data-source.tf"
 template <>
 constexpr Layout kLayout<fw::EphemeralKind> = {"ephemeral-resources", "ephemeral-resource.tf"};
 
-// "## Import" of a resource: the example when it can be imported, and
-// that it cannot otherwise.
+// The words of a shell command line: blanks separate them, and quotes
+// ('...', "..." with \" and \\) keep what they enclose.
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::optional<std::string> word;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t') {
+      if (word) words.push_back(*std::exchange(word, std::nullopt));
+      continue;
+    }
+    if (!word) word.emplace();
+    if (c == '\'') {
+      const auto end = line.find('\'', i + 1);
+      *word += line.substr(i + 1, end - i - 1);
+      i = end == std::string_view::npos ? line.size() : end;
+    } else if (c == '"') {
+      for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
+        *word += line[i];
+      }
+    } else {
+      *word += c;
+    }
+  }
+  if (word) words.push_back(*word);
+  return words;
+}
+
+// The import blocks of the commands "terraform import ADDRESS ID" in an
+// import example; empty when it has none.
+std::string ImportBlocks(const std::string& example) {
+  std::string out;
+  std::istringstream lines(example);
+  for (std::string line; std::getline(lines, line);) {
+    const auto words = Words(line);
+    if (words.size() != 4 || words[0] != "terraform" || words[1] != "import") continue;
+    out += (out.empty() ? "" : "\n") + std::string("import {\n  to = ") + words[2] + "\n  id = " + Quoted(words[3]) +
+           "\n}\n";
+  }
+  return out;
+}
+
+// "## Import" of a resource: an import block and the command, made from the
+// example of the command, when it can be imported, and that it cannot
+// otherwise.
 std::string ImportSection(const fw::ResourceKind::EntryType& entry, const fs::path& folder, Pages& pages) {
   const auto resource = entry.make();
   const bool importable = dynamic_cast<const fw::resource::ResourceWithImportState*>(resource.get()) != nullptr;
@@ -285,7 +341,19 @@ std::string ImportSection(const fw::ResourceKind::EntryType& entry, const fs::pa
     pages.errors.push_back(file.string() + ": the resource cannot be imported");
   }
   if (!importable) return "## Import\n\nThis resource cannot be imported.\n";
-  return "## Import\n\nImport is supported using the following syntax:\n\n" + Fenced("shell", example.value_or(""));
+  const std::string blocks = ImportBlocks(example.value_or(""));
+  if (example && blocks.empty()) pages.errors.push_back(file.string() + ": no terraform import command");
+  return "## Import\n\nImport is supported using the following syntax:\n\n"
+         "In Terraform 1.5 and later, an `import` block with the `id` attribute imports it, for example:\n\n" +
+         Fenced("terraform", blocks) + "The `terraform import` command imports it too, for example:\n\n" +
+         Fenced("shell", example.value_or(""));
+}
+
+// The page's name of a component: its type name without the provider's
+// prefix ("proxy_host" of "quorvane_proxy_host").
+std::string ShortName(const std::string& name, const std::string& provider) {
+  const std::string prefix = provider + "_";
+  return name.rfind(prefix, 0) == 0 && name.size() > prefix.size() ? name.substr(prefix.size()) : name;
 }
 
 template <class Kind>
@@ -300,7 +368,7 @@ void ComponentPages(const fw::Catalog& catalog, const fs::path& examples, Pages&
                             name + " (" + Kind::kLabel + ")", *entry.schema, example.value_or(""));
     page += SchemaSection(*entry.schema);
     if constexpr (std::is_same_v<Kind, fw::ResourceKind>) page += ImportSection(entry, folder, pages);
-    pages.files[fs::path(layout.folder) / (name + ".md")] = Block(page);
+    pages.files[fs::path(layout.folder) / (ShortName(name, catalog.type_name) + ".md")] = Block(page);
   }
 }
 
@@ -315,7 +383,7 @@ std::set<fs::path> MarkdownFiles(const fs::path& dir) {
 
 }  // namespace
 
-Pages Generate(const fw::Catalog& catalog, const fs::path& examples) {
+Pages Generate(const fw::Catalog& catalog, const fs::path& examples, const fs::path& templates) {
   Pages pages;
   for (const auto& d : catalog.diagnostics) {
     if (d.severity == fw::diag::Severity::Error) pages.errors.push_back("provider: " + d.summary + ": " + d.detail);
@@ -324,8 +392,9 @@ Pages Generate(const fw::Catalog& catalog, const fs::path& examples) {
   const auto example = ReadFile(provider_example);
   if (!example) pages.errors.push_back(provider_example.string() + ": missing");
   const std::string& name = catalog.type_name;
+  const std::string text = ReadFile(templates / "index.md").value_or("");
   pages.files["index.md"] =
-      Block(Head(name + " Provider", name + " Provider", catalog.provider_schema, example.value_or("")) +
+      Block(Head(name + " Provider", name + " Provider", catalog.provider_schema, example.value_or(""), text) +
             SchemaSection(catalog.provider_schema));
   ComponentPages<fw::ResourceKind>(catalog, examples, pages);
   ComponentPages<fw::DataSourceKind>(catalog, examples, pages);

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 struct Pages {
   // Page texts by path relative to the documentation folder:
   // index.md, resources/<name>.md, data-sources/<name>.md,
-  // ephemeral-resources/<name>.md.
+  // ephemeral-resources/<name>.md, each <name> without the provider's type
+  // name and its underscore ("proxy_host").
   std::map<fs::path, std::string> files;
   // Why the pages are incomplete: mistakes in the provider's definitions,
   // examples that are missing or that do not fit their component.
@@ -25,10 +26,13 @@ struct Pages {
 };
 
 // The pages of the catalog's provider; `examples` holds provider/provider.tf,
-// resources/<name>/resource.tf (and import.sh for resources that can be
-// imported), data-sources/<name>/data-source.tf and
-// ephemeral-resources/<name>/ephemeral-resource.tf.
-Pages Generate(const platform::framework::Catalog& catalog, const fs::path& examples);
+// resources/<name>/resource.tf (and import.sh, the `terraform import`
+// command, for resources that can be imported),
+// data-sources/<name>/data-source.tf and
+// ephemeral-resources/<name>/ephemeral-resource.tf, <name> being the whole
+// type name. `templates` may hold index.md, the provider page's own text
+// (shown after the provider's description).
+Pages Generate(const platform::framework::Catalog& catalog, const fs::path& examples, const fs::path& templates);
 
 // Writes the pages into `dir` and removes the Markdown files there that are
 // no page. Throws std::runtime_error or std::filesystem::filesystem_error
