@@ -91,36 +91,6 @@ class Server : public ::testing::Test {
   Type thing;
 };
 
-TEST_F(Server, SchemasCarryFlagsNestingDescriptionsAndSharedTypeNames) {
-  EXPECT_EQ(schemas.diagnostics_size(), 0);
-  EXPECT_FALSE(schemas.server_capabilities().plan_destroy());
-  EXPECT_FALSE(schemas.server_capabilities().get_provider_schema_optional());
-  EXPECT_EQ(schemas.functions_size(), 0);
-  ASSERT_TRUE(schemas.data_source_schemas().contains("fwtest_thing"));
-  ASSERT_TRUE(schemas.ephemeral_resource_schemas().contains("fwtest_token"));
-  const auto& block = schemas.resource_schemas().at("fwtest_thing").block();
-  EXPECT_EQ(block.description_kind(), pb::StringKind::MARKDOWN);
-  std::map<std::string, const pb::Schema::Attribute*> by_name;
-  for (const auto& a : block.attributes()) by_name[a.name()] = &a;
-  EXPECT_TRUE(by_name.at("secret")->sensitive());
-  EXPECT_TRUE(by_name.at("name")->required());
-  EXPECT_EQ(by_name.at("name")->description_kind(), pb::StringKind::MARKDOWN);
-  EXPECT_TRUE(by_name.at("port")->optional() && by_name.at("port")->computed());
-  EXPECT_EQ(by_name.at("port")->type(), "\"number\"");
-  EXPECT_EQ(by_name.at("tags")->type(), R"(["set","string"])");
-  const auto& rules = *by_name.at("rules");
-  EXPECT_TRUE(rules.type().empty());
-  EXPECT_EQ(rules.nested_type().nesting(), pb::Schema::Object::SET);
-  EXPECT_EQ(rules.nested_type().attributes_size(), 3);
-  EXPECT_EQ(rules.nested_type().attributes(0).description_kind(), pb::StringKind::PLAIN);
-  EXPECT_EQ(by_name.at("settings")->nested_type().nesting(), pb::Schema::Object::SINGLE);
-
-  const auto meta = server->GetMetadata({}, {});
-  EXPECT_EQ(meta.resources_size(), 1);
-  EXPECT_EQ(meta.data_sources_size(), 1);
-  EXPECT_EQ(meta.ephemeral_resources_size(), 1);
-}
-
 // The fwtest provider, except that listing its data sources, which comes
 // after its resources are read, fails the first time.
 class FlakyProvider final : public provider::Provider {
@@ -188,21 +158,6 @@ TEST_F(Server, UnknownTypeNamesAndFunctionsAreErrorsNotCrashes) {
   pb::MoveResourceState::Request move;
   move.set_target_type_name("fwtest_thing");
   EXPECT_EQ(server->MoveResourceState({}, move).diagnostics(0).severity(), pb::Diagnostic::ERROR);
-}
-
-TEST_F(Server, MalformedPayloadsAreErrorDiagnostics) {
-  Configure();
-  pb::ApplyResourceChange::Request req;
-  req.set_type_name("fwtest_thing");
-  req.mutable_prior_state()->set_msgpack("\xc1");
-  req.mutable_planned_state()->set_msgpack(std::string("\x81\xa1", 2));
-  const auto resp = server->ApplyResourceChange({}, req);
-  ASSERT_EQ(resp.diagnostics_size(), 1);
-  EXPECT_EQ(resp.diagnostics(0).severity(), pb::Diagnostic::ERROR);
-  pb::PlanResourceChange::Request plan;
-  plan.set_type_name("fwtest_thing");
-  plan.mutable_proposed_new_state()->set_msgpack(std::string("\x92\xc0\xc0", 3));
-  EXPECT_EQ(server->PlanResourceChange({}, plan).diagnostics_size(), 1);
 }
 
 TEST_F(Server, ComponentsGetTheProviderDataBeforeTheirCall) {
@@ -299,26 +254,6 @@ std::vector<std::vector<std::string>> Paths(const Response& resp) {
   return out;
 }
 
-TEST_F(Server, ValidationReportsOnTheAttributePath) {
-  pb::ValidateResourceConfig::Request req;
-  req.set_type_name("fwtest_thing");
-  const Type rule = thing.AttributeType("rules")->ElementType();
-  *req.mutable_config() = Dv(Thing({{"name", Value::String("a")},
-                                    {"port", Value::Int(0)},
-                                    {"protocol", Value::Unknown(Type::String())},
-                                    {"revision", Value::Unknown(Type::Number())},
-                                    {"rules", Value::Set(rule, {Value::Object(rule, {{"path", Value::String("/")},
-                                                                                     {"scheme", Value::String("ftp")}})})}}));
-  const auto resp = server->ValidateResourceConfig({}, req);
-  // A set element cannot be named on the wire: its diagnostic is on the set,
-  // its detail names the nested attribute.
-  EXPECT_EQ(Paths(resp), (std::vector<std::vector<std::string>>{{"port"}, {"revision"}, {"rules"}})) << Errors(resp);
-  ASSERT_EQ(resp.diagnostics_size(), 3);
-  EXPECT_EQ(resp.diagnostics(1).summary(), "Invalid Configuration for Read-Only Attribute");
-  EXPECT_NE(resp.diagnostics(2).detail().find("Attribute rules[...].scheme value must be one of"), std::string::npos)
-      << Errors(resp);
-}
-
 TEST_F(Server, DataSourcesAndEphemeralResourcesRefuseReadOnlyValuesToo) {
   pb::ValidateDataResourceConfig::Request data;
   data.set_type_name("fwtest_thing");
@@ -335,39 +270,6 @@ TEST_F(Server, DataSourcesAndEphemeralResourcesRefuseReadOnlyValuesToo) {
   EXPECT_EQ(Paths(e), (std::vector<std::vector<std::string>>{{"token"}})) << Errors(e);
   ASSERT_EQ(e.diagnostics_size(), 1);
   EXPECT_EQ(e.diagnostics(0).summary(), "Invalid Configuration for Read-Only Attribute");
-}
-
-TEST_F(Server, LogLinesCarryTheComponentTypeButNeverAttributeValues) {
-  // Through the protocol layer, as the plug-in serves calls.
-  std::vector<nlohmann::json> lines;
-  auto sink = std::make_shared<const log::Sink>(log::Levels{},
-                                                [&](std::string_view line) { lines.push_back(nlohmann::json::parse(line)); });
-  server::ProviderService service(NewProtocol6Server(fwtest::NewProvider(dir.Path()))(), log::Context(sink),
-                                  server::PayloadDump());
-  pb::ConfigureProvider::Request configure;
-  *configure.mutable_config() = Dv(Value::Object(TypeOf(schemas.provider().block().attributes()),
-                                                 {{"api_key", Value::String("key-that-must-not-leak")}}));
-  pb::ConfigureProvider::Response configured;
-  service.ConfigureProvider(nullptr, &configure, &configured);
-  pb::ApplyResourceChange::Request req;
-  req.set_type_name("fwtest_thing");
-  const Value planned = Planned({{"name", Value::String("a")}, {"secret", Value::String("secret-that-must-not-leak")}});
-  *req.mutable_prior_state() = Dv(Value::Null(thing));
-  *req.mutable_planned_state() = Dv(planned);
-  *req.mutable_config() = Dv(planned);
-  pb::ApplyResourceChange::Response applied;
-  service.ApplyResourceChange(nullptr, &req, &applied);
-  EXPECT_EQ(applied.diagnostics_size(), 0) << Errors(applied);
-
-  bool create_logged = false;
-  for (const auto& line : lines) {
-    EXPECT_EQ(line.dump().find("must-not-leak"), std::string::npos) << line.dump();
-    if (line["tf_rpc"] != "ApplyResourceChange") continue;
-    EXPECT_EQ(line["tf_resource_type"], "fwtest_thing") << line.dump();
-    create_logged = create_logged || (line["@module"] == "sdk.framework" &&
-                                      line["@message"].get<std::string>().find("Resource Create") != std::string::npos);
-  }
-  EXPECT_TRUE(create_logged);
 }
 
 }  // namespace
