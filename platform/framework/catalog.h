@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/framework/provider.h"
-#include "platform/server/provider_server.h"
+#include "platform/server/log_fields.h"
 
 namespace platform::framework {
 
