@@ -1,10 +1,12 @@
 // The translation, driven through ProviderServer with real messages: what
 // Terraform sees of schemas, payloads, private data, paths and diagnostics,
-// and the log lines of a call served through the plug-in's service.
+// and the log lines of a call served through the plug-in's service; what no
+// test provider produces, on the translation's own functions.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/framework/protocol.h"
 #include "platform/server/provider_service.h"
 #include "platform/values/msgpack.h"
 #include "tests/framework/fwtest/provider.h"
@@ -235,7 +237,9 @@ TEST_F(Protocol, ReplacementPathsImportsRawStatesAndFunctions) {
   call.set_name("f");
   EXPECT_EQ(server->CallFunction({}, call).error().text(),
             "Function Not Found: the provider has no function named \"f\".");
-  EXPECT_EQ(server->GetFunctions({}, {}).diagnostics_size(), 0);
+  const auto functions = server->GetFunctions({}, {});
+  EXPECT_EQ(functions.diagnostics_size(), 0);
+  EXPECT_EQ(functions.functions_size(), 0);
 }
 
 // The attribute names of a diagnostic's path; "#" for any other step.
@@ -267,6 +271,38 @@ TEST_F(Protocol, ValidationReportsOnTheAttributePath) {
   EXPECT_EQ(resp.diagnostics(1).summary(), "Invalid Configuration for Read-Only Attribute");
   EXPECT_NE(resp.diagnostics(2).detail().find("Attribute rules[...].scheme value must be one of"), std::string::npos)
       << Errors(resp);
+}
+
+// What no test provider gives: warnings, steps into maps and lists, and a
+// value that does not fit its schema's type.
+TEST(Translation, WarningsPathStepsAndValuesThatDoNotFitTheirSchema) {
+  const Type object = Type::Object({{"id", Type::String()}});
+  fwserver::ReadResourceResponse resp{.NewState = fwserver::SchemaValue{Value::String("x"), object}};
+  resp.Diagnostics.AddAttributeWarning(path::Root("labels").AtMapKey("env"), "Odd Label", "w");
+  resp.Diagnostics.AddAttributeError(path::Root("ports").AtListIndex(2).AtName("number"), "Bad Port", "e");
+  pb::ReadResource::Request req;
+  req.set_private_("p");
+  const auto out = protocol::ToProto(resp, req);
+  EXPECT_EQ(out.private_(), "p");
+  ASSERT_EQ(out.diagnostics_size(), 3);
+  EXPECT_EQ(out.diagnostics(0).severity(), pb::Diagnostic::WARNING);
+  const auto& map_key = out.diagnostics(0).attribute();
+  ASSERT_EQ(map_key.steps_size(), 2);
+  EXPECT_EQ(map_key.steps(0).attribute_name(), "labels");
+  EXPECT_EQ(map_key.steps(1).element_key_string(), "env");
+  EXPECT_EQ(out.diagnostics(1).severity(), pb::Diagnostic::ERROR);
+  const auto& index = out.diagnostics(1).attribute();
+  ASSERT_EQ(index.steps_size(), 3);
+  EXPECT_EQ(index.steps(1).element_key_int(), 2);
+  EXPECT_EQ(index.steps(2).attribute_name(), "number");
+  // The encoding's error comes last; the state is there, and empty.
+  EXPECT_EQ(out.diagnostics(2).summary(), "Unable to Encode Response Value");
+  EXPECT_FALSE(out.diagnostics(2).has_attribute());
+  EXPECT_TRUE(out.has_new_state());
+  EXPECT_TRUE(out.new_state().msgpack().empty());
+
+  resp.NewState->Value = Value::Object(object, {{"id", Value::String("x")}});
+  EXPECT_EQ(*values::DecodeMsgpack(protocol::ToProto(resp, req).new_state().msgpack(), object), resp.NewState->Value);
 }
 
 TEST_F(Protocol, LogLinesCarryTheComponentTypeButNeverAttributeValues) {
