@@ -1,7 +1,7 @@
 // What a provider declares, read once: its type name, its schema and its
-// components by type name, each with its factory and schema. The protocol
-// server serves from it; other programs (the documentation generator) read
-// the same.
+// components by type name, each with its factory and schema. The framework
+// server serves from it and the translation decodes by its schemas; other
+// programs (the documentation generator) read the same.
 #pragma once
 
 #include <map>
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/framework/provider.h"
-#include "platform/server/provider_server.h"
+#include "platform/server/log_fields.h"
 
 namespace platform::framework {
 
@@ -58,5 +58,17 @@ struct EphemeralKind : CatalogKind<ephemeral::EphemeralResource, EphemeralResour
 // Asks the provider for its metadata, its schema and every component's name
 // and schema.
 Catalog ReadCatalog(const Context& ctx, provider::Provider& provider);
+
+// The entry of the component type named `type_name`; null, with an error
+// naming the kind, when the provider has none.
+template <class Kind>
+const typename Kind::EntryType* Find(const Catalog& catalog, const std::string& type_name, diag::Diagnostics& d) {
+  const auto& entries = Kind::Of(catalog);
+  const auto it = entries.find(type_name);
+  if (it != entries.end()) return &it->second;
+  d.AddError(std::string(Kind::kLabel) + " Type Not Found",
+             "The provider has no " + std::string(Kind::kLabel) + " type named \"" + type_name + "\".");
+  return nullptr;
+}
 
 }  // namespace platform::framework

@@ -2,7 +2,7 @@
 // protocol: one method per RPC of tfplugin6.Provider, taking the decoded
 // request message and a logging context that carries the request's fields
 // (tf_rpc, tf_req_id, tf_provider_addr, and the component type's field
-// below). Calls may arrive concurrently. An
+// of log_fields.h). Calls may arrive concurrently. An
 // exception that leaves a method is logged and answered with an error
 // ("Unexpected Provider Error"); reads and applies then answer the state
 // that Terraform sent.
@@ -12,18 +12,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/log/log.h"
 #include "platform/proto/tfplugin6.pb.h"
+#include "platform/server/log_fields.h"
 
 namespace platform::server {
-
-// The log fields that name the component type of a call about one; the
-// protocol layer adds them to the call's context.
-inline constexpr std::string_view kResourceTypeField = "tf_resource_type";
-inline constexpr std::string_view kDataSourceTypeField = "tf_data_source_type";
-inline constexpr std::string_view kEphemeralResourceTypeField = "tf_ephemeral_resource_type";
 
 class ProviderServer {
  public:

@@ -1,12 +1,11 @@
-// The protocol side, driven through ProviderServer with real messages: what
-// Terraform sees of schemas, apply, import, upgrade and unknown names.
+// The framework server on its own requests, no protocol message in sight:
+// the calls' routing by type name, the provider data, create, update and
+// delete, import, upgrade and validation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
-#include "platform/server/provider_service.h"
-#include "platform/values/msgpack.h"
+#include "platform/framework/fwserver.h"
 #include "tests/framework/fwtest/provider.h"
 #include "tests/support/process.h"
 #include "tests/values/value_printer.h"
@@ -14,112 +13,46 @@
 namespace platform::framework {
 namespace {
 
-namespace pb = tfplugin6;
 using values::Type;
 using values::Value;
-
-// The object type a protocol schema describes, read back from the message.
-Type TypeOf(const google::protobuf::RepeatedPtrField<pb::Schema::Attribute>& attrs) {
-  values::NamedTypes types;
-  for (const auto& a : attrs) {
-    if (a.has_nested_type()) {
-      const Type object = TypeOf(a.nested_type().attributes());
-      types.emplace(a.name(), a.nested_type().nesting() == pb::Schema::Object::SET ? Type::Set(object) : object);
-    } else {
-      types.emplace(a.name(), *Type::FromJson(a.type()));
-    }
-  }
-  return Type::Object(std::move(types));
-}
-
-pb::DynamicValue Dv(const Value& v) {
-  pb::DynamicValue dv;
-  dv.set_msgpack(*values::EncodeMsgpack(v, v.GetType()));
-  return dv;
-}
 
 template <class Response>
 std::string Errors(const Response& r) {
   std::string out;
-  for (const auto& d : r.diagnostics()) out += d.summary() + ": " + d.detail() + "\n";
+  for (const auto& d : r.Diagnostics) out += d.summary + ": " + d.detail + "\n";
   return out;
 }
 
 class Server : public ::testing::Test {
  protected:
-  void SetUp() override {
-    server = NewProtocol6Server(fwtest::NewProvider(dir.Path()))();
-    schemas = server->GetProviderSchema({}, {});
-    thing = TypeOf(schemas.resource_schemas().at("fwtest_thing").block().attributes());
-  }
-
   void Configure() {
-    pb::ConfigureProvider::Request req;
-    *req.mutable_config() = Dv(Value::Object(TypeOf(schemas.provider().block().attributes()), {}));
-    ASSERT_EQ(server->ConfigureProvider({}, req).diagnostics_size(), 0);
+    const auto resp = server.ConfigureProvider({}, {.Config = Value::Object(schemas.Provider->ObjectType(), {})});
+    ASSERT_EQ(resp.Diagnostics.size(), 0U) << Errors(resp);
   }
 
   Value Thing(values::NamedValues attrs) const { return Value::Object(thing, std::move(attrs)); }
 
-  pb::ApplyResourceChange::Response Apply(const Value& prior, const Value& planned) {
-    pb::ApplyResourceChange::Request req;
-    req.set_type_name("fwtest_thing");
-    *req.mutable_prior_state() = Dv(prior);
-    *req.mutable_planned_state() = Dv(planned);
-    *req.mutable_config() = Dv(planned.IsNull() ? Value::Null(thing) : planned);
-    return server->ApplyResourceChange({}, req);
+  fwserver::ApplyResourceChangeResponse Apply(const Value& prior, const Value& planned) {
+    return server.ApplyResourceChange({}, {.TypeName = "fwtest_thing",
+                                           .PriorState = prior,
+                                           .PlannedState = planned,
+                                           .Config = planned.IsNull() ? Value::Null(thing) : planned});
   }
-
-  Value Decoded(const pb::DynamicValue& dv) const { return *values::DecodeMsgpack(dv.msgpack(), thing); }
 
   // A plan for creating `name`, as the plan engine makes it.
   Value Planned(values::NamedValues config) {
     const Value c = Thing(std::move(config));
-    pb::PlanResourceChange::Request req;
-    req.set_type_name("fwtest_thing");
-    *req.mutable_prior_state() = Dv(Value::Null(thing));
-    *req.mutable_proposed_new_state() = Dv(c);
-    *req.mutable_config() = Dv(c);
-    const auto resp = server->PlanResourceChange({}, req);
-    EXPECT_EQ(resp.diagnostics_size(), 0) << Errors(resp);
-    return Decoded(resp.planned_state());
+    const auto resp = server.PlanResourceChange(
+        {}, {.TypeName = "fwtest_thing", .PriorState = Value::Null(thing), .ProposedNewState = c, .Config = c});
+    EXPECT_EQ(resp.Diagnostics.size(), 0U) << Errors(resp);
+    return resp.PlannedState->Value;
   }
 
   testsupport::TempDir dir;
-  std::unique_ptr<server::ProviderServer> server;
-  pb::GetProviderSchema::Response schemas;
-  Type thing;
+  fwserver::Server server{fwtest::NewProvider(dir.Path())()};
+  fwserver::GetProviderSchemaResponse schemas = server.GetProviderSchema({}, {});
+  Type thing = schemas.ResourceSchemas.at("fwtest_thing")->ObjectType();
 };
-
-TEST_F(Server, SchemasCarryFlagsNestingDescriptionsAndSharedTypeNames) {
-  EXPECT_EQ(schemas.diagnostics_size(), 0);
-  EXPECT_FALSE(schemas.server_capabilities().plan_destroy());
-  EXPECT_FALSE(schemas.server_capabilities().get_provider_schema_optional());
-  EXPECT_EQ(schemas.functions_size(), 0);
-  ASSERT_TRUE(schemas.data_source_schemas().contains("fwtest_thing"));
-  ASSERT_TRUE(schemas.ephemeral_resource_schemas().contains("fwtest_token"));
-  const auto& block = schemas.resource_schemas().at("fwtest_thing").block();
-  EXPECT_EQ(block.description_kind(), pb::StringKind::MARKDOWN);
-  std::map<std::string, const pb::Schema::Attribute*> by_name;
-  for (const auto& a : block.attributes()) by_name[a.name()] = &a;
-  EXPECT_TRUE(by_name.at("secret")->sensitive());
-  EXPECT_TRUE(by_name.at("name")->required());
-  EXPECT_EQ(by_name.at("name")->description_kind(), pb::StringKind::MARKDOWN);
-  EXPECT_TRUE(by_name.at("port")->optional() && by_name.at("port")->computed());
-  EXPECT_EQ(by_name.at("port")->type(), "\"number\"");
-  EXPECT_EQ(by_name.at("tags")->type(), R"(["set","string"])");
-  const auto& rules = *by_name.at("rules");
-  EXPECT_TRUE(rules.type().empty());
-  EXPECT_EQ(rules.nested_type().nesting(), pb::Schema::Object::SET);
-  EXPECT_EQ(rules.nested_type().attributes_size(), 3);
-  EXPECT_EQ(rules.nested_type().attributes(0).description_kind(), pb::StringKind::PLAIN);
-  EXPECT_EQ(by_name.at("settings")->nested_type().nesting(), pb::Schema::Object::SINGLE);
-
-  const auto meta = server->GetMetadata({}, {});
-  EXPECT_EQ(meta.resources_size(), 1);
-  EXPECT_EQ(meta.data_sources_size(), 1);
-  EXPECT_EQ(meta.ephemeral_resources_size(), 1);
-}
 
 // The fwtest provider, except that listing its data sources, which comes
 // after its resources are read, fails the first time.
@@ -151,223 +84,127 @@ class FlakyProvider final : public provider::Provider {
 
 TEST(ServerCatalog, AFailedFirstReadingLeavesNothingBehind) {
   testsupport::TempDir dir;
-  const auto server = NewProtocol6Server([&] { return std::make_unique<FlakyProvider>(fwtest::NewProvider(dir.Path())()); })();
-  EXPECT_THROW(server->GetProviderSchema({}, {}), std::runtime_error);
-  const auto schemas = server->GetProviderSchema({}, {});
-  EXPECT_EQ(schemas.diagnostics_size(), 0) << Errors(schemas);
-  EXPECT_TRUE(schemas.resource_schemas().contains("fwtest_thing"));
+  fwserver::Server server(std::make_unique<FlakyProvider>(fwtest::NewProvider(dir.Path())()));
+  EXPECT_THROW(server.GetProviderSchema({}, {}), std::runtime_error);
+  const auto schemas = server.GetProviderSchema({}, {});
+  EXPECT_EQ(schemas.Diagnostics.size(), 0U) << Errors(schemas);
+  EXPECT_TRUE(schemas.ResourceSchemas.contains("fwtest_thing"));
 }
 
 TEST_F(Server, UnknownTypeNamesAndFunctionsAreErrorsNotCrashes) {
   Configure();
-  pb::ReadResource::Request read;
-  read.set_type_name("fwtest_nope");
-  EXPECT_EQ(server->ReadResource({}, read).diagnostics(0).summary(), "Resource Type Not Found");
-  pb::PlanResourceChange::Request plan;
-  plan.set_type_name("fwtest_nope");
-  EXPECT_EQ(server->PlanResourceChange({}, plan).diagnostics_size(), 1);
-  pb::ImportResourceState::Request import;
-  import.set_type_name("fwtest_nope");
-  EXPECT_EQ(server->ImportResourceState({}, import).diagnostics_size(), 1);
-  pb::ReadDataSource::Request ds;
-  ds.set_type_name("fwtest_token");
-  EXPECT_EQ(server->ReadDataSource({}, ds).diagnostics(0).summary(), "Data Source Type Not Found");
-  pb::OpenEphemeralResource::Request open;
-  open.set_type_name("fwtest_thing");
-  EXPECT_EQ(server->OpenEphemeralResource({}, open).diagnostics_size(), 1);
-  pb::ValidateResourceConfig::Request validate;
-  validate.set_type_name("fwtest_nope");
-  EXPECT_EQ(server->ValidateResourceConfig({}, validate).diagnostics_size(), 1);
-  pb::UpgradeResourceState::Request upgrade;
-  upgrade.set_type_name("fwtest_nope");
-  EXPECT_EQ(server->UpgradeResourceState({}, upgrade).diagnostics_size(), 1);
-  pb::CallFunction::Request call;
-  call.set_name("f");
-  EXPECT_FALSE(server->CallFunction({}, call).error().text().empty());
-  EXPECT_EQ(server->GetFunctions({}, {}).functions_size(), 0);
-  pb::MoveResourceState::Request move;
-  move.set_target_type_name("fwtest_thing");
-  EXPECT_EQ(server->MoveResourceState({}, move).diagnostics(0).severity(), pb::Diagnostic::ERROR);
-}
-
-TEST_F(Server, MalformedPayloadsAreErrorDiagnostics) {
-  Configure();
-  pb::ApplyResourceChange::Request req;
-  req.set_type_name("fwtest_thing");
-  req.mutable_prior_state()->set_msgpack("\xc1");
-  req.mutable_planned_state()->set_msgpack(std::string("\x81\xa1", 2));
-  const auto resp = server->ApplyResourceChange({}, req);
-  ASSERT_EQ(resp.diagnostics_size(), 1);
-  EXPECT_EQ(resp.diagnostics(0).severity(), pb::Diagnostic::ERROR);
-  pb::PlanResourceChange::Request plan;
-  plan.set_type_name("fwtest_thing");
-  plan.mutable_proposed_new_state()->set_msgpack(std::string("\x92\xc0\xc0", 3));
-  EXPECT_EQ(server->PlanResourceChange({}, plan).diagnostics_size(), 1);
+  EXPECT_EQ(server.ReadResource({}, {.TypeName = "fwtest_nope"}).Diagnostics[0].summary, "Resource Type Not Found");
+  EXPECT_EQ(server.PlanResourceChange({}, {.TypeName = "fwtest_nope"}).Diagnostics.size(), 1U);
+  EXPECT_EQ(server.ImportResourceState({}, {.TypeName = "fwtest_nope"}).Diagnostics.size(), 1U);
+  EXPECT_EQ(server.ReadDataSource({}, {.TypeName = "fwtest_token"}).Diagnostics[0].summary, "Data Source Type Not Found");
+  EXPECT_EQ(server.OpenEphemeralResource({}, {.TypeName = "fwtest_thing"}).Diagnostics.size(), 1U);
+  EXPECT_EQ(server.ValidateResourceConfig({}, {.TypeName = "fwtest_nope"}).Diagnostics.size(), 1U);
+  EXPECT_EQ(server.UpgradeResourceState({}, {.TypeName = "fwtest_nope"}).Diagnostics.size(), 1U);
+  const auto call = server.CallFunction({}, {.Name = "f"});
+  ASSERT_TRUE(call.Error.has_value());
+  EXPECT_FALSE(call.Error->empty());
+  EXPECT_TRUE(server.GetFunctions({}, {}).Diagnostics.empty());
+  EXPECT_EQ(server.MoveResourceState({}, {.TargetTypeName = "fwtest_thing"}).Diagnostics[0].severity,
+            diag::Severity::Error);
 }
 
 TEST_F(Server, ComponentsGetTheProviderDataBeforeTheirCall) {
   const Value planned = Planned({{"name", Value::String("a")}});
   const auto early = Apply(Value::Null(thing), planned);
-  ASSERT_EQ(early.diagnostics_size(), 1);
-  EXPECT_EQ(early.diagnostics(0).summary(), "Unconfigured");
-  EXPECT_TRUE(Decoded(early.new_state()).IsNull());  // a failed create records nothing
+  ASSERT_EQ(early.Diagnostics.size(), 1U);
+  EXPECT_EQ(early.Diagnostics[0].summary, "Unconfigured");
+  EXPECT_TRUE(early.NewState->Value.IsNull());  // a failed create records nothing
   Configure();
   const auto created = Apply(Value::Null(thing), planned);
-  EXPECT_EQ(created.diagnostics_size(), 0) << Errors(created);
+  EXPECT_EQ(created.Diagnostics.size(), 0U) << Errors(created);
 }
 
 TEST_F(Server, CreateUpdateAndDeleteFollowTheirStartingStates) {
   Configure();
   const auto created = Apply(Value::Null(thing), Planned({{"name", Value::String("a")}}));
-  ASSERT_EQ(created.diagnostics_size(), 0) << Errors(created);
-  const Value state = Decoded(created.new_state());
+  ASSERT_EQ(created.Diagnostics.size(), 0U) << Errors(created);
+  const Value state = created.NewState->Value;
   EXPECT_TRUE(state.IsWhollyKnown());
   EXPECT_EQ(*state.Attribute("id"), Value::String("thing-1"));
   EXPECT_EQ(*state.Attribute("port"), Value::Int(8080));
 
   // An update that stores nothing leaves the prior state.
   const Value skipped = state.WithAttribute("description", Value::String("skip-update"));
-  EXPECT_EQ(Decoded(Apply(state, skipped).new_state()), state);
+  EXPECT_EQ(Apply(state, skipped).NewState->Value, state);
 
   // A delete with an error keeps the state; without one it is gone.
   const Value stubborn = state.WithAttribute("description", Value::String("refuse-delete"));
   const auto refused = Apply(stubborn, Value::Null(thing));
-  EXPECT_EQ(refused.diagnostics_size(), 1);
-  EXPECT_EQ(Decoded(refused.new_state()), stubborn);
+  EXPECT_EQ(refused.Diagnostics.size(), 1U);
+  EXPECT_EQ(refused.NewState->Value, stubborn);
   const auto deleted = Apply(state, Value::Null(thing));
-  EXPECT_EQ(deleted.diagnostics_size(), 0);
-  EXPECT_TRUE(Decoded(deleted.new_state()).IsNull());
+  EXPECT_EQ(deleted.Diagnostics.size(), 0U);
+  EXPECT_TRUE(deleted.NewState->Value.IsNull());
 }
 
 TEST_F(Server, CreateFailingAfterTheObjectExistsKeepsWhatWasStored) {
   Configure();
   const auto resp = Apply(Value::Null(thing), Planned({{"name", Value::String("fail-after-create")}}));
-  ASSERT_EQ(resp.diagnostics_size(), 1);
-  EXPECT_EQ(resp.diagnostics(0).summary(), "Create Failed");
-  EXPECT_EQ(Decoded(resp.new_state()), Thing({{"id", Value::String("thing-1")}}));
+  ASSERT_EQ(resp.Diagnostics.size(), 1U);
+  EXPECT_EQ(resp.Diagnostics[0].summary, "Create Failed");
+  EXPECT_EQ(resp.NewState->Value, Thing({{"id", Value::String("thing-1")}}));
 }
 
 TEST_F(Server, ImportSetsOnlyTheIdAndReadFillsTheRestOrDropsIt) {
   Configure();
-  const Value state = Decoded(Apply(Value::Null(thing), Planned({{"name", Value::String("a")}})).new_state());
-  pb::ImportResourceState::Request import;
-  import.set_type_name("fwtest_thing");
-  import.set_id("thing-1");
-  const auto imported = server->ImportResourceState({}, import);
-  ASSERT_EQ(imported.imported_resources_size(), 1);
-  const Value only_id = Decoded(imported.imported_resources(0).state());
+  const Value state = Apply(Value::Null(thing), Planned({{"name", Value::String("a")}})).NewState->Value;
+  const auto imported = server.ImportResourceState({}, {.TypeName = "fwtest_thing", .ID = "thing-1"});
+  ASSERT_EQ(imported.ImportedResources.size(), 1U);
+  const Value only_id = imported.ImportedResources[0].State.Value;
   EXPECT_EQ(only_id, Thing({{"id", Value::String("thing-1")}}));
 
-  pb::ReadResource::Request read;
-  read.set_type_name("fwtest_thing");
-  *read.mutable_current_state() = imported.imported_resources(0).state();
-  EXPECT_EQ(Decoded(server->ReadResource({}, read).new_state()), state);
+  const fwserver::ReadResourceRequest read{.TypeName = "fwtest_thing", .CurrentState = only_id};
+  EXPECT_EQ(server.ReadResource({}, read).NewState->Value, state);
 
   std::filesystem::remove(dir.Path() / "thing-1.msgpack");
-  const auto gone = server->ReadResource({}, read);
-  EXPECT_EQ(gone.diagnostics_size(), 0);
-  EXPECT_TRUE(Decoded(gone.new_state()).IsNull());
+  const auto gone = server.ReadResource({}, read);
+  EXPECT_EQ(gone.Diagnostics.size(), 0U);
+  EXPECT_TRUE(gone.NewState->Value.IsNull());
 }
 
 TEST_F(Server, UpgradeReadsRawStateJsonIgnoringRemovedAttributes) {
-  pb::UpgradeResourceState::Request req;
-  req.set_type_name("fwtest_thing");
-  req.mutable_raw_state()->set_json(
-      R"({"id":"thing-9","name":"n","port":80,"removed_long_ago":{"x":1},"tags":["b","a"],"rules":[{"path":"/","scheme":"http","weight":2}]})");
-  const auto resp = server->UpgradeResourceState({}, req);
-  ASSERT_EQ(resp.diagnostics_size(), 0) << Errors(resp);
-  const Value v = Decoded(resp.upgraded_state());
+  fwserver::UpgradeResourceStateRequest req{
+      .TypeName = "fwtest_thing",
+      .RawState = {.JSON = R"({"id":"thing-9","name":"n","port":80,"removed_long_ago":{"x":1},"tags":["b","a"],"rules":[{"path":"/","scheme":"http","weight":2}]})"}};
+  const auto resp = server.UpgradeResourceState({}, req);
+  ASSERT_EQ(resp.Diagnostics.size(), 0U) << Errors(resp);
+  const Value v = resp.UpgradedState->Value;
   EXPECT_EQ(*v.Attribute("port"), Value::Int(80));
   EXPECT_TRUE(v.Attribute("secret")->IsNull());
   EXPECT_EQ(v.Attribute("tags")->Elements().size(), 2U);
 
-  req.set_version(1);
-  EXPECT_EQ(server->UpgradeResourceState({}, req).diagnostics_size(), 1);
-  req.set_version(0);
-  req.mutable_raw_state()->set_json(R"({"port":"eighty"})");
-  EXPECT_EQ(server->UpgradeResourceState({}, req).diagnostics_size(), 1);
+  req.Version = 1;
+  EXPECT_EQ(server.UpgradeResourceState({}, req).Diagnostics.size(), 1U);
+  req.Version = 0;
+  req.RawState.JSON = R"({"port":"eighty"})";
+  EXPECT_EQ(server.UpgradeResourceState({}, req).Diagnostics.size(), 1U);
 }
 
-// The attribute names of a diagnostic's path; "#" for any other step.
+// The paths of a response's diagnostics.
 template <class Response>
-std::vector<std::vector<std::string>> Paths(const Response& resp) {
-  std::vector<std::vector<std::string>> out;
-  for (const auto& d : resp.diagnostics()) {
-    auto& steps = out.emplace_back();
-    for (const auto& s : d.attribute().steps()) steps.push_back(s.has_attribute_name() ? s.attribute_name() : "#");
-  }
+std::vector<path::Path> Paths(const Response& resp) {
+  std::vector<path::Path> out;
+  for (const auto& d : resp.Diagnostics) out.push_back(d.path.value_or(path::Path()));
   return out;
 }
 
-TEST_F(Server, ValidationReportsOnTheAttributePath) {
-  pb::ValidateResourceConfig::Request req;
-  req.set_type_name("fwtest_thing");
-  const Type rule = thing.AttributeType("rules")->ElementType();
-  *req.mutable_config() = Dv(Thing({{"name", Value::String("a")},
-                                    {"port", Value::Int(0)},
-                                    {"protocol", Value::Unknown(Type::String())},
-                                    {"revision", Value::Unknown(Type::Number())},
-                                    {"rules", Value::Set(rule, {Value::Object(rule, {{"path", Value::String("/")},
-                                                                                     {"scheme", Value::String("ftp")}})})}}));
-  const auto resp = server->ValidateResourceConfig({}, req);
-  // A set element cannot be named on the wire: its diagnostic is on the set,
-  // its detail names the nested attribute.
-  EXPECT_EQ(Paths(resp), (std::vector<std::vector<std::string>>{{"port"}, {"revision"}, {"rules"}})) << Errors(resp);
-  ASSERT_EQ(resp.diagnostics_size(), 3);
-  EXPECT_EQ(resp.diagnostics(1).summary(), "Invalid Configuration for Read-Only Attribute");
-  EXPECT_NE(resp.diagnostics(2).detail().find("Attribute rules[...].scheme value must be one of"), std::string::npos)
-      << Errors(resp);
-}
-
 TEST_F(Server, DataSourcesAndEphemeralResourcesRefuseReadOnlyValuesToo) {
-  pb::ValidateDataResourceConfig::Request data;
-  data.set_type_name("fwtest_thing");
-  const Type view = TypeOf(schemas.data_source_schemas().at("fwtest_thing").block().attributes());
-  *data.mutable_config() = Dv(Value::Object(view, {{"id", Value::String("a")}, {"port", Value::Int(1)}}));
-  const auto d = server->ValidateDataResourceConfig({}, data);
-  EXPECT_EQ(Paths(d), (std::vector<std::vector<std::string>>{{"port"}})) << Errors(d);
+  const Type view = schemas.DataSourceSchemas.at("fwtest_thing")->ObjectType();
+  const auto d = server.ValidateDataSourceConfig(
+      {}, {.TypeName = "fwtest_thing", .Config = Value::Object(view, {{"id", Value::String("a")}, {"port", Value::Int(1)}})});
+  EXPECT_EQ(Paths(d), std::vector<path::Path>{path::Root("port")}) << Errors(d);
 
-  pb::ValidateEphemeralResourceConfig::Request eph;
-  eph.set_type_name("fwtest_token");
-  const Type token = TypeOf(schemas.ephemeral_resource_schemas().at("fwtest_token").block().attributes());
-  *eph.mutable_config() = Dv(Value::Object(token, {{"token", Value::Unknown(Type::String())}}));
-  const auto e = server->ValidateEphemeralResourceConfig({}, eph);
-  EXPECT_EQ(Paths(e), (std::vector<std::vector<std::string>>{{"token"}})) << Errors(e);
-  ASSERT_EQ(e.diagnostics_size(), 1);
-  EXPECT_EQ(e.diagnostics(0).summary(), "Invalid Configuration for Read-Only Attribute");
-}
-
-TEST_F(Server, LogLinesCarryTheComponentTypeButNeverAttributeValues) {
-  // Through the protocol layer, as the plug-in serves calls.
-  std::vector<nlohmann::json> lines;
-  auto sink = std::make_shared<const log::Sink>(log::Levels{},
-                                                [&](std::string_view line) { lines.push_back(nlohmann::json::parse(line)); });
-  server::ProviderService service(NewProtocol6Server(fwtest::NewProvider(dir.Path()))(), log::Context(sink),
-                                  server::PayloadDump());
-  pb::ConfigureProvider::Request configure;
-  *configure.mutable_config() = Dv(Value::Object(TypeOf(schemas.provider().block().attributes()),
-                                                 {{"api_key", Value::String("key-that-must-not-leak")}}));
-  pb::ConfigureProvider::Response configured;
-  service.ConfigureProvider(nullptr, &configure, &configured);
-  pb::ApplyResourceChange::Request req;
-  req.set_type_name("fwtest_thing");
-  const Value planned = Planned({{"name", Value::String("a")}, {"secret", Value::String("secret-that-must-not-leak")}});
-  *req.mutable_prior_state() = Dv(Value::Null(thing));
-  *req.mutable_planned_state() = Dv(planned);
-  *req.mutable_config() = Dv(planned);
-  pb::ApplyResourceChange::Response applied;
-  service.ApplyResourceChange(nullptr, &req, &applied);
-  EXPECT_EQ(applied.diagnostics_size(), 0) << Errors(applied);
-
-  bool create_logged = false;
-  for (const auto& line : lines) {
-    EXPECT_EQ(line.dump().find("must-not-leak"), std::string::npos) << line.dump();
-    if (line["tf_rpc"] != "ApplyResourceChange") continue;
-    EXPECT_EQ(line["tf_resource_type"], "fwtest_thing") << line.dump();
-    create_logged = create_logged || (line["@module"] == "sdk.framework" &&
-                                      line["@message"].get<std::string>().find("Resource Create") != std::string::npos);
-  }
-  EXPECT_TRUE(create_logged);
+  const Type token = schemas.EphemeralResourceSchemas.at("fwtest_token")->ObjectType();
+  const auto e = server.ValidateEphemeralResourceConfig(
+      {}, {.TypeName = "fwtest_token", .Config = Value::Object(token, {{"token", Value::Unknown(Type::String())}})});
+  EXPECT_EQ(Paths(e), std::vector<path::Path>{path::Root("token")}) << Errors(e);
+  ASSERT_EQ(e.Diagnostics.size(), 1U);
+  EXPECT_EQ(e.Diagnostics[0].summary, "Invalid Configuration for Read-Only Attribute");
 }
 
 }  // namespace
