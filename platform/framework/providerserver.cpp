@@ -161,7 +161,8 @@ class Server final : public server::ProviderServer {
       if (!DecodeInto(req.current_state(), e.type, "current state", current, d)) return;
       const auto rr = Run(c, "Resource Read", resource::ReadResponse{tfsdk::State(current), {}},
                           [&](auto& out) { r.Read(c, {tfsdk::State(current)}, out); }, d);
-      EncodeInto(Settled(rr.State.Raw), e.type, resp.mutable_new_state(), d);
+      EncodeInto(Settled(engine::KeepSemanticEquals(*e.schema, rr.State.Raw, current)), e.type,
+                 resp.mutable_new_state(), d);
     });
     protocol::AppendDiagnostics(d, resp.mutable_diagnostics());
     return resp;
@@ -200,7 +201,7 @@ class Server final : public server::ProviderServer {
           !DecodeInto(req.config(), e.type, "configuration", config, d)) {
         return;
       }
-      const Value new_state = Apply(c, r, prior, planned, config, d);
+      const Value new_state = engine::KeepSemanticEquals(*e.schema, Apply(c, r, prior, planned, config, d), planned);
       EncodeInto(Settled(new_state), e.type, resp.mutable_new_state(), d);
     });
     protocol::AppendDiagnostics(d, resp.mutable_diagnostics());
