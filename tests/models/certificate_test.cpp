@@ -122,8 +122,10 @@ TEST(CertificateCustomWrite, AttributesFromTheReply) {
 }
 
 // The texts that the reply's meta gives back against what the record held:
-// the plan after upload, the prior state on a later read, null on import.
-TEST(CertificateCustomWrite, UploadedTextsSurviveOmissionAndReformatting) {
+// the plan after upload, the prior state on a later read, null on import. A
+// reformatted text is taken as sent here; the resource schema's semantic
+// equality then keeps the held form (tests/provider/certificate_kinds_test).
+TEST(CertificateCustomWrite, UploadedTextsSurviveOmission) {
   const std::string crlf = "-----BEGIN CERTIFICATE-----\r\nMIIBszCCAVmgAwIBAgIU\r\nZm9vYmFy\r\n-----END CERTIFICATE-----";
   const std::string rewrapped = "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUZm9vYmFy\n-----END CERTIFICATE-----";
   struct Case {
@@ -137,8 +139,8 @@ TEST(CertificateCustomWrite, UploadedTextsSurviveOmissionAndReformatting) {
            Case{"import of a hidden text", String::Null(), std::nullopt, String::Null()},
            Case{"left out", String::Value(kPem), std::nullopt, String::Value(kPem)},
            Case{"sent empty", String::Value(kPem), "", String::Value(kPem)},
-           Case{"line ends rewritten", String::Value(kPem), crlf, String::Value(kPem)},
-           Case{"lines rewrapped", String::Value(kPem), rewrapped, String::Value(kPem)},
+           Case{"line ends rewritten", String::Value(kPem), crlf, String::Value(crlf)},
+           Case{"lines rewrapped", String::Value(kPem), rewrapped, String::Value(rewrapped)},
            Case{"sent unchanged", String::Value(kPem), kPem, String::Value(kPem)},
            Case{"a different text shows", String::Value(kPem), "OTHER", String::Value("OTHER")},
            Case{"never unknown", String::Unknown(), std::nullopt, String::Null()},
