@@ -206,6 +206,27 @@ TEST_P(KindAcceptance, ConfiguredZeroCertificateStaysZero) {
   PlansClean();
 }
 
+// The server shows "no certificate" as 0, the state as null: after an
+// import, a configured 0 plans a change in place that the apply records
+// without a call.
+TEST_P(KindAcceptance, ImportWithAConfiguredZeroCertificate) {
+  if (!k.defaults.contains("certificate_id")) GTEST_SKIP() << "no certificate";
+  const json made = Call("POST", k.path, k.body);
+  Config(Resource(k.base + "  certificate_id = 0\n", "false"));
+  Tf({"import", address, made["id"].dump()});
+  EXPECT_TRUE(StateOf(address)["certificate_id"].is_null());
+  const auto plan = Tf({"plan", "-out=import.plan", "-detailed-exitcode"}, 2);
+  EXPECT_NE(plan.out.find("Plan: 0 to add, 1 to change, 0 to destroy."), std::string::npos) << plan.out;
+  Seen();
+  Tf({"apply", "import.plan"});
+  EXPECT_TRUE(Seen(k.path).empty()) << "nothing to send";
+  const json state = StateOf(address);
+  EXPECT_EQ(state["id"], made["id"]);
+  EXPECT_EQ(state["certificate_id"], 0);
+  EXPECT_EQ(state["modified_on"], made["modified_on"]);
+  PlansClean();
+}
+
 TEST_P(KindAcceptance, DataSourcesMatchTheServer) {
   // Outputs are marked sensitive: some kinds show sensitive attributes.
   const std::string list = "data \"" + k.listType + "\" \"all\" {}\noutput \"all\" {\n  value = data." + k.listType +
