@@ -210,9 +210,13 @@ TEST(CertificateLetsencryptBody, DnsSettingsOnlyWithTheChallenge) {
   for (const Case& k : {
            Case{"no challenge", {false, cloud, token, Int64::Value(60)}, R"("dns_challenge":false,)" + tail},
            Case{"seconds null", {true, cloud, token, Int64::Null()}, dns + tail},
-           Case{"seconds unknown", {true, cloud, token, Int64::Unknown()}, dns + tail + R"(,"propagation_seconds":0)"},
+           // Left out of the configuration: the server's default wait.
+           Case{"seconds unknown", {true, cloud, token, Int64::Unknown()}, dns + tail},
            Case{"seconds set", {true, cloud, token, Int64::Value(120)}, dns + tail + R"(,"propagation_seconds":120)"},
+           Case{"seconds 0", {true, cloud, token, Int64::Value(0)}, dns + tail + R"(,"propagation_seconds":0)"},
            Case{"provider unconfigured", {true, String::Unknown(), String::Null(), Int64::Null()},
+                R"("dns_challenge":true,)" + tail},
+           Case{"empty texts configured", {true, String::Value(""), String::Value(""), Int64::Unknown()},
                 R"("dns_challenge":true,"dns_provider":"","dns_provider_credentials":"",)" + tail},
        }) {
     const CertificateLetsencrypt plan = Plan(k.dns);

@@ -90,10 +90,13 @@ quorvane::CreateCertificateRequest CertificateLetsencrypt::ToCreateRequest(const
   meta.SetLetsencryptEmail(LetsencryptEmail.ValueString());
   meta.SetLetsencryptAgree(LetsencryptAgree.ValueBool());
   meta.SetDnsChallenge(DnsChallenge.ValueBool());
+  // The DNS settings that are known: one left out of the configuration is
+  // planned unknown, and the server's own default applies.
+  const auto known = [](const auto& v) { return !v.IsNull() && !v.IsUnknown(); };
   if (DnsChallenge.ValueBool()) {
-    meta.SetDnsProvider(DnsProvider.ValueString());
-    meta.SetDnsProviderCredentials(DnsProviderCredentials.ValueString());
-    if (!PropagationSeconds.IsNull()) meta.SetPropagationSeconds(PropagationSeconds.ValueInt64());
+    if (known(DnsProvider)) meta.SetDnsProvider(DnsProvider.ValueString());
+    if (known(DnsProviderCredentials)) meta.SetDnsProviderCredentials(DnsProviderCredentials.ValueString());
+    if (known(PropagationSeconds)) meta.SetPropagationSeconds(PropagationSeconds.ValueInt64());
   }
   body->SetMeta(std::move(meta));
   return std::move(*body);

@@ -125,9 +125,10 @@ struct CertificateLetsencrypt {
   void Write(const fw::Context& ctx, const quorvane::GetCertificates200ResponseInner* reply,
              fw::diag::Diagnostics& diags);
   // The body of provider "letsencrypt": the domain names and a meta object
-  // with the e-mail address, the agreement and the challenge flag; the DNS
-  // provider, its credentials and the propagation time (when not null) only
-  // with the DNS challenge. Null or unknown values are sent as zeros.
+  // with the e-mail address, the agreement and the challenge flag; with the
+  // DNS challenge also the DNS provider, its credentials and the propagation
+  // time, each only when it is known (configured). Other null or unknown
+  // values are sent as zeros.
   [[nodiscard]] quorvane::CreateCertificateRequest ToCreateRequest(const fw::Context& ctx,
                                                                    fw::diag::Diagnostics& diags) const;
 };
