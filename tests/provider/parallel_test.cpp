@@ -92,10 +92,10 @@ class Parallel : public ServerAcceptance {
 };
 
 TEST_F(Parallel, EveryKindAtOnce) {
-  for (int i = 0; i < 2; ++i) {
-    const auto pair = testsupport::SelfSigned("c" + std::to_string(i) + ".example");
-    ws.WriteFile("c" + std::to_string(i) + ".pem", pair.certificate);
-    ws.WriteFile("k" + std::to_string(i) + ".pem", pair.key);
+  for (const std::string i : {"0", "1"}) {
+    const auto pair = testsupport::SelfSigned("c" + i + ".example");
+    ws.WriteFile("c" + i + ".pem", pair.certificate);
+    ws.WriteFile("k" + i + ".pem", pair.key);
   }
   ASSERT_TRUE(api.Post("/__test/certificates", R"({"delay_ms": 100})", "application/json"));
   Config(kObjects);
