@@ -57,7 +57,7 @@ std::vector<HostMember> WebHostMembers(std::vector<HostMember> own) {
       {"hsts_subdomains", false},
       {"http2_support", false},
       {"advanced_config", ""},
-      {"enabled", true},
+      {"enabled", false},
       {"meta", json::object()},
   };
   members.insert(members.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));

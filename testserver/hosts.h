@@ -15,7 +15,9 @@ namespace testserver {
 // One member of a host (or of another body object): its name, the value a
 // new object gets when the create body leaves it out (for a required member
 // only its kind counts), whether the create body must carry it, and whether
-// it may also be a string (certificate ids).
+// it may also be a string (certificate ids). A host that the create body
+// does not switch on starts disabled, so that a client's enable call after
+// the create runs.
 struct HostMember {
   std::string name;
   json fallback;

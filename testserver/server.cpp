@@ -180,7 +180,8 @@ Server::Server(Options options) : options_(std::move(options)) {
     ++requests_;
     {
       std::lock_guard lock(seenMu_);
-      seen_.push_back(req.method + " " + req.path);
+      unread_[{req.remote_addr, req.remote_port}] = seen_.size();
+      seen_.push_back({req.method + " " + req.path, ""});
     }
     if (auto fault = TakeFault(req)) {
       if (fault->execute) {
@@ -200,9 +201,17 @@ Server::Server(Options options) : options_(std::move(options)) {
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  // The reply of an executed request, as its fault replaces it. This runs
+  // The body of the request, which is read after the pre-routing handler,
+  // and the reply of an executed request, as its fault replaces it. This runs
   // once the reply's headers are complete.
   http_.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(seenMu_);
+      if (const auto it = unread_.find({req.remote_addr, req.remote_port}); it != unread_.end()) {
+        seen_[it->second].body = req.body;
+        unread_.erase(it);
+      }
+    }
     std::optional<Fault> fault;
     {
       std::lock_guard lock(faultsMu_);
@@ -232,7 +241,19 @@ Server::Server(Options options) : options_(std::move(options)) {
   // and path (without the query) of every request so far, in arrival order.
   http_.Get("/__test/requests", [this](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(seenMu_);
-    Reply(res, 200, seen_);
+    json list = json::array();
+    for (const Seen& seen : seen_) list.push_back(seen.request);
+    Reply(res, 200, list);
+  });
+  // [{"request": "POST /api/nginx/streams", "body": "{...}\n"}, ...]: the
+  // same requests with their bodies as they came, byte for byte (but bytes
+  // that are not UTF-8, which JSON texts cannot hold).
+  http_.Get("/__test/bodies", [this](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(seenMu_);
+    json list = json::array();
+    for (const Seen& seen : seen_) list.push_back({{"request", seen.request}, {"body", seen.body}});
+    res.status = 200;
+    res.set_content(list.dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
   });
 
   // {"method": "PUT", "path": "/api/nginx/proxy-hosts/1", "status": 500,

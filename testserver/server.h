@@ -113,9 +113,17 @@ class Server {
   std::map<std::string, Session> sessions_;
   std::atomic<std::uint64_t> requests_{0};
   std::atomic<std::uint64_t> connections_{0};
-  // "METHOD /path" of every request outside /__test/, in arrival order.
+  // "METHOD /path" of every request outside /__test/, in arrival order, and
+  // its body.
+  struct Seen {
+    std::string request;
+    std::string body;
+  };
   std::mutex seenMu_;
-  std::vector<std::string> seen_;
+  std::vector<Seen> seen_;
+  // The entry of each request whose body is not read yet, by its client's
+  // address and port.
+  std::map<std::pair<std::string, int>, size_t> unread_;
   std::mutex areasMu_;
   std::map<std::string, Collection> areas_;
 

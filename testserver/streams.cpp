@@ -29,7 +29,7 @@ void AddStreamRoutes(Server& server) {
                                     {"tcp_forwarding", true},
                                     {"udp_forwarding", false},
                                     {"certificate_id", 0, false, true},
-                                    {"enabled", true},
+                                    {"enabled", false},
                                     {"meta", json::object()},
                                 },
                             .expansions = {"owner", "certificate"},

@@ -4,7 +4,7 @@ namespace internal::provider::certificates {
 
 namespace schema = fw::schema;
 
-std::vector<fw::planmodifier::PlanModifier> Replacing() { return {fw::planmodifier::RequiresReplace()}; }
+std::vector<fw::planmodifier::PlanModifier> Replacing() { return {fw::planmodifier::RequiresReplaceIfPriorKnown()}; }
 
 schema::Attribute ResourceId() {
   return schema::Int64Attribute{.Name = "id",

@@ -19,8 +19,9 @@ namespace certificates {
 
 inline constexpr std::string_view kNoun = "certificate";
 
-// The plan modifiers of every configurable attribute: a change replaces the
-// certificate.
+// The plan modifiers of every configurable attribute: a change of a value
+// that the server shows replaces the certificate; one that it does not show
+// (after an import) is adopted in place.
 std::vector<fw::planmodifier::PlanModifier> Replacing();
 
 // The resources' computed id, "The ID of the certificate.", kept while

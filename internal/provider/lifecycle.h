@@ -31,9 +31,9 @@
 // The data sources need only the names, records, service, Read or List and
 // their schemas.
 //
-// A kind without `Update` is never changed in place: its schema
-// makes every change a replacement, and an update is refused. Kinds of
-// certificates add:
+// A kind without `Update` is never changed in place: its schema makes every
+// change of a value that the server shows a replacement, and an update only
+// records what the server does not show. Kinds of certificates add:
 //
 //   // One route holds objects of several providers; only this one's import.
 //   static constexpr ProviderOnly kProvider{.provider = "other", .sort = "custom"};
@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "internal/provider/component.h"
+#include "platform/framework/engine.h"
 
 namespace internal::provider {
 
@@ -228,13 +229,20 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     resp.Diagnostics.Append(resp.State.Set(ctx, data));
   }
 
-  // A failed call or switch leaves the prior state. A kind that is never
-  // changed in place refuses.
+  // A change that asks nothing of the server (values that it shows in
+  // another form, after an import) is recorded without a call. So is every
+  // change of a kind that is never changed in place: its plan replaces the
+  // object for any value that the server shows, and leaves only those that
+  // it does not show (secrets, settings it does not echo) to be adopted. A
+  // failed call or switch leaves the prior state.
   void Update(const fw::Context& ctx, const fw::resource::UpdateRequest& req,
               fw::resource::UpdateResponse& resp) override {
-    if constexpr (!lifecycle::Updatable<Kind>) {
-      resp.Diagnostics.AddError("Client Error", "This resource does not support updates.");
-    } else {
+    if (!lifecycle::Updatable<Kind> ||
+        fw::engine::SemanticallyUnchanged(Kind::ResourceSchema(), req.Plan.Raw, req.State.Raw)) {
+      resp.State.Raw = fw::engine::Adopted(req.Plan.Raw, req.State.Raw);
+      return;
+    }
+    if constexpr (lifecycle::Updatable<Kind>) {
       State data;
       if (!Begin(req.Plan, ctx, data, resp.Diagnostics)) return;
       [[maybe_unused]] const bool desired = lifecycle::Desired<Kind>(data);

@@ -67,7 +67,8 @@ schema::Attribute DomainNames(std::string_view noun) {
 schema::Attribute CertificateId(std::string_view noun) {
   return schema::Int64Attribute{.Name = "certificate_id",
                                 .Optional = true,
-                                .MarkdownDescription = Text("The Id of the certificate used by the ", noun)};
+                                .MarkdownDescription = Text("The Id of the certificate used by the ", noun),
+                                .SemanticEquality = fw::semantic::ZeroIsNull()};
 }
 
 schema::Attribute SslForced(std::string_view noun) { return Flag("ssl_forced", Text("Whether SSL is forced for the ", noun)); }

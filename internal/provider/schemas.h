@@ -34,9 +34,9 @@ fw::schema::Attribute OwnerUserId(std::string_view noun);
 // The computed map of the server's meta data.
 fw::schema::Attribute Meta(std::string_view noun, Form form = Form::Markdown);
 
-// A web host's required domain names, its optional certificate id, its TLS
-// flags, advanced configuration (default "") and enabled flag (default
-// true).
+// A web host's required domain names, its optional certificate id (0 and
+// null both say none), its TLS flags, advanced configuration (default "")
+// and enabled flag (default true).
 fw::schema::Attribute DomainNames(std::string_view noun);
 fw::schema::Attribute CertificateId(std::string_view noun);
 fw::schema::Attribute SslForced(std::string_view noun);

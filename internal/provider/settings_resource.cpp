@@ -4,15 +4,22 @@
 
 namespace internal::provider {
 
-bool ReadSettings(const fw::Context& ctx, const quorvane::APIClient& client, const quorvane::Context& auth,
-                  models::Settings& data, fw::diag::Diagnostics& diags) {
-  const auto listed = client.SettingsAPI.GetSettings(auth).Execute();
+std::optional<std::vector<quorvane::GetSettings200ResponseInner>> ListSettings(const quorvane::APIClient& client,
+                                                                               const quorvane::Context& auth,
+                                                                               fw::diag::Diagnostics& diags) {
+  auto listed = client.SettingsAPI.GetSettings(auth).Execute();
   if (listed.err) {
     diags.AddError("Client Error", ActionFailed("read", "settings", listed.err.Error()));
-    return false;
+    return std::nullopt;
   }
-  data.Write(ctx, listed.result, diags);
-  return true;
+  return std::move(listed.result);
+}
+
+bool ReadSettings(const fw::Context& ctx, const quorvane::APIClient& client, const quorvane::Context& auth,
+                  models::Settings& data, fw::diag::Diagnostics& diags) {
+  const auto listed = ListSettings(client, auth, diags);
+  if (listed) data.Write(ctx, *listed, diags);
+  return listed.has_value();
 }
 
 fw::schema::Schema SettingsResource::ResourceSchema() {
@@ -80,12 +87,21 @@ void SettingsResource::Apply(const fw::Context& ctx, const fw::tfsdk::Plan& plan
 
 // A known default site is sent on every create and update, also when it is
 // what the server holds; a null one fails its conversion before anything is
-// sent.
+// sent. A member that the plan leaves open takes the server's value of this
+// moment (there is no prior state on create), so that leaving `html` out
+// keeps the page that the server holds.
 void SettingsResource::updateSettings(const fw::Context& ctx, const models::Settings& plan,
                                       fw::diag::Diagnostics& diags) const {
   if (plan.DefaultSite.IsUnknown()) return;
   const auto site = models::Take(models::SettingDefaultSiteAs(ctx, plan.DefaultSite), diags);
-  const auto body = site.ToRequest(ctx, diags);
+  if (diags.HasError()) return;
+  models::SettingDefaultSite current;
+  if (!site.Complete()) {
+    const auto listed = ListSettings(*client, auth, diags);
+    if (!listed) return;
+    current.Write(ctx, models::FindDefaultSite(*listed), diags);
+  }
+  const auto body = site.ToRequest(ctx, current, diags);
   if (diags.HasError()) return;
   const auto updated = client->SettingsAPI.UpdateSetting(auth, std::string(models::kDefaultSiteId))
                            .UpdateSettingRequest(body)

@@ -4,6 +4,9 @@
 // there is no import.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "internal/provider/component.h"
 #include "internal/provider/models/settings.h"
 
@@ -30,10 +33,16 @@ class SettingsResource : public QuorvaneResource {
   // list as the new state.
   void Apply(const fw::Context& ctx, const fw::tfsdk::Plan& plan, fw::tfsdk::State& state,
              fw::diag::Diagnostics& diags) const;
-  // Sends the planned default site unless the plan leaves it unknown.
+  // Sends the planned default site unless the plan leaves it unknown; what
+  // it leaves out of the site is sent as the server holds it.
   void updateSettings(const fw::Context& ctx, const models::Settings& plan, fw::diag::Diagnostics& diags) const;
 };
 
+// The server's list of settings; none, with the error, when it cannot be
+// read.
+std::optional<std::vector<quorvane::GetSettings200ResponseInner>> ListSettings(const quorvane::APIClient& client,
+                                                                               const quorvane::Context& auth,
+                                                                               fw::diag::Diagnostics& diags);
 // Fills the record from the server's list of settings; false, with the
 // error, when the list cannot be read.
 bool ReadSettings(const fw::Context& ctx, const quorvane::APIClient& client, const quorvane::Context& auth,

@@ -205,7 +205,8 @@ Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path
     const Value config_value = Member(config, a);
     Value& plan_value = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
     for (const auto& m : a.PlanModifiers()) {
-      planmodifier::Request req{p, config_value, state_value, plan_value, scope.config, scope.prior, scope.planned};
+      planmodifier::Request req{p, config_value, state_value, plan_value, scope.config, scope.prior, scope.planned,
+                                a.SemanticEquality()};
       planmodifier::Response resp{plan_value, false, {}};
       m->PlanModify(scope.ctx, req, resp);
       scope.result.diagnostics.Append(resp.Diagnostics);
@@ -278,6 +279,34 @@ void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path:
   }
 }
 
+// Whether two objects (the root, or single nested values) are both known.
+bool BothObjects(const Value& a, const Value& b) { return a.IsKnown() && b.IsKnown(); }
+
+Value KeepEquals(const Attributes& attrs, const Value& value, const Value& reference) {
+  if (!BothObjects(value, reference)) return value;
+  auto members = value.Members();
+  for (const auto& a : attrs) {
+    const Value r = Member(reference, a);
+    Value& v = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
+    if (a.Kind() == AttributeKind::SingleNested) {
+      v = KeepEquals(a.NestedAttributes(), v, r);
+    } else if (v != r && semantic::Equal(a.SemanticEquality(), v, r)) {
+      v = r;
+    }
+  }
+  return Value::Object(value.GetType(), std::move(members));
+}
+
+bool Unchanged(const Attributes& attrs, const Value& planned, const Value& prior) {
+  return std::all_of(attrs.begin(), attrs.end(), [&](const Attribute& a) {
+    const Value p = Member(planned, a);
+    const Value s = Member(prior, a);
+    if (p.IsUnknown()) return true;
+    if (a.Kind() == AttributeKind::SingleNested && BothObjects(p, s)) return Unchanged(a.NestedAttributes(), p, s);
+    return semantic::Equal(a.SemanticEquality(), p, s);
+  });
+}
+
 }  // namespace
 
 PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, const Value& prior,
@@ -312,6 +341,22 @@ diag::Diagnostics ValidateConfig(const Context& ctx, const schema::Schema& schem
   diag::Diagnostics d;
   ValidateAttributes(ctx, schema.Attributes, path::Path(), config, d);
   return d;
+}
+
+Value KeepSemanticEquals(const schema::Schema& schema, const Value& value, const Value& reference) {
+  return KeepEquals(schema.Attributes, value, reference);
+}
+
+bool SemanticallyUnchanged(const schema::Schema& schema, const Value& planned, const Value& prior) {
+  return BothObjects(planned, prior) && Unchanged(schema.Attributes, planned, prior);
+}
+
+Value Adopted(const Value& planned, const Value& prior) {
+  if (planned.IsUnknown()) return prior;
+  if (!planned.IsKnown() || !prior.IsKnown() || planned.GetType().Kind() != values::TypeKind::Object) return planned;
+  auto members = planned.Members();
+  for (auto& [name, v] : members) v = Adopted(v, prior.AttributeValue(name));
+  return Value::Object(planned.GetType(), std::move(members));
 }
 
 }  // namespace platform::framework::engine

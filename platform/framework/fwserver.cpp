@@ -229,7 +229,7 @@ ReadResourceResponse Server::ReadResource(const Context& ctx, const ReadResource
     const tfsdk::State current(req.CurrentState);
     const auto rr = Run(c, "Resource Read", resource::ReadResponse{current, {}},
                         [&](auto& out) { r.Read(c, {current}, out); }, d);
-    resp.NewState = Settled(rr.State.Raw, e.type);
+    resp.NewState = Settled(engine::KeepSemanticEquals(*e.schema, rr.State.Raw, req.CurrentState), e.type);
   });
   return resp;
 }
@@ -250,7 +250,10 @@ ApplyResourceChangeResponse Server::ApplyResourceChange(const Context& ctx, cons
   ApplyResourceChangeResponse resp;
   auto& d = resp.Diagnostics;
   state_->Call<ResourceKind>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
-    resp.NewState = Settled(Apply(c, r, req.PriorState, req.PlannedState, req.Config, d), e.type);
+    resp.NewState = Settled(
+        engine::KeepSemanticEquals(*e.schema, Apply(c, r, req.PriorState, req.PlannedState, req.Config, d),
+                                   req.PlannedState),
+        e.type);
   });
   return resp;
 }

@@ -28,9 +28,26 @@ class Replace : public Modifier {
   }
 };
 
+class ReplaceIfPriorKnown : public Modifier {
+ public:
+  [[nodiscard]] std::string Description() const override {
+    return "If the value of this attribute changes from one that the prior state holds, Terraform will destroy and "
+           "recreate the resource; a value that the prior state lacks is adopted in place.";
+  }
+  void PlanModify(const Context&, const Request& req, Response& resp) const override {
+    if (req.State.IsNull() || req.Plan.IsNull() || req.StateValue.IsNull()) return;
+    if (req.PlanValue.IsUnknown()) {
+      resp.RequiresReplace = req.ConfigValue.IsUnknown();
+      return;
+    }
+    resp.RequiresReplace = !semantic::Equal(req.SemanticEquality, req.PlanValue, req.StateValue);
+  }
+};
+
 }  // namespace
 
 PlanModifier UseStateForUnknown() { return std::make_shared<const UseState>(); }
 PlanModifier RequiresReplace() { return std::make_shared<const Replace>(); }
+PlanModifier RequiresReplaceIfPriorKnown() { return std::make_shared<const ReplaceIfPriorKnown>(); }
 
 }  // namespace platform::framework::planmodifier

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/framework/semantic.h"
 #include "platform/framework/types.h"
 
 namespace platform::framework::planmodifier {
@@ -18,6 +19,8 @@ struct Request {
   values::Value Config{};
   values::Value State{};
   values::Value Plan{};
+  // The attribute's, if it states one.
+  semantic::SemanticEquality SemanticEquality{};
 };
 
 struct Response {
@@ -41,5 +44,12 @@ PlanModifier UseStateForUnknown();
 // On update, a planned value that differs from the prior state's value
 // (sets compared without order) needs a new object.
 PlanModifier RequiresReplace();
+// On update, a planned value that differs from a prior state's value that is
+// not null needs a new object: a value that the server did not show (a
+// secret, a setting it does not echo, an import) is adopted in place, and so
+// is one that means the same by the attribute's semantic equality. A planned
+// value that is unknown needs one when its configuration is unknown, not
+// when the configuration leaves it to the provider.
+PlanModifier RequiresReplaceIfPriorKnown();
 
 }  // namespace platform::framework::planmodifier

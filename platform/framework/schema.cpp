@@ -17,6 +17,7 @@ struct Attribute::Data {
   std::vector<std::shared_ptr<const validator::Validator>> validators;
   std::vector<planmodifier::PlanModifier> plan_modifiers;
   std::optional<values::Value> default_value;
+  semantic::SemanticEquality semantic_equality;
   std::vector<Attribute> nested;
 };
 
@@ -36,6 +37,7 @@ std::shared_ptr<Attribute::Data> Common(A& a, AttributeKind kind, values::Type t
   d->description = std::move(a.Description);
   d->markdown_description = std::move(a.MarkdownDescription);
   d->plan_modifiers = std::move(a.PlanModifiers);
+  if constexpr (requires { a.SemanticEquality; }) d->semantic_equality = std::move(a.SemanticEquality);
   if constexpr (requires { a.Validators; }) {
     for (auto& v : a.Validators) d->validators.push_back(std::move(v.impl));
   }
@@ -108,6 +110,7 @@ const std::vector<std::shared_ptr<const validator::Validator>>& Attribute::Valid
 }
 const std::vector<planmodifier::PlanModifier>& Attribute::PlanModifiers() const { return d_->plan_modifiers; }
 const std::optional<values::Value>& Attribute::Default() const { return d_->default_value; }
+const semantic::SemanticEquality& Attribute::SemanticEquality() const { return d_->semantic_equality; }
 const std::vector<Attribute>& Attribute::NestedAttributes() const { return d_->nested; }
 bool Attribute::IsNested() const {
   return d_->kind == AttributeKind::SetNested || d_->kind == AttributeKind::SingleNested;

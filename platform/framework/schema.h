@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "platform/framework/planmodifier.h"
+#include "platform/framework/semantic.h"
 #include "platform/framework/types.h"
 #include "platform/framework/validator.h"
 
 namespace platform::framework::schema {
 
-// String, 64-bit integer and bool attributes.
+// String, 64-bit integer and bool attributes. A semantic equality says which
+// other forms of a value the server may give back for it (semantic.h).
 template <class Validator, class DefaultValue>
 struct PrimitiveAttribute {
   std::string Name{};
@@ -36,6 +38,7 @@ struct PrimitiveAttribute {
   std::vector<Validator> Validators{};
   std::vector<planmodifier::PlanModifier> PlanModifiers{};
   std::optional<DefaultValue> Default{};
+  semantic::SemanticEquality SemanticEquality{};
 };
 
 using StringAttribute = PrimitiveAttribute<validator::String, std::string>;
@@ -90,6 +93,8 @@ class Attribute {
   [[nodiscard]] const std::vector<planmodifier::PlanModifier>& PlanModifiers() const;
   // The static default, as a value of the attribute's type.
   [[nodiscard]] const std::optional<values::Value>& Default() const;
+  // None unless the attribute states one.
+  [[nodiscard]] const semantic::SemanticEquality& SemanticEquality() const;
   // Attributes of a set-nested element or of a single-nested object.
   [[nodiscard]] const std::vector<Attribute>& NestedAttributes() const;
   [[nodiscard]] bool IsNested() const;

@@ -122,8 +122,10 @@ TEST(CertificateCustomWrite, AttributesFromTheReply) {
 }
 
 // The texts that the reply's meta gives back against what the record held:
-// the plan after upload, the prior state on a later read, null on import.
-TEST(CertificateCustomWrite, UploadedTextsSurviveOmissionAndReformatting) {
+// the plan after upload, the prior state on a later read, null on import. A
+// reformatted text is taken as sent here; the resource schema's semantic
+// equality then keeps the held form (tests/provider/certificate_kinds_test).
+TEST(CertificateCustomWrite, UploadedTextsSurviveOmission) {
   const std::string crlf = "-----BEGIN CERTIFICATE-----\r\nMIIBszCCAVmgAwIBAgIU\r\nZm9vYmFy\r\n-----END CERTIFICATE-----";
   const std::string rewrapped = "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUZm9vYmFy\n-----END CERTIFICATE-----";
   struct Case {
@@ -137,8 +139,8 @@ TEST(CertificateCustomWrite, UploadedTextsSurviveOmissionAndReformatting) {
            Case{"import of a hidden text", String::Null(), std::nullopt, String::Null()},
            Case{"left out", String::Value(kPem), std::nullopt, String::Value(kPem)},
            Case{"sent empty", String::Value(kPem), "", String::Value(kPem)},
-           Case{"line ends rewritten", String::Value(kPem), crlf, String::Value(kPem)},
-           Case{"lines rewrapped", String::Value(kPem), rewrapped, String::Value(kPem)},
+           Case{"line ends rewritten", String::Value(kPem), crlf, String::Value(crlf)},
+           Case{"lines rewrapped", String::Value(kPem), rewrapped, String::Value(rewrapped)},
            Case{"sent unchanged", String::Value(kPem), kPem, String::Value(kPem)},
            Case{"a different text shows", String::Value(kPem), "OTHER", String::Value("OTHER")},
            Case{"never unknown", String::Unknown(), std::nullopt, String::Null()},
@@ -208,9 +210,13 @@ TEST(CertificateLetsencryptBody, DnsSettingsOnlyWithTheChallenge) {
   for (const Case& k : {
            Case{"no challenge", {false, cloud, token, Int64::Value(60)}, R"("dns_challenge":false,)" + tail},
            Case{"seconds null", {true, cloud, token, Int64::Null()}, dns + tail},
-           Case{"seconds unknown", {true, cloud, token, Int64::Unknown()}, dns + tail + R"(,"propagation_seconds":0)"},
+           // Left out of the configuration: the server's default wait.
+           Case{"seconds unknown", {true, cloud, token, Int64::Unknown()}, dns + tail},
            Case{"seconds set", {true, cloud, token, Int64::Value(120)}, dns + tail + R"(,"propagation_seconds":120)"},
+           Case{"seconds 0", {true, cloud, token, Int64::Value(0)}, dns + tail + R"(,"propagation_seconds":0)"},
            Case{"provider unconfigured", {true, String::Unknown(), String::Null(), Int64::Null()},
+                R"("dns_challenge":true,)" + tail},
+           Case{"empty texts configured", {true, String::Value(""), String::Value(""), Int64::Unknown()},
                 R"("dns_challenge":true,"dns_provider":"","dns_provider_credentials":"",)" + tail},
        }) {
     const CertificateLetsencrypt plan = Plan(k.dns);

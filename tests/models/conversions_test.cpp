@@ -107,17 +107,12 @@ TEST(DomainNames, ListsToSetsAndBack) {
   }
 }
 
-TEST(NullableIdFrom, ZeroIsNullUnlessZeroIsHeld) {
+// A configured 0 is kept by the attributes' semantic equality, not here.
+TEST(NullableIdFrom, ZeroIsNull) {
   using fw::types::Int64;
-  struct Case {
-    std::int64_t reply;
-    Int64 held, want;
-  };
-  for (const Case& k : {Case{7, Int64::Null(), Int64::Value(7)}, Case{0, Int64::Null(), Int64::Null()},
-                        Case{0, Int64::Unknown(), Int64::Null()}, Case{0, Int64::Value(5), Int64::Null()},
-                        Case{0, Int64::Value(0), Int64::Value(0)}, Case{3, Int64::Value(0), Int64::Value(3)}}) {
-    EXPECT_EQ(NullableIdFrom(k.reply, k.held), k.want) << k.reply;
-  }
+  EXPECT_EQ(NullableIdFrom(7), Int64::Value(7));
+  EXPECT_EQ(NullableIdFrom(-3), Int64::Value(-3));
+  EXPECT_EQ(NullableIdFrom(0), Int64::Null());
 }
 
 TEST(CertificateId, OnlyTheIntegerCounts) {

@@ -98,6 +98,8 @@ TEST(ProxyHostWrite, EveryAttributeFromTheReply) {
   EXPECT_TRUE(odiags.empty());
 }
 
+// Whatever the record held: a configured 0 is kept by the attributes'
+// semantic equality.
 TEST(ProxyHostWrite, IdsThatBecomeNull) {
   struct Case {
     std::string member, value;
@@ -108,11 +110,10 @@ TEST(ProxyHostWrite, IdsThatBecomeNull) {
            Case{"certificate_id", "null", Int64::Null(), Int64::Null()},
            Case{"certificate_id", "\"new\"", Int64::Null(), Int64::Null()},
            Case{"certificate_id", "12", Int64::Null(), Int64::Value(12)},
-           // A configured 0 stays 0, so that the applied state matches it.
-           Case{"certificate_id", "0", Int64::Value(0), Int64::Value(0)},
+           Case{"certificate_id", "0", Int64::Value(0), Int64::Null()},
            Case{"certificate_id", "0", Int64::Value(9), Int64::Null()},
            Case{"access_list_id", "0", Int64::Null(), Int64::Null()},
-           Case{"access_list_id", "0", Int64::Value(0), Int64::Value(0)},
+           Case{"access_list_id", "0", Int64::Value(0), Int64::Null()},
            Case{"access_list_id", "4", Int64::Null(), Int64::Value(4)},
        }) {
     ProxyHost host;

@@ -39,33 +39,35 @@ TEST(SettingDefaultSiteWrite, AttributesByValueAndMetaShape) {
   struct Case {
     std::string value, meta;
     String page, redirect, html;
-    // The update body that the written state gives back.
+    // The update body that the written state gives back, with nothing of
+    // the server's to fill in.
     std::string body;
   };
   for (const Case& k : {
            Case{R"("congratulations")", "{}", text("congratulations"), String::Null(), String::Null(),
-                R"({"meta":{"html":"","redirect":""},"value":"congratulations"})"},
+                R"({"meta":{},"value":"congratulations"})"},
            Case{R"("redirect")", R"({"redirect": "https://example.com", "html": "<p>hi</p>"})", text("redirect"),
                 text("https://example.com"), text("<p>hi</p>"),
                 R"({"meta":{"html":"\u003cp\u003ehi\u003c/p\u003e","redirect":"https://example.com"},"value":"redirect"})"},
            // A member holding JSON null is no text: neither the state nor the
-           // next update may carry a placeholder for it.
+           // next update may carry a placeholder for it; the update leaves it
+           // out.
            Case{R"("html")", R"({"redirect": "https://example.com", "html": null})", text("html"),
                 text("https://example.com"), String::Null(),
-                R"({"meta":{"html":"","redirect":"https://example.com"},"value":"html"})"},
+                R"({"meta":{"redirect":"https://example.com"},"value":"html"})"},
            Case{R"("404")", R"({"redirect": 5, "html": true})", text("404"), text("5"), text("true"),
                 R"({"meta":{"html":"true","redirect":"5"},"value":"404"})"},
            // A page answered as a number keeps its text.
            Case{"404", "{}", text("404"), String::Null(), String::Null(),
-                R"({"meta":{"html":"","redirect":""},"value":"404"})"},
+                R"({"meta":{},"value":"404"})"},
            Case{"444", "{}", text("444"), String::Null(), String::Null(),
-                R"({"meta":{"html":"","redirect":""},"value":"444"})"},
+                R"({"meta":{},"value":"444"})"},
            Case{"null", "{}", String::Null(), String::Null(), String::Null(),
-                R"({"meta":{"html":"","redirect":""},"value":""})"},
+                R"({"meta":{}})"},
            Case{R"(["404"])", "{}", String::Null(), String::Null(), String::Null(),
-                R"({"meta":{"html":"","redirect":""},"value":""})"},
+                R"({"meta":{}})"},
            Case{R"({"page": "404"})", "{}", String::Null(), String::Null(), String::Null(),
-                R"({"meta":{"html":"","redirect":""},"value":""})"},
+                R"({"meta":{}})"},
        }) {
     const std::string what = k.value + " " + k.meta;
     SettingDefaultSite site;
@@ -75,7 +77,7 @@ TEST(SettingDefaultSiteWrite, AttributesByValueAndMetaShape) {
     EXPECT_EQ(site.Page, k.page) << what;
     EXPECT_EQ(site.Redirect, k.redirect) << what;
     EXPECT_EQ(site.Html, k.html) << what;
-    EXPECT_EQ(site.ToRequest(ctx, diags).MarshalJSON().first, k.body) << what;
+    EXPECT_EQ(site.ToRequest(ctx, SettingDefaultSite{}, diags).MarshalJSON().first, k.body) << what;
     EXPECT_TRUE(diags.empty()) << what;
   }
 
@@ -85,12 +87,34 @@ TEST(SettingDefaultSiteWrite, AttributesByValueAndMetaShape) {
   EXPECT_TRUE(none.Page.IsNull() && none.Redirect.IsNull() && none.Html.IsNull());
 }
 
-TEST(SettingDefaultSiteBody, NullAndUnknownGoAsEmptyTexts) {
-  const SettingDefaultSite plan{String::Value("redirect"), String::Null(), String::Unknown()};
-  fw::diag::Diagnostics diags;
-  const auto body = plan.ToRequest(ctx, diags);
-  EXPECT_TRUE(diags.empty());
-  EXPECT_EQ(body.MarshalJSON().first, R"({"meta":{"html":"","redirect":""},"value":"redirect"})");
+// A member that the plan leaves open carries the server's current value, so
+// that leaving it out of the configuration keeps what the server holds; a
+// configured "" clears it.
+TEST(SettingDefaultSiteBody, MembersLeftOpenCarryTheServersValue) {
+  const String open = String::Unknown();
+  const SettingDefaultSite server{String::Value("html"), String::Value("https://example.com/"), String::Value("<b>")};
+  const SettingDefaultSite none{};
+  struct Case {
+    const char* what;
+    SettingDefaultSite plan, current;
+    bool complete;
+    std::string body;
+  };
+  for (const Case& k : {
+           Case{"html without html", {String::Value("html"), open, open}, server, false,
+                R"({"meta":{"html":"\u003cb\u003e","redirect":"https://example.com/"},"value":"html"})"},
+           Case{"a null member too", {String::Value("redirect"), String::Null(), open}, server, false,
+                R"({"meta":{"html":"\u003cb\u003e","redirect":"https://example.com/"},"value":"redirect"})"},
+           Case{"configured empty texts clear", {String::Value("404"), String::Value(""), String::Value("")}, server,
+                true, R"({"meta":{"html":"","redirect":""},"value":"404"})"},
+           Case{"the server holds none", {String::Value("444"), open, String::Value("<i>")}, none, false,
+                R"({"meta":{"html":"\u003ci\u003e"},"value":"444"})"},
+       }) {
+    fw::diag::Diagnostics diags;
+    EXPECT_EQ(k.plan.Complete(), k.complete) << k.what;
+    EXPECT_EQ(k.plan.ToRequest(ctx, k.current, diags).MarshalJSON().first, k.body) << k.what;
+    EXPECT_TRUE(diags.empty()) << k.what;
+  }
 }
 
 TEST(SettingDefaultSiteAs, KnownObjectsOnly) {

@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "platform/framework/engine.h"
+
 #include "internal/provider/certificate_custom_resource.h"
 #include "internal/provider/certificate_data_source.h"
 #include "internal/provider/certificate_letsencrypt_resource.h"
@@ -47,9 +49,10 @@ TEST(CertificateKinds, AgreeWithTheStateRecords) {
 }
 
 // Certificates are replaced, never updated: every attribute that the
-// configuration sets has the replacing modifier, and nothing else has.
+// configuration sets has the replacing modifier (which adopts what the
+// server does not show), and nothing else has.
 TEST(CertificateKinds, ConfigurableAttributesReplace) {
-  const std::string replaces = fw::planmodifier::RequiresReplace()->Description();
+  const std::string replaces = fw::planmodifier::RequiresReplaceIfPriorKnown()->Description();
   struct Case {
     fw::schema::Schema schema;
     Names configurable;
@@ -73,6 +76,25 @@ TEST(CertificateKinds, ConfigurableAttributesReplace) {
   ASSERT_TRUE(letsencrypt.Find("dns_challenge")->Default());
   EXPECT_EQ(*letsencrypt.Find("dns_challenge")->Default(), platform::values::Value::Bool(false));
   EXPECT_FALSE(letsencrypt.Find("dns_provider")->Default());
+}
+
+// The texts of a custom certificate that the server gives back with other
+// line ends or wrapping keep the form that Terraform holds.
+TEST(CertificateKinds, ReformattedTextsKeepTheHeldForm) {
+  using platform::values::Value;
+  const auto schema = provider::CertificateCustomKind::ResourceSchema();
+  const std::string pem = "-----BEGIN CERTIFICATE-----\nMIIBszCC\nZm9vYmFy\n-----END CERTIFICATE-----\n";
+  const std::string crlf = "-----BEGIN CERTIFICATE-----\r\nMIIBszCCZm9vYmFy\r\n-----END CERTIFICATE-----";
+  const Value held = Value::Object(schema.ObjectType(), {{"certificate", Value::String(pem)},
+                                                         {"certificate_key", Value::String(pem)},
+                                                         {"name", Value::String("web")}});
+  const Value shown = Value::Object(schema.ObjectType(), {{"certificate", Value::String(crlf)},
+                                                          {"certificate_key", Value::String(crlf)},
+                                                          {"name", Value::String("web ")}});
+  const Value kept = fw::engine::KeepSemanticEquals(schema, shown, held);
+  EXPECT_EQ(*kept.Attribute("certificate"), Value::String(pem));
+  EXPECT_EQ(*kept.Attribute("certificate_key"), Value::String(pem));
+  EXPECT_EQ(*kept.Attribute("name"), Value::String("web ")) << "a name is no text to reformat";
 }
 
 // The custom certificate compares the error text; the Let's Encrypt

@@ -41,18 +41,6 @@ class CertificateAcceptance : public ServerAcceptance {
     ws.WriteFile("k.pem", key);
   }
 
-  // The certificate requests that the server has seen since the last call.
-  std::vector<std::string> Seen() {
-    std::vector<std::string> out;
-    const json all = json::parse(api.Get("/__test/requests")->body);
-    for (size_t i = seen_; i < all.size(); ++i) {
-      const std::string request = all[i];
-      if (request.find(kCertificates) != std::string::npos) out.push_back(request);
-    }
-    seen_ = all.size();
-    return out;
-  }
-
   void Hooks(const json& settings) {
     ASSERT_TRUE(api.Post("/__test/certificates", settings.dump(), "application/json"));
   }
@@ -97,9 +85,6 @@ class CertificateAcceptance : public ServerAcceptance {
   }
 
   testsupport::TempDir tmp;
-
- private:
-  size_t seen_ = 0;
 };
 
 TEST_F(CertificateAcceptance, CustomCertificateFromAKeyPair) {
@@ -108,14 +93,14 @@ TEST_F(CertificateAcceptance, CustomCertificateFromAKeyPair) {
   Config(kCustom);
   std::string err = Fails({"apply", "-auto-approve"});
   EXPECT_NE(err.find("Unable to validate certificate, got error: 400 Bad Request"), std::string::npos) << err;
-  EXPECT_EQ(Seen(), std::vector<std::string>{"POST /api/nginx/certificates/validate"});
+  EXPECT_EQ(Seen(kCertificates), std::vector<std::string>{"POST /api/nginx/certificates/validate"});
   EXPECT_TRUE(StateOf("quorvane_certificate_custom.c").is_null());
   EXPECT_TRUE(Certificates().empty());
   ExpectNoTemporaryFiles();
 
   const KeyPair first = SelfSigned("web.example", "DNS:web.example,DNS:www.web.example");
   UsePair(first);
-  Seen();
+  Seen(kCertificates);
   const auto applied = TracedRun({"apply", "-auto-approve"});
   // The second line of each text's Base64, which differs from one key pair
   // to the next.
@@ -125,8 +110,9 @@ TEST_F(CertificateAcceptance, CustomCertificateFromAKeyPair) {
     ASSERT_GE(line.size(), 16U);
     EXPECT_EQ(applied.find(line), std::string::npos) << "a text reached the output or the log: " << line;
   }
-  EXPECT_EQ(Seen(), (std::vector<std::string>{"POST /api/nginx/certificates/validate", "POST /api/nginx/certificates",
-                                              "POST /api/nginx/certificates/1/upload", "GET /api/nginx/certificates/1"}));
+  EXPECT_EQ(Seen(kCertificates),
+            (std::vector<std::string>{"POST /api/nginx/certificates/validate", "POST /api/nginx/certificates",
+                                      "POST /api/nginx/certificates/1/upload", "GET /api/nginx/certificates/1"}));
   const json server = Call("GET", PathOf(1));
   json state = StateOf("quorvane_certificate_custom.c");
   EXPECT_EQ(state["id"], 1);
@@ -342,7 +328,7 @@ TEST_F(CertificateAcceptance, LetsencryptRefusals) {
   std::string err = Fails({"plan"});
   EXPECT_NE(err.find("letsencrypt_agree"), std::string::npos) << err;
   EXPECT_NE(err.find("value must be true"), std::string::npos) << err;
-  EXPECT_TRUE(Seen().empty());
+  EXPECT_TRUE(Seen(kCertificates).empty());
 
   // A creation that the server refuses records nothing and frees the lock
   // for the next.
@@ -402,6 +388,56 @@ TEST_F(CertificateAcceptance, ImportOfEachKind) {
   EXPECT_EQ(le["propagation_seconds"], 30);
   PlansClean();
   ExpectNoTemporaryFiles();
+}
+
+// What the server does not show after an import (a key it hides, a DNS
+// provider it does not echo without the challenge) or shows reformatted (CRLF
+// line ends) is adopted in place: the apply keeps the ids and sends no
+// certificate request. A value that it shows and that differs still
+// replaces.
+TEST_F(CertificateAcceptance, ImportAdoptsWhatTheServerDoesNotShow) {
+  const KeyPair pair = SelfSigned("web.example", "DNS:web.example");
+  UsePair(pair);
+  const json custom = MakeCustom("web", pair);
+  const json le = MakeLetsencrypt({{"dns_challenge", false}});
+  Hooks({{"crlf", true}, {"hide", {"certificate_key"}}});
+  const std::string http = "  dns_challenge = false\n  dns_provider  = \"route53\"\n";
+  Config(kCustom + Letsencrypt("le", "le.example", http));
+  Tf({"import", "quorvane_certificate_custom.c", custom["id"].dump()});
+  Tf({"import", "quorvane_certificate_letsencrypt.le", le["id"].dump()});
+  EXPECT_TRUE(StateOf("quorvane_certificate_custom.c")["certificate_key"].is_null());
+  EXPECT_NE(StateOf("quorvane_certificate_custom.c")["certificate"], pair.certificate) << "the server's CRLF form";
+  EXPECT_TRUE(StateOf("quorvane_certificate_letsencrypt.le")["dns_provider"].is_null());
+
+  const auto plan = Tf({"plan", "-out=import.plan", "-detailed-exitcode"}, 2);
+  EXPECT_NE(plan.out.find("Plan: 0 to add, 2 to change, 0 to destroy."), std::string::npos) << plan.out;
+  const json planned = json::parse(Tf({"show", "-json", "import.plan"}).out);
+  for (const json& change : planned["resource_changes"]) {
+    EXPECT_EQ(change["change"]["actions"], json({"update"})) << change["address"];
+  }
+  Seen(kCertificates);
+  Tf({"apply", "import.plan"});
+  EXPECT_TRUE(Seen(kCertificates).empty()) << "an adoption sends nothing";
+  const json c = StateOf("quorvane_certificate_custom.c");
+  EXPECT_EQ(c["id"], custom["id"]);
+  EXPECT_EQ(c["certificate"], pair.certificate);
+  EXPECT_EQ(c["certificate_key"], pair.key);
+  EXPECT_EQ(c["domain_names"], json({"web.example"}));
+  const json l = StateOf("quorvane_certificate_letsencrypt.le");
+  EXPECT_EQ(l["id"], le["id"]);
+  EXPECT_EQ(l["dns_provider"], "route53");
+  EXPECT_EQ(l["expires_on"], le["expires_on"]);
+  EXPECT_EQ(Certificates().size(), 2U);
+  PlansClean();
+  Tf({"apply", "-refresh-only", "-auto-approve"});
+  PlansClean();
+
+  std::string otherEmail = Letsencrypt("le", "le.example", http);
+  otherEmail.replace(otherEmail.find("ops@"), 3, "sec");
+  Config(kCustom + otherEmail);
+  const auto changed = Tf({"plan", "-detailed-exitcode"}, 2);
+  EXPECT_NE(changed.out.find("must be replaced"), std::string::npos) << changed.out;
+  EXPECT_NE(changed.out.find("Plan: 1 to add, 0 to change, 1 to destroy."), std::string::npos) << changed.out;
 }
 
 TEST_F(CertificateAcceptance, ProxyHostOnTheCustomCertificate) {

@@ -12,36 +12,38 @@ json With(json base, const json& more) {
   return base;
 }
 
+// The test server creates hosts disabled: the default `enabled` switches a
+// new object on, and the update switches it off.
 TEST_P(KindAcceptance, CreateUpdateDriftAndDestroy) {
-  Config(Resource(k.base, "false"));
+  Config(Resource(k.base, "true"));
   Apply();
   json objects = Objects();
   ASSERT_EQ(objects.size(), 1U);
   const json first = objects[0];
   if (k.switchable) {
-    EXPECT_FALSE(first["enabled"]) << "the new object was disabled after its creation";
+    EXPECT_TRUE(first["enabled"]) << "the new object was enabled after its creation";
   }
   for (const auto& [name, value] : k.defaults.items()) EXPECT_EQ(first[name], value) << name;
   json state = StateOf(address);
   EXPECT_EQ(state["id"], first["id"]);
-  EXPECT_EQ(state["enabled"], k.switchable ? json(false) : json());
+  EXPECT_EQ(state["enabled"], k.switchable ? json(true) : json());
   EXPECT_EQ(state["created_on"], first["created_on"]);
   EXPECT_EQ(state["owner_user_id"], 1);
   EXPECT_TRUE(state["meta"].is_null());
   EXPECT_TRUE(state["certificate_id"].is_null());
   PlansClean();
 
-  // In place, switched on.
-  Config(Resource(k.changed, "true"));
+  // In place, switched off.
+  Config(Resource(k.changed, "false"));
   Apply();
   const json updated = Object(first["id"]);
   for (const auto& [name, value] : k.changes.items()) EXPECT_EQ(updated[name], value) << name;
   if (k.switchable) {
-    EXPECT_TRUE(updated["enabled"]);
+    EXPECT_FALSE(updated["enabled"]);
   }
   state = StateOf(address);
   EXPECT_EQ(state["id"], first["id"]);
-  EXPECT_EQ(state["enabled"], k.switchable ? json(true) : json());
+  EXPECT_EQ(state["enabled"], k.switchable ? json(false) : json());
   EXPECT_EQ(state["created_on"], first["created_on"]);
   EXPECT_NE(state["modified_on"], first["modified_on"]);
   PlansClean();
@@ -63,7 +65,7 @@ TEST_P(KindAcceptance, CreateUpdateDriftAndDestroy) {
 
 TEST_P(KindAcceptance, ImportByDecimalId) {
   const json made = Call("POST", k.path, With(k.body, {{"meta", {{"nginx_online", true}}}}));
-  Config(Resource(k.base, "true"));
+  Config(Resource(k.base, "false"));
 
   struct Bad {
     std::string id, detail;
@@ -126,11 +128,11 @@ TEST_P(KindAcceptance, FailedCreateOrUpdateLosesNothing) {
 
 TEST_P(KindAcceptance, FailedSwitchAfterCreateOrUpdate) {
   if (!k.switchable) GTEST_SKIP() << "no switch";
-  Config(Resource(k.base, "false"));
-  Plant("POST", k.path + "/1/disable", 500);
+  Config(Resource(k.base, "true"));
+  Plant("POST", k.path + "/1/enable", 500);
   std::string err = Fails({"apply", "-auto-approve"});
   EXPECT_NE(err.find("Unable to update " + k.noun + ", got err: 500 Internal Server Error"), std::string::npos) << err;
-  EXPECT_NE(err.find("enabled = false"), std::string::npos) << "the error is on `enabled`: " << err;
+  EXPECT_NE(err.find("enabled = true"), std::string::npos) << "the error is on `enabled`: " << err;
   // The object exists: the state tracks its id alone, and the next apply
   // replaces it.
   const json tracked = StateOf(address);
@@ -140,18 +142,18 @@ TEST_P(KindAcceptance, FailedSwitchAfterCreateOrUpdate) {
   json objects = Objects();
   ASSERT_EQ(objects.size(), 1U);
   EXPECT_EQ(objects[0]["id"], 2);
-  EXPECT_FALSE(objects[0]["enabled"]);
+  EXPECT_TRUE(objects[0]["enabled"]);
 
-  Config(Resource(k.base, "true"));
-  Plant("POST", k.path + "/2/enable", 200, "false");
+  Config(Resource(k.base, "false"));
+  Plant("POST", k.path + "/2/disable", 200, "false");
   err = Fails({"apply", "-auto-approve"});
-  EXPECT_NE(err.find("Unable to update " + k.noun + ", got err: unable to enable " + k.noun), std::string::npos) << err;
-  EXPECT_EQ(StateOf(address)["enabled"], false) << "the prior state stays";
-  Plant("POST", k.path + "/2/enable", 400, nullptr);
+  EXPECT_NE(err.find("Unable to update " + k.noun + ", got err: unable to disable " + k.noun), std::string::npos) << err;
+  EXPECT_EQ(StateOf(address)["enabled"], true) << "the prior state stays";
+  Plant("POST", k.path + "/2/disable", 400, nullptr);
   err = Fails({"apply", "-auto-approve"});
   EXPECT_NE(err.find("Unable to update " + k.noun + ", got err: 400 Bad Request"), std::string::npos) << err;
   Apply();
-  EXPECT_TRUE(Object(2)["enabled"]);
+  EXPECT_FALSE(Object(2)["enabled"]);
   PlansClean();
 }
 
@@ -204,6 +206,27 @@ TEST_P(KindAcceptance, ConfiguredZeroCertificateStaysZero) {
   PlansClean();
 }
 
+// The server shows "no certificate" as 0, the state as null: after an
+// import, a configured 0 plans a change in place that the apply records
+// without a call.
+TEST_P(KindAcceptance, ImportWithAConfiguredZeroCertificate) {
+  if (!k.defaults.contains("certificate_id")) GTEST_SKIP() << "no certificate";
+  const json made = Call("POST", k.path, k.body);
+  Config(Resource(k.base + "  certificate_id = 0\n", "false"));
+  Tf({"import", address, made["id"].dump()});
+  EXPECT_TRUE(StateOf(address)["certificate_id"].is_null());
+  const auto plan = Tf({"plan", "-out=import.plan", "-detailed-exitcode"}, 2);
+  EXPECT_NE(plan.out.find("Plan: 0 to add, 1 to change, 0 to destroy."), std::string::npos) << plan.out;
+  Seen();
+  Tf({"apply", "import.plan"});
+  EXPECT_TRUE(Seen(k.path).empty()) << "nothing to send";
+  const json state = StateOf(address);
+  EXPECT_EQ(state["id"], made["id"]);
+  EXPECT_EQ(state["certificate_id"], 0);
+  EXPECT_EQ(state["modified_on"], made["modified_on"]);
+  PlansClean();
+}
+
 TEST_P(KindAcceptance, DataSourcesMatchTheServer) {
   // Outputs are marked sensitive: some kinds show sensitive attributes.
   const std::string list = "data \"" + k.listType + "\" \"all\" {}\noutput \"all\" {\n  value = data." + k.listType +
@@ -218,7 +241,7 @@ TEST_P(KindAcceptance, DataSourcesMatchTheServer) {
   const json a = Call("POST", k.path, rich);
   const json b = Call("POST", k.path, k.body);
   if (k.switchable) {
-    ASSERT_EQ(Call("POST", PathOf(b["id"]) + "/disable"), true);
+    ASSERT_EQ(Call("POST", PathOf(a["id"]) + "/enable"), true);
   }
 
   Config("data \"" + k.type + "\" \"a\" {\n  id = " + a["id"].dump() + "\n}\noutput \"a\" {\n  value = data." + k.type +

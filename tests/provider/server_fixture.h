@@ -72,6 +72,19 @@ class ServerAcceptance : public ::testing::Test {
     return res->body.empty() ? json() : json::parse(res->body);
   }
 
+  // "METHOD /path" of the requests that the server has seen since the last
+  // call, those that hold `part`.
+  std::vector<std::string> Seen(const std::string& part = "") {
+    std::vector<std::string> out;
+    const json all = json::parse(api.Get("/__test/requests")->body);
+    for (size_t i = seen_; i < all.size(); ++i) {
+      const std::string request = all[i];
+      if (request.find(part) != std::string::npos) out.push_back(request);
+    }
+    seen_ = all.size();
+    return out;
+  }
+
   // The header of the first user's token.
   [[nodiscard]] httplib::Headers Authorization() const { return {{"Authorization", "Bearer " + token_}}; }
 
@@ -89,6 +102,7 @@ class ServerAcceptance : public ::testing::Test {
 
  private:
   std::string token_;
+  size_t seen_ = 0;
 };
 
 }  // namespace acceptance

@@ -34,6 +34,8 @@ json SiteOf(const std::string& page, const std::string& redirect, const std::str
   return {{"page", page}, {"redirect", redirect}, {"html", html}};
 }
 
+// Each page in turn; what the configuration leaves out of default_site keeps
+// the server's value, on update and on create alike.
 TEST_F(SettingsAcceptance, AdoptedThenEachPage) {
   // Without default_site nothing is sent: the PUT's planted failure stays
   // for the next apply that sends one.
@@ -51,19 +53,28 @@ TEST_F(SettingsAcceptance, AdoptedThenEachPage) {
   EXPECT_EQ(Site(), SiteOf("congratulations", "", "")) << "the prior state stays";
 
   const std::string html = R"(<p class="x">Tom & Jerry &amp; <b>friends</b> > 1</p>)";
+  const std::string url = "https://example.com/landing?from=qv&x=1";
   struct Step {
     std::string lines;
     json site;
+    bool recreate = false;  // destroyed first: created again, with no prior state
   };
   for (const Step& s : {
            Step{"    page = \"404\"\n", SiteOf("404", "", "")},
-           Step{"    page     = \"redirect\"\n    redirect = \"https://example.com/landing?from=qv&x=1\"\n",
-                SiteOf("redirect", "https://example.com/landing?from=qv&x=1", "")},
-           // The redirect, left out, is planned unknown and sent as the
-           // empty text.
+           Step{"    page     = \"redirect\"\n    redirect = \"" + url + "\"\n", SiteOf("redirect", url, "")},
+           // What is left out keeps the server's value.
            Step{"    page = \"html\"\n    html = \"<p class=\\\"x\\\">Tom & Jerry &amp; <b>friends</b> > 1</p>\"\n",
-                SiteOf("html", "", html)},
+                SiteOf("html", url, html)},
+           Step{"    page = \"redirect\"\n", SiteOf("redirect", url, html)},
+           Step{"    page = \"html\"\n", SiteOf("html", url, html)},
+           Step{"    page = \"404\"\n", SiteOf("404", url, html), true},
+           // A configured empty text clears it.
+           Step{"    page = \"html\"\n    html = \"\"\n", SiteOf("html", url, "")},
        }) {
+    if (s.recreate) {
+      Tf({"destroy", "-auto-approve"});
+      EXPECT_TRUE(StateOf(kAddress).is_null());
+    }
     Settings(s.lines);
     Apply();
     EXPECT_EQ(Site(), s.site) << s.lines;
@@ -105,10 +116,11 @@ TEST_F(SettingsAcceptance, ServerShapesBecomeKnownValues) {
   EXPECT_EQ(Site(), json({{"page", "html"}, {"redirect", nullptr}, {"html", "<b>x</b>"}}));
   EXPECT_EQ(StateFile().find("<nil>"), std::string::npos);
   PlansClean();
-  // The next update sends no placeholder for the null member.
+  // The next update sends no placeholder for the null member, nor an empty
+  // text: the server keeps what it holds.
   Settings("    page = \"html\"\n    html = \"<i>y</i>\"\n");
   Apply();
-  EXPECT_EQ(Server()["meta"], json({{"redirect", ""}, {"html", "<i>y</i>"}}));
+  EXPECT_EQ(Server()["meta"], json({{"redirect", nullptr}, {"html", "<i>y</i>"}}));
   PlansClean();
 }
 

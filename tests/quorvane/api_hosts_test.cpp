@@ -211,7 +211,7 @@ TEST_F(HostLifecycle, ProxyHosts) {
   EXPECT_EQ(cresp->StatusCode, 201);
   EXPECT_GE(created->GetId(), 1);
   EXPECT_EQ(created->GetOwnerUserId(), 1);
-  EXPECT_TRUE(created->GetEnabled()) << "a new host is enabled";
+  EXPECT_FALSE(created->GetEnabled()) << "the test server creates hosts disabled";
   EXPECT_EQ(created->GetDomainNames(), (std::vector<std::string>{"b.example", "a.example"}));
   ASSERT_EQ(created->GetLocations()->size(), 1U);
   EXPECT_EQ(created->GetLocations()->front().GetForwardPort(), 8443);
@@ -232,6 +232,7 @@ TEST_F(HostLifecycle, ProxyHosts) {
   EXPECT_EQ(updated->GetForwardPort(), 9090);
   EXPECT_EQ(updated->GetForwardHost(), "backend");
 
+  EXPECT_TRUE(api.EnableProxyHost(auth, id).Execute().result);
   EXPECT_TRUE(api.DisableProxyHost(auth, id).Execute().result);
   const auto again = api.DisableProxyHost(auth, id).Execute();
   EXPECT_FALSE(again.result);
@@ -265,7 +266,7 @@ TEST_F(HostLifecycle, DeadHosts) {
   auto [created, cresp, cerr] = api.Create404Host(auth).Create404HostRequest(*body).Execute();
   ASSERT_FALSE(cerr) << cerr.Error();
   const std::int64_t id = created->GetId();
-  EXPECT_TRUE(created->GetEnabled());
+  EXPECT_FALSE(created->GetEnabled());
 
   // The record has no expansion members: the owner lands among the extras.
   auto [expanded, eresp, eerr] = api.GetDeadHost(auth, id).Expand("owner").Execute();
@@ -280,7 +281,7 @@ TEST_F(HostLifecycle, DeadHosts) {
   EXPECT_TRUE(updated->GetSslForced());
   EXPECT_EQ(updated->GetDomainNames(), std::vector<std::string>{"gone.example"});
 
-  EXPECT_TRUE(api.DisableDeadHost(auth, id).Execute().result);
+  EXPECT_TRUE(api.EnableDeadHost(auth, id).Execute().result);
   EXPECT_EQ(api.EnableDeadHost(auth, id + 1).Execute().err.Error(), "404 Not Found");
   EXPECT_EQ(api.GetDeadHosts(auth).Execute().result.size(), 1U);
   EXPECT_TRUE(api.DeleteDeadHost(auth, id).Execute().result);

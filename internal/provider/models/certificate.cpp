@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 #include <utility>
 
 namespace internal::provider::models {
@@ -29,26 +28,12 @@ V Setting(const std::pair<const T*, bool>& sent, const V& held) {
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Whether two texts hold the same characters apart from white space.
-bool SameText(std::string_view a, std::string_view b) {
-  auto ai = a.begin();
-  auto bi = b.begin();
-  for (;;) {
-    ai = std::find_if_not(ai, a.end(), IsSpace);
-    bi = std::find_if_not(bi, b.end(), IsSpace);
-    if (ai == a.end() || bi == b.end()) return ai == a.end() && bi == b.end();
-    if (*ai++ != *bi++) return false;
-  }
-}
-
-// An uploaded text as the reply's meta gives it back: one that is left out,
-// empty, or the held text reformatted keeps the held text (Kept); another
-// one is taken as sent.
+// An uploaded text as the reply's meta gives it back: one that is left out
+// or empty keeps the held text (Kept); any other is taken as sent (the held
+// text reformatted is kept by the attribute's semantic equality).
 String UploadedText(const std::pair<const std::string*, bool>& sent, const String& held) {
   const bool lacking = !sent.second || std::all_of(sent.first->begin(), sent.first->end(), IsSpace);
-  const bool known = !held.IsNull() && !held.IsUnknown();
-  if (lacking || (known && SameText(held.ValueString(), *sent.first))) return Kept(held);
-  return String::Value(*sent.first);
+  return lacking ? Kept(held) : String::Value(*sent.first);
 }
 
 // The attributes that every certificate record takes from the reply as sent.
@@ -105,10 +90,13 @@ quorvane::CreateCertificateRequest CertificateLetsencrypt::ToCreateRequest(const
   meta.SetLetsencryptEmail(LetsencryptEmail.ValueString());
   meta.SetLetsencryptAgree(LetsencryptAgree.ValueBool());
   meta.SetDnsChallenge(DnsChallenge.ValueBool());
+  // The DNS settings that are known: one left out of the configuration is
+  // planned unknown, and the server's own default applies.
+  const auto known = [](const auto& v) { return !v.IsNull() && !v.IsUnknown(); };
   if (DnsChallenge.ValueBool()) {
-    meta.SetDnsProvider(DnsProvider.ValueString());
-    meta.SetDnsProviderCredentials(DnsProviderCredentials.ValueString());
-    if (!PropagationSeconds.IsNull()) meta.SetPropagationSeconds(PropagationSeconds.ValueInt64());
+    if (known(DnsProvider)) meta.SetDnsProvider(DnsProvider.ValueString());
+    if (known(DnsProviderCredentials)) meta.SetDnsProviderCredentials(DnsProviderCredentials.ValueString());
+    if (known(PropagationSeconds)) meta.SetPropagationSeconds(PropagationSeconds.ValueInt64());
   }
   body->SetMeta(std::move(meta));
   return std::move(*body);

@@ -4,11 +4,11 @@
 // the same server record; the two resources also build the create body.
 //
 // The server's meta object need not echo every setting, nor the texts of a
-// custom certificate as they were uploaded. Where a resource record takes a
-// meta member, a member that the reply leaves out keeps a known value that
-// the record holds (the plan after create, the prior state after read) and is
-// null otherwise, so that a value planned unknown never stays unknown and a
-// configured value is not lost to the server's omission.
+// custom certificate. Where a resource record takes a meta member, a member
+// that the reply leaves out keeps a known value that the record holds (the
+// plan after create, the prior state after read) and is null otherwise, so
+// that a value planned unknown never stays unknown and a configured value is
+// not lost to the server's omission.
 //
 // Write fills a record from a reply that may be absent (a success without a
 // body reads as zeros); whether such a reply holds a certificate worth
@@ -79,9 +79,9 @@ struct CertificateCustom {
   static platform::values::Type GetType() { return fw::ObjectTypeOf<CertificateCustom>(); }
 
   // Fills every attribute; `name` is the server's nice name. A text that the
-  // reply's meta lacks, or sends empty, or sends differing from the held text
-  // only in white space (line ends, wrapping), keeps the held known text; a
-  // different text is taken as sent, so that a changed certificate shows.
+  // reply's meta lacks, or sends empty, keeps the held known text; any other
+  // is taken as sent, so that a changed certificate shows (the schema's
+  // semantic equality keeps the held form of the same text reformatted).
   void Write(const fw::Context& ctx, const quorvane::GetCertificates200ResponseInner* reply,
              fw::diag::Diagnostics& diags);
   // The body of an empty certificate of provider "other" named `name`; the
@@ -125,9 +125,10 @@ struct CertificateLetsencrypt {
   void Write(const fw::Context& ctx, const quorvane::GetCertificates200ResponseInner* reply,
              fw::diag::Diagnostics& diags);
   // The body of provider "letsencrypt": the domain names and a meta object
-  // with the e-mail address, the agreement and the challenge flag; the DNS
-  // provider, its credentials and the propagation time (when not null) only
-  // with the DNS challenge. Null or unknown values are sent as zeros.
+  // with the e-mail address, the agreement and the challenge flag; with the
+  // DNS challenge also the DNS provider, its credentials and the propagation
+  // time, each only when it is known (configured). Other null or unknown
+  // values are sent as zeros.
   [[nodiscard]] quorvane::CreateCertificateRequest ToCreateRequest(const fw::Context& ctx,
                                                                    fw::diag::Diagnostics& diags) const;
 };

@@ -82,9 +82,8 @@ std::pair<std::vector<std::string>, fw::diag::Diagnostics> DomainNameElementsAs(
   return ElementsOf<std::string>(ctx, names);
 }
 
-fw::types::Int64 NullableIdFrom(std::int64_t id, const fw::types::Int64& held) {
-  if (id != 0 || (!held.IsNull() && !held.IsUnknown() && held.ValueInt64() == 0)) return fw::types::Int64::Value(id);
-  return fw::types::Int64::Null();
+fw::types::Int64 NullableIdFrom(std::int64_t id) {
+  return id == 0 ? fw::types::Int64::Null() : fw::types::Int64::Value(id);
 }
 
 std::int64_t CertificateIdOf(const quorvane::GetProxyHosts200ResponseInnerCertificateId& id) {

@@ -121,10 +121,9 @@ std::pair<fw::types::Set, fw::diag::Diagnostics> SetDomainNamesFrom(const fw::Co
 std::pair<std::vector<std::string>, fw::diag::Diagnostics> DomainNameElementsAs(const fw::Context& ctx,
                                                                                 const fw::types::Set& names);
 
-// An id for which the server writes 0 when there is none: 0 becomes null,
-// unless the record already holds a known 0 (the configuration asked for 0),
-// which it keeps so that the applied state matches the plan.
-fw::types::Int64 NullableIdFrom(std::int64_t id, const fw::types::Int64& held);
+// An id for which the server writes 0 when there is none: 0 becomes null.
+// The attribute's semantic equality (ZeroIsNull) keeps a configured 0.
+fw::types::Int64 NullableIdFrom(std::int64_t id);
 // The integer of a certificate id; 0 for a string or no value.
 std::int64_t CertificateIdOf(const quorvane::GetProxyHosts200ResponseInnerCertificateId& id);
 // The certificate id that a body carries: the integer content (0 when null).

@@ -41,11 +41,11 @@ struct ObjectAttributes {
   }
 };
 
-// The certificate id of a reply into the record's: 0 and a string give null,
-// unless the record already holds a known 0 (see NullableIdFrom).
+// The certificate id of a reply into the record's: 0 and a string give null
+// (see NullableIdFrom).
 template <class Reply>
 void WriteCertificateId(const Reply* reply, fw::types::Int64& certificateId) {
-  certificateId = NullableIdFrom(CertificateIdOf(GetCertificateId(reply)), certificateId);
+  certificateId = NullableIdFrom(CertificateIdOf(GetCertificateId(reply)));
 }
 
 struct HostAttributes {

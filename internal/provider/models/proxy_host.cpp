@@ -48,7 +48,7 @@ void ProxyHost::Write(const fw::Context& ctx, const quorvane::GetProxyHosts200Re
   BlockExploits = Bool::Value(GetBlockExploits(reply));
   CachingEnabled = Bool::Value(GetCachingEnabled(reply));
   AllowWebsocketUpgrade = Bool::Value(GetAllowWebsocketUpgrade(reply));
-  AccessListId = NullableIdFrom(GetAccessListId(reply), AccessListId);
+  AccessListId = NullableIdFrom(GetAccessListId(reply));
   Locations = Take(SetProxyHostLocationsFrom(ctx, GetLocations(reply)), diags);
 }
 

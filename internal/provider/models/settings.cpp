@@ -1,5 +1,7 @@
 #include "internal/provider/models/settings.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace internal::provider::models {
@@ -56,12 +58,25 @@ void SettingDefaultSite::Write(const fw::Context&, const quorvane::GetSettings20
   Html = MetaMemberOf(meta, "html");
 }
 
-quorvane::UpdateSettingRequest SettingDefaultSite::ToRequest(const fw::Context&, fw::diag::Diagnostics&) const {
+bool SettingDefaultSite::Complete() const {
+  return std::ranges::none_of(std::array{&Page, &Redirect, &Html},
+                              [](const String* member) { return member->IsNull() || member->IsUnknown(); });
+}
+
+quorvane::UpdateSettingRequest SettingDefaultSite::ToRequest(const fw::Context&, const SettingDefaultSite& current,
+                                                             fw::diag::Diagnostics&) const {
+  // The planned text, else the server's; none when neither is known.
+  const auto text = [](const String& planned, const String& held) -> const String* {
+    for (const String* member : {&planned, &held}) {
+      if (!member->IsNull() && !member->IsUnknown()) return member;
+    }
+    return nullptr;
+  };
   quorvane::UpdateSettingRequestMeta meta;
-  meta.SetRedirect(Redirect.ValueString());
-  meta.SetHtml(Html.ValueString());
+  if (const String* redirect = text(Redirect, current.Redirect)) meta.SetRedirect(redirect->ValueString());
+  if (const String* html = text(Html, current.Html)) meta.SetHtml(html->ValueString());
   quorvane::UpdateSettingRequest body;
-  body.SetValue(Page.ValueString());
+  if (const String* page = text(Page, current.Page)) body.SetValue(page->ValueString());
   body.SetMeta(std::move(meta));
   return body;
 }
@@ -78,15 +93,22 @@ std::pair<SettingDefaultSite, fw::diag::Diagnostics> SettingDefaultSiteAs(const 
   return {std::move(site), std::move(diags)};
 }
 
+const quorvane::GetSettings200ResponseInner* FindDefaultSite(
+    const std::vector<quorvane::GetSettings200ResponseInner>& settings) {
+  const quorvane::GetSettings200ResponseInner* found = nullptr;
+  for (const auto& setting : settings) {
+    if (setting.GetId() == kDefaultSiteId) found = &setting;
+  }
+  return found;
+}
+
 void Settings::Write(const fw::Context& ctx, const std::vector<quorvane::GetSettings200ResponseInner>& settings,
                      fw::diag::Diagnostics& diags) {
-  bool found = false;
-  for (const auto& setting : settings) {
-    if (setting.GetId() != kDefaultSiteId) continue;
-    DefaultSite = Take(ObjectSettingDefaultSiteFrom(ctx, setting), diags);
-    found = true;
+  if (const auto* setting = FindDefaultSite(settings)) {
+    DefaultSite = Take(ObjectSettingDefaultSiteFrom(ctx, *setting), diags);
+  } else {
+    DefaultSite = Settled(ctx, DefaultSite, diags);
   }
-  if (!found) DefaultSite = Settled(ctx, DefaultSite, diags);
 }
 
 }  // namespace internal::provider::models

@@ -27,9 +27,15 @@ struct SettingDefaultSite {
   // `redirect` and `html` are the texts of those meta members, null when a
   // member is missing or JSON null.
   void Write(const fw::Context& ctx, const quorvane::GetSettings200ResponseInner* setting, fw::diag::Diagnostics& diags);
-  // The update body: value the page, meta the redirect and html; each always
-  // set, a null or unknown attribute as "".
-  [[nodiscard]] quorvane::UpdateSettingRequest ToRequest(const fw::Context& ctx, fw::diag::Diagnostics& diags) const;
+  // Whether every member is known, so that the update body needs nothing of
+  // the server's current site.
+  [[nodiscard]] bool Complete() const;
+  // The update body: value the page, meta the redirect and html. A member
+  // that is not known (left out of the configuration) carries what
+  // `current`, the server's site at this moment, holds, and is left out when
+  // that is not known either; a configured "" is sent and clears it.
+  [[nodiscard]] quorvane::UpdateSettingRequest ToRequest(const fw::Context& ctx, const SettingDefaultSite& current,
+                                                         fw::diag::Diagnostics& diags) const;
 };
 
 // The `default_site` object of a setting.
@@ -42,6 +48,10 @@ std::pair<SettingDefaultSite, fw::diag::Diagnostics> SettingDefaultSiteAs(const 
 
 // The id of the one setting that the provider manages.
 inline constexpr std::string_view kDefaultSiteId = "default-site";
+
+// The last setting of the list with the default site's id; none without one.
+const quorvane::GetSettings200ResponseInner* FindDefaultSite(
+    const std::vector<quorvane::GetSettings200ResponseInner>& settings);
 
 struct Settings {
   fw::types::Object DefaultSite;
