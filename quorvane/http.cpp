@@ -197,6 +197,7 @@ struct Transfer {
   HTTPResponse response;
   bool resendable = false;
   bool awaitingReply = false;  // sent, and no status line since
+  bool replied = false;        // the head of the final reply has arrived
   std::optional<std::string> unrepeated;       // the failure of the attempt not sent again
   std::array<char, CURL_ERROR_SIZE> errors{};  // libcurl's text of the first failure
 
@@ -219,6 +220,8 @@ struct Transfer {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.rfind("HTTP/", 0) == 0) {
       t->StatusLine(line);
+    } else if (line.empty()) {
+      t->replied = t->response.StatusCode >= 200;
     } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
       std::string_view value = line.substr(colon + 1);
       while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
@@ -241,6 +244,7 @@ struct Transfer {
   // A phrase that is there is kept as received.
   void StatusLine(std::string_view line) {
     awaitingReply = false;
+    replied = false;
     response.Header = Header();
     response.Body.clear();
     const size_t sp = line.find(' ');
@@ -406,8 +410,15 @@ class CurlHTTPClient : public HTTPClient {
 
     const CURLcode rc = lib_->easy_perform(h);
     if (transfer.unrepeated) return fail(*transfer.unrepeated);
-    if (rc != CURLE_OK) return fail(transfer.errors[0] != '\0' ? transfer.errors.data() : lib_->easy_strerror(rc));
-    return {std::make_shared<HTTPResponse>(std::move(transfer.response)), error()};
+    auto response = std::make_shared<HTTPResponse>(std::move(transfer.response));
+    if (rc != CURLE_OK) {
+      // A failure while the body was read (the server closed before its
+      // promised length) comes with the reply whose body it cut short.
+      auto failed = fail(transfer.errors[0] != '\0' ? transfer.errors.data() : lib_->easy_strerror(rc));
+      if (transfer.replied) failed.first = std::move(response);
+      return failed;
+    }
+    return {std::move(response), error()};
   }
 
  private:

@@ -60,7 +60,8 @@ struct HTTPResponse {
 class HTTPClient {
  public:
   virtual ~HTTPClient() = default;
-  // The reply, whatever its status, or a transport error.
+  // The reply, whatever its status, or a transport error; both when the
+  // reply's body could not be read to its end (it then holds what came).
   virtual std::pair<std::shared_ptr<HTTPResponse>, error> Do(const HTTPRequest& request) = 0;
 };
 
