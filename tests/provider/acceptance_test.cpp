@@ -204,6 +204,21 @@ TEST_F(ProviderAcceptance, WrongPasswordFailsAuthentication) {
   EXPECT_NE(r.err.find("401 Unauthorized"), std::string::npos) << r.err;
 }
 
+// A token reply that holds no token fails the configuration at once, so no
+// call goes out with an empty bearer token.
+TEST_F(ProviderAcceptance, TokenReplyWithoutATokenFailsAuthentication) {
+  httplib::Client api("127.0.0.1", server.Port());
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + ProviderBlock(Password()) + "data \"quorvane_version\" \"v\" {}\n");
+  for (const std::string body : {"", R"({"expires":"2030-01-01T00:00:00.000Z","token":""})"}) {
+    const json fault{{"method", "POST"}, {"path", "/api/tokens"}, {"status", 200}, {"body", body}};
+    ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));
+    const auto r = Tf({"plan"}, 1);
+    EXPECT_NE(r.err.find("Failed to authenticate with the Quorvane API"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the reply holds no token"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(json::parse(api.Get("/__test/requests")->body), json({"POST /api/tokens", "POST /api/tokens"}));
+}
+
 TEST_F(ProviderAcceptance, MissingCredentialsAreBothReported) {
   ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url = \"" + server.URL() +
                  "\"\n}\n" + "data \"quorvane_version\" \"v\" {}\n");
