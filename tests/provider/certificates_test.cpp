@@ -190,8 +190,11 @@ TEST_F(CertificateAcceptance, CustomCertificateStepsThatFail) {
            Fault{"POST", kCertificates + "/1/upload", 500, nullptr,
                  "Unable to upload certificate, got error: 500 Internal Server Error", 1},
            // The next apply replaces the certificate that only its id tracks.
-           Fault{"GET", kCertificates + "/2", 500, nullptr, "Unable to read certificate, got error: 500 Internal Server Error",
-                 2},
+           // An upload answered without the certificate stored nothing.
+           Fault{"POST", kCertificates + "/2/upload", 200, "",
+                 "Unable to upload certificate, got error: the reply holds no certificate", 2},
+           Fault{"GET", kCertificates + "/3", 500, nullptr, "Unable to read certificate, got error: 500 Internal Server Error",
+                 3},
        }) {
     Plant(f.method, f.path, f.status, f.body);
     const std::string err = Fails({"apply", "-auto-approve"});
