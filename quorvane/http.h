@@ -66,7 +66,8 @@ class HTTPClient {
 };
 
 // The platform's client: TLS verified, proxies from the environment,
-// redirects followed, connections kept and reused, no overall time-out.
+// redirects followed within the request's origin (see redirect.h),
+// connections kept and reused, no overall time-out.
 std::shared_ptr<HTTPClient> NewDefaultHTTPClient();
 
 // The standard reason phrase of a status code; empty when unknown.
