@@ -236,9 +236,10 @@ Server::Server(Options options) : options_(std::move(options)) {
   });
 
   // {"method": "PUT", "path": "/api/nginx/proxy-hosts/1", "status": 500,
-  //  "count": 1, "body": "...", "execute": false, "reply": "answer"}: the
-  // next `count` such requests fail with the status and the error object, or
-  // with the raw body when given. With "execute" they are executed first and
+  //  "count": 1, "body": "...", "execute": false, "reply": "answer",
+  //  "location": "..."}: the next `count` such requests fail with the status
+  // and the error object, or with the raw body when given, and with the
+  // Location header when given. With "execute" they are executed first and
   // then get that reply instead of their own. "reply" "truncate" sends the
   // reply's head and half its body, then closes the connection; "drop"
   // closes it without a reply.
@@ -256,9 +257,10 @@ Server::Server(Options options) : options_(std::move(options)) {
       Fail(res, 400, "reply must be answer, truncate or drop");
       return;
     }
-    Fault fault{body->value("method", std::string()), (*body)["path"], body->value("status", 500), std::nullopt,
-                body->value("count", 1), body->value("execute", false), reply->second};
+    Fault fault{body->value("method", std::string()), (*body)["path"], body->value("status", 500),
+                std::nullopt, std::nullopt, body->value("count", 1), body->value("execute", false), reply->second};
     if (body->contains("body")) fault.body = (*body)["body"].get<std::string>();
+    if (body->contains("location")) fault.location = (*body)["location"].get<std::string>();
     std::lock_guard lock(faultsMu_);
     faults_.push_back(std::move(fault));
     Reply(res, 200, true);
@@ -331,6 +333,7 @@ std::optional<Server::Fault> Server::TakeFault(const httplib::Request& req) {
 }
 
 void Server::Answer(httplib::Response& res, const Fault& fault) {
+  if (fault.location) res.set_header("Location", *fault.location);
   if (!fault.body) {
     Fail(res, fault.status, "Injected failure");
     return;
