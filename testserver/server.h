@@ -136,6 +136,7 @@ class Server {
     int count = 1;
     bool execute = false;  // the request is executed first; its reply is then replaced
     Reply reply = Reply::Answer;
+    std::chrono::milliseconds delay{0};  // waited before anything else
   };
   // Takes the fault planted for a request, if any.
   std::optional<Fault> TakeFault(const httplib::Request& req);
