@@ -9,22 +9,23 @@ namespace internal::provider {
 namespace {
 
 // A new temporary file, readable and writable by its owner only, with a
-// unique name that begins with the prefix; closed and removed when the
-// holder goes, whoever closed it before.
+// unique name that begins with the prefix; closed when the holder goes,
+// whoever closed it before. The name is removed as soon as the file is made
+// (the calls read the open file), so that none is left behind however the
+// process ends.
 class TempFile {
  public:
   TempFile() = default;
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    if (!file_) return;
-    file_->Close();
-    std::remove(file_->Name().c_str());
+    if (file_) file_->Close();
   }
 
   quorvane::error Create(std::string_view prefix) {
     auto [file, err] = quorvane::File::CreateTemp(prefix);
     file_ = std::move(file);
+    if (!err) std::remove(file_->Name().c_str());
     return err;
   }
   // Writes the text and moves back to the start.
