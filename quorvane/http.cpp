@@ -6,6 +6,7 @@
 
 #include "quorvane/curl_library.h"
 #include "quorvane/proxy.h"
+#include "quorvane/redirect.h"
 #include "quorvane/trust.h"
 
 namespace quorvane {
@@ -186,17 +187,18 @@ class HandlePool {
 };
 
 // The reply as libcurl hands it over: the last status line and header block
-// (after redirects and interim replies) and the body.
+// (after interim replies) and the body.
 //
 // When a reused connection dies before any byte of the reply arrives,
 // libcurl sends the request again on a fresh connection. The server may have
 // executed it already, so only reads (GET and HEAD) may go again; any other
 // request fails with what the lost attempt reported. Redirects are not
-// affected: they follow a reply.
+// affected: each follows a reply, as a request of its own.
 struct Transfer {
   HTTPResponse response;
   bool resendable = false;
   bool awaitingReply = false;  // sent, and no status line since
+  bool replied = false;        // the head of the final reply has arrived
   std::optional<std::string> unrepeated;       // the failure of the attempt not sent again
   std::array<char, CURL_ERROR_SIZE> errors{};  // libcurl's text of the first failure
 
@@ -219,6 +221,8 @@ struct Transfer {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.rfind("HTTP/", 0) == 0) {
       t->StatusLine(line);
+    } else if (line.empty()) {
+      t->replied = t->response.StatusCode >= 200;
     } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
       std::string_view value = line.substr(colon + 1);
       while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
@@ -241,6 +245,7 @@ struct Transfer {
   // A phrase that is there is kept as received.
   void StatusLine(std::string_view line) {
     awaitingReply = false;
+    replied = false;
     response.Header = Header();
     response.Body.clear();
     const size_t sp = line.find(' ');
@@ -295,7 +300,25 @@ class CurlHTTPClient : public HTTPClient {
     lib_->share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
 
+  // Redirects are followed here rather than by libcurl, each one checked
+  // (redirect.h).
   std::pair<std::shared_ptr<HTTPResponse>, error> Do(const HTTPRequest& req) override {
+    const HTTPRequest* sent = &req;
+    std::optional<HTTPRequest> next;
+    for (int followed = 0;; ++followed) {
+      auto exchanged = Exchange(*sent);
+      if (exchanged.second || !exchanged.first) return exchanged;
+      auto [following, refused] = FollowRedirect(req, *sent, *exchanged.first, followed);
+      if (refused) return {nullptr, Errorf(Op(req.Method) + " " + Quote(sent->URL.Redacted()) + ": " + refused.Error())};
+      if (!following) return exchanged;
+      next = std::move(following);
+      sent = &*next;
+    }
+  }
+
+ private:
+  // One request and its reply.
+  std::pair<std::shared_ptr<HTTPResponse>, error> Exchange(const HTTPRequest& req) {
     const std::string url = req.URL.String();
     auto fail = [&](const std::string& why) {
       return std::pair<std::shared_ptr<HTTPResponse>, error>(
@@ -339,9 +362,9 @@ class CurlHTTPClient : public HTTPClient {
     if (h == nullptr) return fail("cannot create a transfer");
 
     // Without these the request is not safe to send (another protocol, a
-    // redirect to one, an unverified peer, a proxy other than the one
-    // chosen): a libcurl that refuses one, as one too old for it would,
-    // fails the request.
+    // redirect that is not checked, an unverified peer, a proxy other than
+    // the one chosen): a libcurl that refuses one, as one too old for it
+    // would, fails the request.
     std::string refused;
     auto require = [&](CURLoption option, const char* name, auto value) {
       if (!refused.empty()) return;
@@ -350,9 +373,7 @@ class CurlHTTPClient : public HTTPClient {
       }
     };
     require(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "http,https");
-    require(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "http,https");
-    require(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 1L);
-    require(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", 10L);
+    require(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 0L);
     require(CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER", 1L);
     require(CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST", 2L);
     require(CURLOPT_PROXY, "CURLOPT_PROXY", proxyText.c_str());
@@ -406,11 +427,17 @@ class CurlHTTPClient : public HTTPClient {
 
     const CURLcode rc = lib_->easy_perform(h);
     if (transfer.unrepeated) return fail(*transfer.unrepeated);
-    if (rc != CURLE_OK) return fail(transfer.errors[0] != '\0' ? transfer.errors.data() : lib_->easy_strerror(rc));
-    return {std::make_shared<HTTPResponse>(std::move(transfer.response)), error()};
+    auto response = std::make_shared<HTTPResponse>(std::move(transfer.response));
+    if (rc != CURLE_OK) {
+      // A failure while the body was read (the server closed before its
+      // promised length) comes with the reply whose body it cut short.
+      auto failed = fail(transfer.errors[0] != '\0' ? transfer.errors.data() : lib_->easy_strerror(rc));
+      if (transfer.replied) failed.first = std::move(response);
+      return failed;
+    }
+    return {std::move(response), error()};
   }
 
- private:
   static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<CurlHTTPClient*>(user)->locks_[data % kLocks].lock();
   }

@@ -60,12 +60,14 @@ struct HTTPResponse {
 class HTTPClient {
  public:
   virtual ~HTTPClient() = default;
-  // The reply, whatever its status, or a transport error.
+  // The reply, whatever its status, or a transport error; both when the
+  // reply's body could not be read to its end (it then holds what came).
   virtual std::pair<std::shared_ptr<HTTPResponse>, error> Do(const HTTPRequest& request) = 0;
 };
 
 // The platform's client: TLS verified, proxies from the environment,
-// redirects followed, connections kept and reused, no overall time-out.
+// redirects followed within the request's origin (see redirect.h),
+// connections kept and reused, no overall time-out.
 std::shared_ptr<HTTPClient> NewDefaultHTTPClient();
 // Why the platform's client cannot send anything (libcurl, which it loads at
 // its first use, cannot be loaded); no error when it can.

@@ -505,6 +505,41 @@ void WriteInt(std::string& out, std::int64_t i) {
 
 namespace {
 
+// The shortest digits that read back to f, laid out without an exponent.
+// std::to_chars in fixed form is not enough: where the exact value is as
+// long as the shortest digits padded with zeros, it writes the exact value
+// (float32 1e20 as 100000002004087734272).
+template <class F>
+std::string Fixed(F f) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+  std::string_view s(buf, static_cast<size_t>(r.ptr - buf));  // [-]d[.ddd]e[+-]dd
+  std::string out;
+  if (s.front() == '-') {
+    out += '-';
+    s.remove_prefix(1);
+  }
+  const size_t e = s.find('e');
+  std::string digits;
+  for (const char c : s.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  std::string_view exponent = s.substr(e + 1);
+  if (exponent.front() == '+') exponent.remove_prefix(1);
+  int point = 0;  // the exponent, then the digits before the decimal point
+  std::from_chars(exponent.data(), exponent.data() + exponent.size(), point);
+  point += 1;
+  const auto count = static_cast<int>(digits.size());
+  if (point <= 0) {
+    out += "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+  } else if (point >= count) {
+    out += digits + std::string(static_cast<size_t>(point - count), '0');
+  } else {
+    out += digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+  }
+  return out;
+}
+
 template <class F>
 error WriteFloat(std::string& out, F f, F lowest, F highest) {
   if (!std::isfinite(f)) {
@@ -512,17 +547,17 @@ error WriteFloat(std::string& out, F f, F lowest, F highest) {
                   (std::isnan(f) ? "NaN" : (f > 0 ? "+Inf" : "-Inf")));
   }
   const F abs = std::fabs(f);
-  const bool exponent = abs != 0 && (abs < lowest || abs >= highest);
-  char buf[512];
-  const auto r = std::to_chars(buf, buf + sizeof buf, f,
-                               exponent ? std::chars_format::scientific : std::chars_format::fixed);
+  if (abs == 0 || (abs >= lowest && abs < highest)) {
+    out += Fixed(f);
+    return {};
+  }
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
   std::string text(buf, r.ptr);
-  if (exponent) {
-    // e-07 becomes e-7; positive exponents keep their digits.
-    const size_t n = text.size();
-    if (n >= 4 && text[n - 4] == 'e' && text[n - 3] == '-' && text[n - 2] == '0') {
-      text.erase(n - 2, 1);
-    }
+  // e-07 becomes e-7; positive exponents keep their digits.
+  const size_t n = text.size();
+  if (n >= 4 && text[n - 4] == 'e' && text[n - 3] == '-' && text[n - 2] == '0') {
+    text.erase(n - 2, 1);
   }
   out += text;
   return {};

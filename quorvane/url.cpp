@@ -226,6 +226,45 @@ error Parse(URL& url, std::string_view raw) {
   return SetPath(url, rest);
 }
 
+// The reference path merged with the base path, its dot segments removed,
+// with a leading "/" (RFC 3986, 5.2.3 and 5.2.4); empty when both are.
+std::string ResolvePath(std::string_view base, std::string_view ref) {
+  std::string full;
+  if (ref.empty()) {
+    full = base;
+  } else if (ref[0] != '/') {
+    const size_t slash = base.rfind('/');
+    full = std::string(base.substr(0, slash == std::string_view::npos ? 0 : slash + 1)) + std::string(ref);
+  } else {
+    full = ref;
+  }
+  if (full.empty()) return full;
+  std::string out = "/";
+  bool first = true;
+  std::string_view remaining = full;
+  std::string_view elem;
+  for (bool more = true; more;) {
+    const size_t slash = remaining.find('/');
+    more = slash != std::string_view::npos;
+    elem = remaining.substr(0, slash);
+    remaining = more ? remaining.substr(slash + 1) : std::string_view();
+    if (elem == ".") {
+      first = false;
+    } else if (elem == "..") {
+      const size_t last = out.rfind('/');
+      out.erase(last == 0 ? 1 : last);
+      first = last == 0;
+    } else {
+      if (!first) out += '/';
+      out += elem;
+      first = false;
+    }
+  }
+  if (elem == "." || elem == "..") out += '/';
+  if (out.size() > 1 && out[1] == '/') out.erase(0, 1);
+  return out;
+}
+
 std::string EscapedRaw(const std::string& raw, const std::string& decoded, Mode mode) {
   if (!raw.empty() && ValidEncoded(raw, mode)) {
     auto [p, err] = Unescape(raw, mode);
@@ -355,6 +394,36 @@ URL URL::JoinPath(const std::vector<std::string>& elements) const {
   URL out = *this;
   if (SetPath(out, p)) out.Path = p;
   return out;
+}
+
+URL URL::ResolveReference(const URL& ref) const {
+  URL url = ref;
+  if (ref.Scheme.empty()) url.Scheme = Scheme;
+  std::string path;
+  if (!ref.Scheme.empty() || !ref.Host.empty() || ref.User) {
+    path = ResolvePath(ref.EscapedPath(), "");
+  } else if (!ref.Opaque.empty() || (ref.Path.empty() && !Opaque.empty())) {
+    if (ref.Opaque.empty()) url.Opaque = Opaque;
+    url.User.reset();
+    url.Host.clear();
+    url.Path.clear();
+    url.RawPath.clear();
+    return url;
+  } else {
+    if (ref.Path.empty() && !ref.ForceQuery && ref.RawQuery.empty()) {
+      url.RawQuery = RawQuery;
+      if (ref.Fragment.empty()) {
+        url.Fragment = Fragment;
+        url.RawFragment = RawFragment;
+      }
+    }
+    url.Host = Host;
+    url.User = User;
+    path = ResolvePath(EscapedPath(), ref.EscapedPath());
+  }
+  // The path comes from escaped paths, so it unescapes.
+  if (SetPath(url, path)) url.Path = path;
+  return url;
 }
 
 Values URL::Query() const {

@@ -37,6 +37,10 @@ struct URL {
   [[nodiscard]] std::string Redacted() const;
   // This URL with the elements joined to its path and the result cleaned.
   [[nodiscard]] URL JoinPath(const std::vector<std::string>& elements) const;
+  // The URL that a reference names relative to this one, as a redirect's
+  // Location does (RFC 3986, 5.2): dot segments resolved, the query and
+  // fragment kept when the reference has neither path nor query.
+  [[nodiscard]] URL ResolveReference(const URL& ref) const;
   // The parsed query; pairs that do not decode are left out.
   [[nodiscard]] Values Query() const;
   // "host" without the port; the host of a bracketed IPv6 literal unbracketed.

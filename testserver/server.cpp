@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace testserver {
 
@@ -184,6 +185,7 @@ Server::Server(Options options) : options_(std::move(options)) {
       seen_.push_back({req.method + " " + req.path, ""});
     }
     if (auto fault = TakeFault(req)) {
+      std::this_thread::sleep_for(fault->delay);
       if (fault->execute) {
         std::lock_guard lock(faultsMu_);
         executing_[{req.remote_addr, req.remote_port}] = std::move(*fault);
@@ -257,12 +259,13 @@ Server::Server(Options options) : options_(std::move(options)) {
   });
 
   // {"method": "PUT", "path": "/api/nginx/proxy-hosts/1", "status": 500,
-  //  "count": 1, "body": "...", "execute": false, "reply": "answer"}: the
-  // next `count` such requests fail with the status and the error object, or
-  // with the raw body when given. With "execute" they are executed first and
-  // then get that reply instead of their own. "reply" "truncate" sends the
-  // reply's head and half its body, then closes the connection; "drop"
-  // closes it without a reply.
+  //  "count": 1, "body": "...", "execute": false, "reply": "answer",
+  //  "location": "...", "delay_ms": 0}: the next `count` such requests fail,
+  // after waiting delay_ms, with the status and the error object, or with the
+  // raw body when given, and with the Location header when given. With
+  // "execute" they are executed first and then get that reply instead of
+  // their own. "reply" "truncate" sends the reply's head and half its body,
+  // then closes the connection; "drop" closes it without a reply.
   http_.Post("/__test/fail", [this](const httplib::Request& req, httplib::Response& res) {
     const auto body = Body(req, res);
     if (!body) return;
@@ -277,9 +280,11 @@ Server::Server(Options options) : options_(std::move(options)) {
       Fail(res, 400, "reply must be answer, truncate or drop");
       return;
     }
-    Fault fault{body->value("method", std::string()), (*body)["path"], body->value("status", 500), std::nullopt,
-                body->value("count", 1), body->value("execute", false), reply->second};
+    Fault fault{body->value("method", std::string()), (*body)["path"], body->value("status", 500),
+                std::nullopt, std::nullopt, body->value("count", 1), body->value("execute", false), reply->second};
     if (body->contains("body")) fault.body = (*body)["body"].get<std::string>();
+    if (body->contains("location")) fault.location = (*body)["location"].get<std::string>();
+    fault.delay = std::chrono::milliseconds(body->value("delay_ms", std::int64_t{0}));
     std::lock_guard lock(faultsMu_);
     faults_.push_back(std::move(fault));
     Reply(res, 200, true);
@@ -352,6 +357,7 @@ std::optional<Server::Fault> Server::TakeFault(const httplib::Request& req) {
 }
 
 void Server::Answer(httplib::Response& res, const Fault& fault) {
+  if (fault.location) res.set_header("Location", *fault.location);
   if (!fault.body) {
     Fail(res, fault.status, "Injected failure");
     return;

@@ -140,9 +140,11 @@ class Server {
     std::string path;    // exact, or a prefix when it ends in "*"
     int status = 500;
     std::optional<std::string> body;  // the raw reply body; else the error object
+    std::optional<std::string> location;  // the reply's Location header
     int count = 1;
     bool execute = false;  // the request is executed first; its reply is then replaced
     Reply reply = Reply::Answer;
+    std::chrono::milliseconds delay{0};  // waited before anything else
   };
   // Takes the fault planted for a request, if any.
   std::optional<Fault> TakeFault(const httplib::Request& req);

@@ -9,22 +9,23 @@ namespace internal::provider {
 namespace {
 
 // A new temporary file, readable and writable by its owner only, with a
-// unique name that begins with the prefix; closed and removed when the
-// holder goes, whoever closed it before.
+// unique name that begins with the prefix; closed when the holder goes,
+// whoever closed it before. The name is removed as soon as the file is made
+// (the calls read the open file), so that none is left behind however the
+// process ends.
 class TempFile {
  public:
   TempFile() = default;
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    if (!file_) return;
-    file_->Close();
-    std::remove(file_->Name().c_str());
+    if (file_) file_->Close();
   }
 
   quorvane::error Create(std::string_view prefix) {
     auto [file, err] = quorvane::File::CreateTemp(prefix);
     file_ = std::move(file);
+    if (!err) std::remove(file_->Name().c_str());
     return err;
   }
   // Writes the text and moves back to the start.
@@ -41,25 +42,32 @@ class TempFile {
 // Runs a validation or an upload with the record's certificate and key texts
 // as its files, which go when it returns (the key file first).
 template <class Builder>
-quorvane::error WithTexts(const Builder& builder, const models::CertificateCustom& record) {
+auto WithTexts(const Builder& builder, const models::CertificateCustom& record) -> decltype(builder.Execute()) {
   TempFile certificate;
   TempFile key;
-  if (auto err = certificate.Create("certificate")) return err;
-  if (auto err = key.Create("certificate_key")) return err;
-  if (auto err = certificate.Fill(record.Certificate.ValueString())) return err;
-  if (auto err = key.Fill(record.CertificateKey.ValueString())) return err;
-  return builder.Certificate(certificate.File()).CertificateKey(key.File()).Execute().err;
+  if (auto err = certificate.Create("certificate")) return {.err = err};
+  if (auto err = key.Create("certificate_key")) return {.err = err};
+  if (auto err = certificate.Fill(record.Certificate.ValueString())) return {.err = err};
+  if (auto err = key.Fill(record.CertificateKey.ValueString())) return {.err = err};
+  return builder.Certificate(certificate.File()).CertificateKey(key.File()).Execute();
 }
 
 }  // namespace
 
 quorvane::error CertificateCustomResource::validateCertificate(const models::CertificateCustom& record) const {
-  return WithTexts(Start<quorvane::ApiValidateCertificatesRequest>(), record);
+  return WithTexts(Start<quorvane::ApiValidateCertificatesRequest>(), record).err;
 }
 
+// A reply that does not show the certificate tells of no upload: the server
+// may hold no files.
 quorvane::error CertificateCustomResource::uploadCertificate(std::int64_t id,
                                                              const models::CertificateCustom& record) const {
-  return WithTexts(Start<quorvane::ApiUploadCertificateRequest>(id), record);
+  const auto uploaded = WithTexts(Start<quorvane::ApiUploadCertificateRequest>(id), record);
+  if (uploaded.err) return uploaded.err;
+  if (uploaded.result == nullptr || uploaded.result->GetCertificate().empty()) {
+    return quorvane::Errorf(NoObjectInReply(CertificateCustomKind::kNames.noun));
+  }
+  return {};
 }
 
 // A failure after the creation leaves the certificate on the server and its

@@ -8,6 +8,7 @@
 #include "internal/provider/certificate_letsencrypt_resource.h"
 #include "internal/provider/dead_host_data_source.h"
 #include "internal/provider/helpers.h"
+#include "internal/provider/lifecycle.h"
 #include "internal/provider/proxy_host_data_source.h"
 #include "internal/provider/redirection_host_data_source.h"
 #include "internal/provider/settings_data_source.h"
@@ -128,16 +129,18 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
   credentials.SetSecret(password);
   auto token = client->TokensAPI.RequestTokenExecute(
       client->TokensAPI.RequestToken(quorvane::Context::Background()).RequestTokenRequest(credentials));
-  if (token.err) {
-    resp.Diagnostics.AddError("Failed to authenticate with the Quorvane API", token.err.Error());
+  // Without a token every later call would go out as "Bearer " and fail.
+  const std::string bearer = GetToken(token.result.get());
+  if (token.err || bearer.empty()) {
+    resp.Diagnostics.AddError("Failed to authenticate with the Quorvane API",
+                              token.err ? token.err.Error() : NoObjectInReply("token"));
     return;
   }
   log::Info(masked, "Successfully authenticated with the Quorvane API");
 
   auto data = std::make_shared<QuorvaneProviderData>();
   data->Client = client;
-  data->Auth = quorvane::Context::Background().WithValue(quorvane::ContextAccessToken,
-                                                         GetToken(token.result.get()));
+  data->Auth = quorvane::Context::Background().WithValue(quorvane::ContextAccessToken, bearer);
   resp.DataSourceData = data;
   resp.ResourceData = data;
   resp.EphemeralResourceData = data;

@@ -4,6 +4,28 @@
 
 namespace internal::provider {
 
+namespace {
+
+// The planned members of the default site that the server does not hold
+// after an update it answered with success, as "page \"404\", not
+// \"html\""; empty when it holds them all. Members planned unknown are
+// whatever the server holds.
+std::string NotTaken(const fw::types::Object& planned, const fw::types::Object& held) {
+  const auto text = [](const platform::values::Value& v) {
+    return v.IsNull() ? std::string("null") : quorvane::Quote(v.AsString());
+  };
+  std::string missed;
+  if (!planned.ToValue().IsKnown()) return missed;
+  for (const auto& [name, want] : planned.ToValue().Members()) {
+    const platform::values::Value got = held.ToValue().AttributeValue(name);
+    if (want.IsUnknown() || got == want) continue;
+    missed += (missed.empty() ? "" : ", ") + name + " " + text(got) + ", not " + text(want);
+  }
+  return missed;
+}
+
+}  // namespace
+
 std::optional<std::vector<quorvane::GetSettings200ResponseInner>> ListSettings(const quorvane::APIClient& client,
                                                                                const quorvane::Context& auth,
                                                                                fw::diag::Diagnostics& diags) {
@@ -81,7 +103,14 @@ void SettingsResource::Apply(const fw::Context& ctx, const fw::tfsdk::Plan& plan
   if (!Begin(plan, ctx, data, diags)) return;
   updateSettings(ctx, data, diags);
   if (diags.HasError()) return;
+  const fw::types::Object planned = data.DefaultSite;
   if (!ReadSettings(ctx, *client, auth, data, diags)) return;
+  // An update answered with success that the server did not carry out.
+  if (const std::string missed = NotTaken(planned, data.DefaultSite); !missed.empty()) {
+    diags.AddAttributeError(fw::path::Root("default_site"), "Client Error",
+                            ActionFailed("update", "setting", "the server did not take the setting: it holds " + missed));
+    return;
+  }
   diags.Append(state.Set(ctx, data));
 }
 

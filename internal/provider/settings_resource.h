@@ -30,7 +30,8 @@ class SettingsResource : public QuorvaneResource {
 
  private:
   // Create and update: the planned default site sent, then the server's
-  // list as the new state.
+  // list as the new state; an error, and no new state, when the list does
+  // not hold what was planned.
   void Apply(const fw::Context& ctx, const fw::tfsdk::Plan& plan, fw::tfsdk::State& state,
              fw::diag::Diagnostics& diags) const;
   // Sends the planned default site unless the plan leaves it unknown; what

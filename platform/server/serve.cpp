@@ -23,6 +23,7 @@
 #include "platform/server/event_engine.h"
 #include "platform/server/handshake.h"
 #include "platform/server/host_services.h"
+#include "platform/server/parent_watch.h"
 #include "platform/server/provider_server.h"
 #include "platform/server/provider_service.h"
 
@@ -193,6 +194,9 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   auto socket_path = NewSocketPath(socket_dir);
   if (auto* error = std::get_if<std::string>(&socket_path)) return *error;
   const fs::path socket = std::get<fs::path>(socket_path);
+  // In debug mode the user started the plug-in and ends it.
+  std::optional<ParentWatch> parent;
+  if (!options.debug) parent.emplace(stop, socket);
 
   // gRPC's default event engine keeps a thread per processor core (clamped
   // to 2..32) and one for its timers; its closures here are few and short

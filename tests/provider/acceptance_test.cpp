@@ -51,17 +51,6 @@ class ProviderAcceptance : public ::testing::Test {
     return r;
   }
 
-  // Plug-in processes still running in this workspace.
-  std::vector<int> LeftoverPlugins() const {
-    std::vector<int> left;
-    for (int pid : testsupport::ProcessesNamed("terraform-provider-quorvane")) {
-      std::error_code ec;
-      auto cwd = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", ec);
-      if (!ec && cwd == ws.Dir()) left.push_back(pid);
-    }
-    return left;
-  }
-
   static testsupport::LocalQuorvane::Options ServerOptions() {
     testsupport::LocalQuorvane::Options o;
     o.version = "3.14.15";
@@ -119,7 +108,7 @@ TEST_F(ProviderAcceptance, EmptyProviderBlockValidatesAndPlans) {
   ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {}\n");
   Tf({"validate"});
   Tf({"plan"});
-  EXPECT_TRUE(LeftoverPlugins().empty());
+  EXPECT_TRUE(ws.Plugins().empty());
 }
 
 // Terraform closes its connection as soon as Shutdown answers: by then the
@@ -161,7 +150,7 @@ output "parts" {
   const auto out = json::parse(Tf({"output", "-json"}).out);
   EXPECT_EQ(out["version"]["value"], "3.14.15");
   EXPECT_EQ(out["parts"]["value"], json::array({3, 14, 15}));
-  EXPECT_TRUE(LeftoverPlugins().empty());
+  EXPECT_TRUE(ws.Plugins().empty());
 }
 
 TEST_F(ProviderAcceptance, VersionDataSourceRefusesAConfiguredVersion) {
@@ -202,6 +191,21 @@ TEST_F(ProviderAcceptance, WrongPasswordFailsAuthentication) {
   const auto r = Tf({"plan"}, 1);
   EXPECT_NE(r.err.find("Failed to authenticate with the Quorvane API"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("401 Unauthorized"), std::string::npos) << r.err;
+}
+
+// A token reply that holds no token fails the configuration at once, so no
+// call goes out with an empty bearer token.
+TEST_F(ProviderAcceptance, TokenReplyWithoutATokenFailsAuthentication) {
+  httplib::Client api("127.0.0.1", server.Port());
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + ProviderBlock(Password()) + "data \"quorvane_version\" \"v\" {}\n");
+  for (const std::string body : {"", R"({"expires":"2030-01-01T00:00:00.000Z","token":""})"}) {
+    const json fault{{"method", "POST"}, {"path", "/api/tokens"}, {"status", 200}, {"body", body}};
+    ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));
+    const auto r = Tf({"plan"}, 1);
+    EXPECT_NE(r.err.find("Failed to authenticate with the Quorvane API"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the reply holds no token"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(json::parse(api.Get("/__test/requests")->body), json({"POST /api/tokens", "POST /api/tokens"}));
 }
 
 TEST_F(ProviderAcceptance, MissingCredentialsAreBothReported) {
@@ -256,7 +260,7 @@ resource "terraform_data" "use" {
   ASSERT_EQ(plan.exit_code, 0) << plan.err;
   EXPECT_EQ((plan.out + plan.err).find(Password()), std::string::npos);
   EXPECT_EQ((plan.out + plan.err).find(token), std::string::npos);
-  EXPECT_TRUE(LeftoverPlugins().empty());
+  EXPECT_TRUE(ws.Plugins().empty());
 }
 
 // Terraform keeps the plug-in's entries at its provider level (TF_LOG_PROVIDER,

@@ -2,9 +2,14 @@
 // terraform against the test server: custom certificates from key pairs made
 // here, Let's Encrypt certificates requested one at a time, import of each
 // kind, what the server's replies leave out, and secrets that never show.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "tests/provider/kit.h"
 #include "tests/testserver/key_pairs.h"
@@ -176,8 +181,11 @@ TEST_F(CertificateAcceptance, CustomCertificateStepsThatFail) {
            Fault{"POST", kCertificates + "/1/upload", 500, nullptr,
                  "Unable to upload certificate, got error: 500 Internal Server Error", 1},
            // The next apply replaces the certificate that only its id tracks.
-           Fault{"GET", kCertificates + "/2", 500, nullptr, "Unable to read certificate, got error: 500 Internal Server Error",
-                 2},
+           // An upload answered without the certificate stored nothing.
+           Fault{"POST", kCertificates + "/2/upload", 200, "",
+                 "Unable to upload certificate, got error: the reply holds no certificate", 2},
+           Fault{"GET", kCertificates + "/3", 500, nullptr, "Unable to read certificate, got error: 500 Internal Server Error",
+                 3},
        }) {
     Plant(f.method, f.path, f.status, f.body);
     const std::string err = Fails({"apply", "-auto-approve"});
@@ -220,6 +228,45 @@ TEST_F(CertificateAcceptance, CustomCertificateStepsThatFail) {
   }
   Tf({"destroy", "-auto-approve"});
   EXPECT_TRUE(Certificates().empty());
+}
+
+// Terraform killed while the plug-in waits on a slow upload: the plug-in
+// ends on its own within a few seconds and leaves none of its files (the
+// socket, the texts' temporary files) in $TMPDIR; also when it logs to the
+// standard error that terraform read.
+TEST_F(CertificateAcceptance, PluginEndsWhenTerraformIsKilledDuringAnUpload) {
+  using namespace std::chrono_literals;
+  UsePair(SelfSigned("web.example"));
+  Config(kCustom);
+  int id = 0;
+  for (const char* level : {"", "trace"}) {
+    ASSERT_TRUE(Certificates().empty()) << level;
+    const std::string upload = PathOf(++id) + "/upload";
+    const json slow{{"method", "POST"}, {"path", upload}, {"delay_ms", 60000}};
+    ASSERT_TRUE(api.Post("/__test/fail", slow.dump(), "application/json"));
+    testsupport::Environment env = ws.Env();
+    if (*level != '\0') env.Set("TF_LOG", level).Set("TF_LOG_PATH", (ws.Dir() / "trace.log").string());
+    testsupport::Process terraform({"terraform", "apply", "-auto-approve", "-no-color"}, env, ws.Dir());
+    const auto uploading = [this, &upload] {
+      const auto seen = Seen();
+      return std::find(seen.begin(), seen.end(), "POST " + upload) != seen.end();
+    };
+    for (const auto until = std::chrono::steady_clock::now() + 60s; !uploading();) {
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << level << ": the upload never came";
+      std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(ws.Plugins().empty()) << level;
+    terraform.Signal(SIGKILL);
+    terraform.Wait(10s);
+    const auto killed = std::chrono::steady_clock::now();
+    while (!ws.Plugins().empty() && std::chrono::steady_clock::now() - killed < 5s) std::this_thread::sleep_for(20ms);
+    const std::vector<int> left = ws.Plugins();
+    EXPECT_TRUE(left.empty()) << level << ": a plug-in outlived terraform by five seconds";
+    for (const int pid : left) ::kill(pid, SIGKILL);
+    ExpectNoTemporaryFiles();
+    // The certificate that the killed apply made.
+    for (const json& c : Certificates()) Call("DELETE", PathOf(c["id"]));
+  }
 }
 
 // Texts that replies leave out or give back reformatted neither fail the

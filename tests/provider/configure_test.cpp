@@ -198,8 +198,10 @@ TEST_F(Configure, TokenReplies) {
   for (const auto& c : std::vector<Case>{
            {"HTTP/1.1 401 Unauthorized", R"({"error":"no"})", "401 Unauthorized", ""},
            {"HTTP/1.1 200 OK", R"({"token":"t"})", "no value given for required property expires", ""},
-           {"HTTP/1.1 200 OK", "", "", ""},
-           {"HTTP/1.1 200 OK", "null", "", ""},
+           {"HTTP/1.1 200 OK", "", "the reply holds no token", ""},
+           {"HTTP/1.1 200 OK", "null", "the reply holds no token", ""},
+           {"HTTP/1.1 200 OK", R"({"expires":"2030-01-01T00:00:00.000Z","token":""})", "the reply holds no token", ""},
+           {"HTTP/1.1 201 Created", R"({"expires":"2030-01-01T00:00:00.000Z","token":"t"})", "", "t"},
        }) {
     server.AnswerTokenWith(c.status, c.body);
     auto resp = Run({server.URL(), "u", "p"});

@@ -26,11 +26,13 @@ class ServerAcceptance : public ::testing::Test {
     token_ = json::parse(reply->body)["token"];
   }
 
-  // The configuration: the provider block for the test server, then `body`.
-  void Config(const std::string& body) const {
+  // The configuration: the provider block for the test server (or another
+  // URL), then `body`.
+  void Config(const std::string& body, const std::string& url = "") const {
     const auto& [user, password] = server.Config().users.front();
-    ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url      = \"" + server.URL() +
-                   "\"\n  username = \"" + user + "\"\n  password = \"" + password + "\"\n}\n\n" + body);
+    ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url      = \"" +
+                   (url.empty() ? server.URL() : url) + "\"\n  username = \"" + user + "\"\n  password = \"" + password +
+                   "\"\n}\n\n" + body);
   }
 
   RunResult Tf(std::vector<std::string> args, int want_exit = 0) const {
@@ -95,6 +97,17 @@ class ServerAcceptance : public ::testing::Test {
     if (!body.is_null()) fault["body"] = body;
     ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));
   }
+  // The next request of the method to the path is redirected to `location`;
+  // with `execute`, once the server has carried it out.
+  void PlantRedirect(const std::string& method, const std::string& path, int status, const std::string& location,
+                     bool execute = false) {
+    const json fault{{"method", method}, {"path", path},         {"status", status},
+                     {"body", ""},       {"location", location}, {"execute", execute}};
+    ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));
+  }
+
+  // The requests that the server has seen (see /__test/requests).
+  json Requests() { return json::parse(api.Get("/__test/requests")->body); }
 
   testsupport::LocalQuorvane server;
   testsupport::TerraformWorkspace ws;

@@ -89,6 +89,38 @@ TEST_F(SettingsAcceptance, AdoptedThenEachPage) {
   PlansClean();
 }
 
+// An update answered with success that the server did not carry out is the
+// resource's error, not an inconsistent result; the next apply sends it again.
+TEST_F(SettingsAcceptance, UpdateThatTheServerDidNotTake) {
+  Settings("    page = \"404\"\n");
+  Apply();
+  for (const json& reply : {json(""), json(R"({"id":"default-site","name":"Default Site","description":"","value":"redirect","meta":{}})")}) {
+    Plant("PUT", kSetting, 200, reply);
+    Settings("    page     = \"redirect\"\n    redirect = \"https://example.com/\"\n");
+    const std::string err = Fails({"apply", "-auto-approve"});
+    EXPECT_NE(err.find("Client Error"), std::string::npos) << err;
+    EXPECT_NE(err.find("Unable to update setting, got error: the server did not take the setting: it holds "
+                       "page \"404\", not \"redirect\", redirect \"\", not \"https://example.com/\""),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("inconsistent result"), std::string::npos) << err;
+    EXPECT_EQ(Site(), SiteOf("404", "", "")) << "the prior state stays";
+  }
+  Apply();
+  EXPECT_EQ(Server()["value"], "redirect");
+  PlansClean();
+
+  // Adopting with a planned page: the same error, and nothing recorded.
+  Tf({"state", "rm", kAddress});
+  Plant("PUT", kSetting, 204, "");
+  Settings("    page = \"444\"\n");
+  const std::string err = Fails({"apply", "-auto-approve"});
+  EXPECT_NE(err.find("it holds page \"redirect\", not \"444\""), std::string::npos) << err;
+  EXPECT_TRUE(StateOf(kAddress).is_null());
+  Apply();
+  EXPECT_EQ(Site(), SiteOf("444", "https://example.com/", "")) << "the redirect left out is kept";
+}
+
 TEST_F(SettingsAcceptance, PageOutsideTheFiveIsRejectedAtPlan) {
   Settings("    page = \"blank\"\n");
   const auto before = server.ReadStats().requests;

@@ -1,5 +1,8 @@
 // The transport under the real terraform: replies lost after the server did
-// the work, and a server whose certificate a private authority signed.
+// the work, a server whose certificate a private authority signed, and
+// redirects of the token request.
+#include <algorithm>
+
 #include "tests/provider/server_fixture.h"
 #include "tests/testserver/tls_front.h"
 
@@ -129,6 +132,71 @@ TEST_F(HostTransport, PrivateAuthorityIsTrustedThroughSSLCertFile) {
   Apply();
   EXPECT_EQ(Hosts().size(), 1U);
   PlansClean();
+}
+
+// An update answered 303 See Other once the server has carried it out is
+// followed by a read of the place named, never by the update without its
+// body.
+TEST_F(HostTransport, SeeOtherAfterAnUpdateIsReadBack) {
+  Config(HostText(8080));
+  Apply();
+  const json id = StateOf("quorvane_proxy_host.h")["id"];
+  const std::string path = "/api/nginx/proxy-hosts/" + id.dump();
+  Config(HostText(8081));
+  const size_t before = Requests().size();
+  PlantRedirect("PUT", path, 303, path, true);
+  Apply();
+  const json seen = Requests();
+  EXPECT_EQ(std::count(seen.begin() + static_cast<std::ptrdiff_t>(before), seen.end(), "PUT " + path), 1) << seen;
+  EXPECT_EQ(Host(id)["forward_port"], 8081);
+  EXPECT_EQ(StateOf("quorvane_proxy_host.h")["forward_port"], 8081);
+  PlansClean();
+}
+
+// The token request redirected: credentials reach no other origin, not even
+// a server that would accept them, and never go back from https to http; a
+// redirect within the origin, or up to https on the same host, is followed.
+TEST_F(HostTransport, TokenRequestFollowsRedirectsOnlyWithinItsOrigin) {
+  const testsupport::LocalQuorvane elsewhere;  // knows the same user
+  const std::string data = "data \"quorvane_version\" \"v\" {}\n";
+  Config(data);
+  const std::string target = elsewhere.URL() + "/api/tokens";
+  for (const int status : {307, 308}) {
+    PlantRedirect("POST", "/api/tokens", status, target);
+    const std::string err = Fails({"plan"});
+    EXPECT_NE(err.find("Failed to authenticate with the Quorvane API"), std::string::npos) << err;
+    EXPECT_NE(err.find("Post \"" + server.URL() + "/api/tokens\": redirect to \"" + target + "\" refused: it leaves \"" +
+                       server.URL() + "\""),
+              std::string::npos)
+        << err;
+  }
+  EXPECT_EQ(elsewhere.ReadStats().requests, 0U) << "the other server got a request";
+
+  const auto tokenRequests = [this] {
+    const json seen = Requests();
+    return std::count(seen.begin(), seen.end(), "POST /api/tokens");
+  };
+  auto before = tokenRequests();
+  PlantRedirect("POST", "/api/tokens", 307, "/api/tokens");
+  Tf({"plan"});
+  EXPECT_EQ(tokenRequests() - before, 2) << "the token request, then again where the redirect pointed";
+
+  const testsupport::TempDir dir;
+  const auto certs = testsupport::MakeTestCertificates(dir);
+  const testsupport::TlsFront tls(certs, server.Port());
+  ws.Env().Set("SSL_CERT_FILE", certs.authority.string());
+  before = tokenRequests();
+  PlantRedirect("POST", "/api/tokens", 308, tls.URL() + "/api/tokens");
+  Tf({"plan"});
+  EXPECT_EQ(tokenRequests() - before, 2) << "the token request, then again through the https front";
+
+  Config(data, tls.URL());
+  PlantRedirect("POST", "/api/tokens", 307, server.URL() + "/api/tokens");
+  const std::string err = Fails({"plan"});
+  EXPECT_NE(err.find("Post \"" + tls.URL() + "/api/tokens\": redirect to \"" + server.URL() +
+                     "/api/tokens\" refused: from https to http"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ TEST(JsonWriter, WritesShortestNumbersInPlainOrExponentForm) {
   for (const auto& c : {Case64{0, "0"}, Case64{-0.0, "-0"}, Case64{7, "7"}, Case64{0.1 + 0.2, "0.30000000000000004"},
                         Case64{1e20, "100000000000000000000"}, Case64{1e21, "1e+21"}, Case64{1.5e300, "1.5e+300"},
                         Case64{1e-6, "0.000001"}, Case64{1e-7, "1e-7"}, Case64{-2.5e-10, "-2.5e-10"},
-                        Case64{5e-324, "5e-324"}, Case64{9007199254740993.0, "9007199254740992"}}) {
+                        Case64{5e-324, "5e-324"}, Case64{9007199254740993.0, "9007199254740992"},
+                        // The shortest digits, not the exact value, padded with zeros.
+                        Case64{1.2345678901234567e20, "123456789012345670000"}}) {
     std::string out;
     EXPECT_FALSE(json::WriteFloat64(out, c.in));
     EXPECT_EQ(out, c.out);
@@ -55,7 +57,10 @@ TEST(JsonWriter, WritesShortestNumbersInPlainOrExponentForm) {
     const char* out;
   };
   for (const auto& c : {Case32{0.1F, "0.1"}, Case32{16777217.0F, "16777216"}, Case32{1e21F, "1e+21"},
-                        Case32{3.4028235e38F, "3.4028235e+38"}, Case32{1e-7F, "1e-7"}, Case32{5.5F, "5.5"}}) {
+                        Case32{3.4028235e38F, "3.4028235e+38"}, Case32{1e-7F, "1e-7"}, Case32{5.5F, "5.5"},
+                        Case32{1e-6F, "0.000001"}, Case32{-0.25F, "-0.25"},
+                        // The shortest digits, not the exact value (100000002004087734272, 123456792).
+                        Case32{1e20F, "100000000000000000000"}, Case32{123456789.0F, "123456790"}}) {
     std::string out;
     EXPECT_FALSE(json::WriteFloat32(out, c.in));
     EXPECT_EQ(out, c.out);

@@ -114,8 +114,12 @@ TEST(Execution, ResultsOfSuccessfulReplies) {
   struct Case {
     std::string reply;
     bool result;
-    std::string error;
+    std::string error;  // "{url}" stands for the server's
+    bool read = false;  // the error is the body's read error, not the operation's
   };
+  // The server closes before the promised length.
+  std::string truncated = CaptureServer::Reply("HTTP/1.1 200 OK", {{"Connection", "close"}, {"Content-Type", "application/json"}}, "true");
+  truncated.resize(truncated.size() - 2);
   const Case cases[] = {
       {CaptureServer::JSON("HTTP/1.1 200 OK", "true"), true, ""},
       {CaptureServer::JSON("HTTP/1.1 200 OK", "false"), false, ""},
@@ -126,15 +130,23 @@ TEST(Execution, ResultsOfSuccessfulReplies) {
       {CaptureServer::Reply("HTTP/1.1 200 OK", {}, "true"), false, "undefined response type"},
       {CaptureServer::Reply("HTTP/1.1 200 OK", {{"Content-Type", "text/html"}}, "true"), false, "undefined response type"},
       {CaptureServer::Reply("HTTP/1.1 200 OK", {{"Content-Type", "application/problem+json"}}, "true"), true, ""},
+      {truncated, false, "Post \"{url}/api/things/1/enable\": transfer closed with 2 bytes remaining to read", true},
   };
   for (const auto& k : cases) {
     CaptureServer server(k.reply);
     const auto c = ClientFor(server);
     auto [ok, resp, err] = ApiEnableThingRequest(Context::Background(), &c->PublicAPI, 1).Execute();
     EXPECT_EQ(ok, k.result) << k.reply;
-    EXPECT_EQ(err.Error(), k.error) << k.reply;
-    ASSERT_TRUE(resp);
-    if (err) {
+    std::string expected = k.error;
+    if (const size_t at = expected.find("{url}"); at != std::string::npos) expected.replace(at, 5, server.URL());
+    EXPECT_EQ(err.Error(), expected) << k.reply;
+    ASSERT_TRUE(resp) << k.reply;
+    EXPECT_EQ(resp->StatusCode, std::stoi(k.reply.substr(9, 3))) << k.reply;
+    if (k.read) {
+      EXPECT_EQ(err.As<GenericOpenAPIError>(), nullptr);
+      EXPECT_EQ(resp->Header.Get("Content-Type"), "application/json");
+      EXPECT_EQ(resp->Body, "tr");
+    } else if (err) {
       ASSERT_NE(err.As<GenericOpenAPIError>(), nullptr);
       EXPECT_EQ(err.As<GenericOpenAPIError>()->Body(), resp->Body);
     }

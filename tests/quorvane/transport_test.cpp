@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
@@ -284,6 +285,125 @@ TEST(Transport, RedirectedWritesFollowTheLocation) {
   ASSERT_EQ(requests.size(), 3U);
   EXPECT_EQ(Parse(requests[2]).line, "POST /api/new HTTP/1.1");
   EXPECT_EQ(Parse(requests[2]).body, "{}");
+}
+
+// Credentials go only to the origin of the request: a redirect elsewhere
+// fails with an error that names its target, and nothing reaches the other
+// server. 307 and 308 send the request again, body included; 301, 302 and
+// 303 follow as a GET without the body (a HEAD stays a HEAD).
+TEST(Transport, RedirectsStayWithinTheOrigin) {
+  CaptureServer other(CaptureServer::JSON("HTTP/1.1 200 OK", "{}"));
+  struct Case {
+    std::string method;
+    std::string status;    // of the reply to /from
+    std::string location;  // "{self}" and "{other}" stand for the servers' URLs
+    std::string followed;  // the request line that follows; empty: none
+    std::string error;     // after "<Method> \"<self>/from\": "; empty: none
+  };
+  const std::string leaves = " refused: it leaves \"{self}\"";
+  const Case cases[] = {
+      {"POST", "307 Temporary Redirect", "{other}/api/tokens", "", "redirect to \"{other}/api/tokens\"" + leaves},
+      {"POST", "308 Permanent Redirect", "{other}/to", "", "redirect to \"{other}/to\"" + leaves},
+      {"GET", "302 Found", "{other}/to", "", "redirect to \"{other}/to\"" + leaves},
+      {"PUT", "303 See Other", "//localhost:{port}/to", "", "redirect to \"http://localhost:{port}/to\"" + leaves},
+      {"POST", "307 Temporary Redirect", "ftp://127.0.0.1:{port}/to", "",
+       "redirect to \"ftp://127.0.0.1:{port}/to\"" + leaves},
+      {"POST", "307 Temporary Redirect", "/a%zz", "",
+       "failed to parse Location header \"/a%zz\": parse \"/a%zz\": invalid URL escape \"%zz\""},
+      {"POST", "307 Temporary Redirect", "/to", "POST /to HTTP/1.1", ""},
+      {"PUT", "308 Permanent Redirect", "to?x=1", "PUT /to?x=1 HTTP/1.1", ""},
+      {"POST", "301 Moved Permanently", "{self}/to", "GET /to HTTP/1.1", ""},
+      {"PUT", "303 See Other", "/to", "GET /to HTTP/1.1", ""},
+      {"DELETE", "302 Found", "/to", "GET /to HTTP/1.1", ""},
+      {"HEAD", "301 Moved Permanently", "/to", "HEAD /to HTTP/1.1", ""},
+      {"POST", "307 Temporary Redirect", "", "", ""},  // no Location: the reply itself
+  };
+  const auto expand = [&other](std::string text, const std::string& self, int port) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"{self}", self},
+                                   std::pair<std::string, std::string>{"{other}", other.URL()},
+                                   std::pair<std::string, std::string>{"{port}", std::to_string(port)}}) {
+      for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+    }
+    return text;
+  };
+  const auto client = NewDefaultHTTPClient();
+  for (const Case& k : cases) {
+    std::string location;
+    CaptureServer self([&location, &k](const std::string& raw) {
+      if (Parse(raw).line.find(" /from ") == std::string::npos) return CaptureServer::JSON("HTTP/1.1 200 OK", "{}");
+      return location.empty() ? CaptureServer::Reply("HTTP/1.1 " + k.status)
+                              : CaptureServer::Reply("HTTP/1.1 " + k.status, {{"Location", location}});
+    });
+    location = expand(k.location, self.URL(), self.Port());
+    HTTPRequest request = Request(k.method, self.URL() + "/from");
+    request.Header.Set("Authorization", "Bearer t0k");
+    request.Header.Set("Content-Type", "application/json");
+    auto [response, err] = client->Do(request);
+    const std::string what = k.method + " " + k.status + " " + k.location;
+    const auto requests = self.Requests();
+    EXPECT_TRUE(other.Requests().empty()) << what;
+    if (!k.error.empty()) {
+      std::string op = k.method;
+      std::transform(op.begin() + 1, op.end(), op.begin() + 1, [](unsigned char c) { return std::tolower(c); });
+      EXPECT_EQ(err.Error(), op + " \"" + self.URL() + "/from\": " + expand(k.error, self.URL(), self.Port())) << what;
+      EXPECT_FALSE(response) << what;
+      EXPECT_EQ(requests.size(), 1U) << what;
+      continue;
+    }
+    ASSERT_FALSE(err) << what << ": " << err.Error();
+    if (k.followed.empty()) {
+      EXPECT_EQ(response->StatusCode, 307) << what;
+      EXPECT_EQ(requests.size(), 1U) << what;
+      continue;
+    }
+    EXPECT_EQ(response->StatusCode, 200) << what;
+    ASSERT_EQ(requests.size(), 2U) << what;
+    const auto followed = Parse(requests[1]);
+    EXPECT_EQ(followed.line, k.followed) << what;
+    EXPECT_EQ(HeaderValue(followed, "Authorization"), "Bearer t0k") << what;
+    const bool resent = k.status.rfind("307", 0) == 0 || k.status.rfind("308", 0) == 0;
+    EXPECT_EQ(followed.body, resent ? Parse(requests[0]).body : "") << what;
+    EXPECT_EQ(HeaderValue(followed, "Content-Length"), resent ? std::to_string(followed.body.size()) : "<none>") << what;
+  }
+
+  // A redirect that leads back to itself ends after ten.
+  CaptureServer loop(CaptureServer::Reply("HTTP/1.1 302 Found", {{"Location", "/again"}}));
+  auto [response, err] = client->Do(Request("GET", loop.URL() + "/again"));
+  EXPECT_EQ(err.Error(), "Get \"" + loop.URL() + "/again\": stopped after 10 redirects");
+  EXPECT_EQ(loop.Requests().size(), 11U);
+}
+
+// http may become https on the same host; https never becomes http.
+TEST(Transport, RedirectsUpgradeToHTTPSButNeverDowngrade) {
+  testsupport::TempDir dir;
+  const auto certs = testsupport::MakeTestCertificates(dir);
+  setenv("SSL_CERT_FILE", certs.authority.c_str(), 1);
+  std::string location;
+  CaptureServer plain([&location](const std::string& raw) {
+    if (Parse(raw).line.find(" /from ") == std::string::npos) return CaptureServer::JSON("HTTP/1.1 201 Created", "{}");
+    return CaptureServer::Reply("HTTP/1.1 307 Temporary Redirect", {{"Location", location}});
+  });
+  const testsupport::TlsFront tls(certs, plain.Port());
+  const auto client = NewDefaultHTTPClient();
+  unsetenv("SSL_CERT_FILE");
+
+  HTTPRequest request = Request("POST", plain.URL() + "/from");
+  request.Header.Set("Authorization", "Bearer t0k");
+  location = tls.URL() + "/to";
+  auto [response, err] = client->Do(request);
+  ASSERT_FALSE(err) << err.Error();
+  EXPECT_EQ(response->StatusCode, 201);
+  ASSERT_EQ(plain.Requests().size(), 2U);
+  const auto upgraded = Parse(plain.Requests()[1]);
+  EXPECT_EQ(upgraded.line, "POST /to HTTP/1.1") << "through the https front";
+  EXPECT_EQ(HeaderValue(upgraded, "Authorization"), "Bearer t0k");
+  EXPECT_EQ(upgraded.body, "{}");
+
+  request.URL = ParseURL(tls.URL() + "/from").first;
+  location = plain.URL() + "/to";
+  std::tie(response, err) = client->Do(request);
+  EXPECT_EQ(err.Error(), "Post \"" + tls.URL() + "/from\": redirect to \"" + plain.URL() + "/to\" refused: from https to http");
+  EXPECT_EQ(plain.Requests().size(), 3U) << "only the redirected request";
 }
 
 // SSL_CERT_FILE replaces the system's bundle and SSL_CERT_DIR its

@@ -107,4 +107,45 @@ TEST(JoinPath, JoinsWithOneSlashAndCleans) {
   EXPECT_EQ(CleanPath("/a/./b//c/.."), "/a/b");
 }
 
+// The examples of RFC 3986, 5.4, and the absolute targets of redirects.
+TEST(ResolveReference, ReferencesAgainstABase) {
+  struct Case {
+    const char* ref;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"g:h", "g:h"},
+      {"g", "http://a/b/c/g"},
+      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},
+      {"#s", "http://a/b/c/d;p?q#s"},
+      {"g#s", "http://a/b/c/g#s"},
+      {";x", "http://a/b/c/;x"},
+      {"", "http://a/b/c/d;p?q"},
+      {".", "http://a/b/c/"},
+      {"./", "http://a/b/c/"},
+      {"..", "http://a/b/"},
+      {"../g", "http://a/b/g"},
+      {"../..", "http://a/"},
+      {"../../../g", "http://a/g"},
+      {"/./g", "http://a/g"},
+      {"g.", "http://a/b/c/g."},
+      {"g/../h", "http://a/b/c/h"},
+      {"g;x=1/../y", "http://a/b/c/y"},
+      {"https://other:8443/x/../y?z", "https://other:8443/y?z"},
+      {"//user:pw@other/api", "http://user:pw@other/api"},
+      {"/a%2Fb", "http://a/a%2Fb"},
+  };
+  const URL base = ParseURL("http://a/b/c/d;p?q").first;
+  for (const auto& c : cases) {
+    auto [ref, err] = ParseURL(c.ref);
+    ASSERT_FALSE(err) << c.ref;
+    EXPECT_EQ(base.ResolveReference(ref).String(), c.resolved) << c.ref;
+  }
+}
+
 }  // namespace

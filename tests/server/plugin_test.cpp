@@ -355,6 +355,58 @@ TEST(Plugin, TerminationRemovesTheSocketFile) {
   EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
+// Whether a process runs (a zombie has ended).
+bool Alive(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// Left by the process that started it, the plug-in ends on its own and its
+// socket goes; in debug mode, which the user started by hand, it stays.
+TEST(Plugin, EndsWhenTheProcessThatStartedItIsGone) {
+  using namespace std::chrono_literals;
+  struct Started {
+    testsupport::TempDir tmp;
+    std::unique_ptr<testsupport::Process> parent;
+    int pid = 0;
+  };
+  // A shell starts the plug-in in the background, tells its pid, and ends
+  // once the plug-in's socket exists.
+  const auto start = [](Environment env, const std::vector<std::string>& args) {
+    auto started = std::make_unique<Started>();
+    env.Set("TMPDIR", started->tmp.Path().string());
+    std::vector<std::string> argv{"/bin/sh", "-c",
+                                  "\"$0\" \"$@\" & echo $!; until ls \"$TMPDIR\" | grep -q plugin; do sleep 0.01; done",
+                                  stubtest::kStubPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    started->parent = std::make_unique<testsupport::Process>(argv, env);
+    started->pid = std::stoi(started->parent->ReadLine(10s).value_or("0"));
+    EXPECT_EQ(started->parent->Wait(10s), 0);
+    return started;
+  };
+  const auto hosted = start(HostEnvironment(), {});
+  const auto debug = start(Environment::Inherit().Unset("TF_PLUGIN_MAGIC_COOKIE").Unset("PLUGIN_CLIENT_CERT"), {"-debug"});
+  ASSERT_GT(hosted->pid, 0);
+  ASSERT_GT(debug->pid, 0);
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (Alive(hosted->pid) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(Alive(hosted->pid)) << "the plug-in outlived its parent by five seconds";
+  EXPECT_TRUE(std::filesystem::is_empty(hosted->tmp.Path())) << "the socket file stays";
+
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(Alive(debug->pid)) << "a plug-in in debug mode ended without its parent";
+  ::kill(debug->pid, SIGTERM);
+  while (Alive(debug->pid) && std::chrono::steady_clock::now() < until + 10s) std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(Alive(debug->pid));
+  EXPECT_TRUE(std::filesystem::is_empty(debug->tmp.Path()));
+  for (const int pid : {hosted->pid, debug->pid}) {
+    if (Alive(pid)) ::kill(pid, SIGKILL);
+  }
+}
+
 // Log lines of one RPC on standard error, as the environment sets levels.
 std::vector<nlohmann::json> LogOfOneSchemaCall(const Environment& env) {
   StubPlugin stub(env);

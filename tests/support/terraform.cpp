@@ -44,6 +44,16 @@ std::string TerraformWorkspace::ShowJson() const {
   return testsupport::Run({"terraform", "show", "-json", "-no-color"}, env_, dir_.Path()).out;
 }
 
+std::vector<int> TerraformWorkspace::Plugins(const std::string& program) const {
+  std::vector<int> found;
+  for (int pid : ProcessesNamed(program)) {
+    std::error_code ec;
+    auto cwd = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", ec);
+    if (!ec && cwd == Dir()) found.push_back(pid);
+  }
+  return found;
+}
+
 std::string RequiredProvidersBlock(const std::string& name, const std::string& address) {
   return "terraform {\n  required_providers {\n    " + name + " = {\n      source = \"" + address +
          "\"\n    }\n  }\n}\n";

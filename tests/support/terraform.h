@@ -43,6 +43,10 @@ class TerraformWorkspace {
   // The state as terraform shows it: `terraform show -json`.
   [[nodiscard]] std::string ShowJson() const;
 
+  // Pids of the live plug-in processes that terraform started here (their
+  // working directory is the workspace).
+  [[nodiscard]] std::vector<int> Plugins(const std::string& program = "terraform-provider-quorvane") const;
+
  private:
   TempDir dir_;
   Environment env_;
