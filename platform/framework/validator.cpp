@@ -42,13 +42,22 @@ validator::Of<A> Make(std::string description, std::string markdown, std::functi
   return {std::make_shared<const Check<A>>(std::move(description), std::move(markdown), std::move(test))};
 }
 
+// `text` between two `mark`s. Appended, not concatenated: GCC 12 at -O3
+// reports a false -Wrestrict overlap for a literal + std::string here.
+std::string Enclosed(char mark, const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.append(1, mark).append(text).append(1, mark);
+  return out;
+}
+
 // A value as a configuration writes it: "a", 7, true.
-std::string Literal(const std::string& text) { return "\"" + text + "\""; }
+std::string Literal(const std::string& text) { return Enclosed('"', text); }
 std::string Literal(std::int64_t i) { return std::to_string(i); }
 // The same as inline code, for documentation.
 template <class T>
 std::string Code(const T& value) {
-  return "`" + Literal(value) + "`";
+  return Enclosed('`', Literal(value));
 }
 
 // The items in the error's form ("a", "b") or in the documentation's
@@ -56,7 +65,10 @@ std::string Code(const T& value) {
 template <class T>
 std::string Listed(const std::vector<T>& items, bool markdown) {
   std::string out;
-  for (const auto& i : items) out += (out.empty() ? "" : ", ") + (markdown ? Code(i) : Literal(i));
+  for (const auto& i : items) {
+    if (!out.empty()) out += ", ";
+    out += markdown ? Code(i) : Literal(i);
+  }
   return out;
 }
 

@@ -41,7 +41,13 @@ testsupport::RunResult Shell(const std::string& command, const testsupport::Envi
   return r;
 }
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+// Appended, not concatenated: GCC 12 at -O3 reports a false -Wrestrict
+// overlap for "'" + std::string.
+std::string Quoted(const fs::path& p) {
+  std::string out(1, '\'');
+  out.append(p.string()).append(1, '\'');
+  return out;
+}
 
 // The plug-in's sections: no symbols, no debug information, a debug link.
 void ExpectStripped(const fs::path& plugin) {
