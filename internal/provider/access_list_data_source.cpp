@@ -29,13 +29,13 @@ std::string DescriptionOf(const schema::Schema& s, std::initializer_list<std::st
 // descriptions where they agree. Descriptions in the Markdown form, but
 // those of the entries' attributes, which take the form given.
 schema::Schema Shown(Form entries) {
-  const schema::Schema resource = AccessListKind::ResourceSchema();
+  const schema::Schema resource = AccessListTraits::ResourceSchema();
   const auto as = [&resource](std::initializer_list<std::string_view> names) { return DescriptionOf(resource, names); };
   const auto text = [](std::string name, std::string description, Form form = Form::Markdown) {
     return schemas::Described(schema::StringAttribute{.Name = std::move(name), .Computed = true},
                               std::move(description), form);
   };
-  constexpr std::string_view noun = AccessListKind::kNames.noun;
+  constexpr std::string_view noun = AccessListTraits::kOptions.noun;
   constexpr std::string_view entry = "authorization item";
   constexpr std::string_view rule = "access item";
   auto hint = text("password_hint", as({"authorizations", "password"}), entries);
@@ -73,13 +73,13 @@ schema::Schema Shown(Form entries) {
 
 }  // namespace
 
-fw::schema::Schema AccessListKind::DataSourceSchema() {
+fw::schema::Schema AccessListTraits::DataSourceSchema() {
   return schemas::ObjectDataSourceSchema(
       "Access Lists --- This data source can be used to get information about a specific access list.",
       Shown(Form::Plain));
 }
 
-fw::schema::Schema AccessListKind::ListSchema() {
+fw::schema::Schema AccessListTraits::ListSchema() {
   return schemas::ListDataSourceSchema(
       "Access Lists --- This data source can be used to get information on all access lists.", "access_lists",
       "The access lists.", Shown(Form::Markdown));

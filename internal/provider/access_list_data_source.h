@@ -6,8 +6,8 @@
 
 namespace internal::provider {
 
-using AccessListDataSource = ObjectDataSource<AccessListKind>;
-using AccessListsDataSource = ListDataSource<AccessListKind>;
+using AccessListDataSource = ObjectDataSource<AccessListTraits>;
+using AccessListsDataSource = ListDataSource<AccessListTraits>;
 
 std::unique_ptr<fw::datasource::DataSource> NewAccessListDataSource();
 std::unique_ptr<fw::datasource::DataSource> NewAccessListsDataSource();

@@ -6,10 +6,10 @@ namespace internal::provider {
 
 // Descriptions in the plain form. The password's text calls it a hint, as
 // the data sources' password_hint does; the attribute holds the password.
-fw::schema::Schema AccessListKind::ResourceSchema() {
+fw::schema::Schema AccessListTraits::ResourceSchema() {
   namespace schema = fw::schema;
   using schemas::Form;
-  constexpr std::string_view noun = kNames.noun;
+  constexpr std::string_view noun = kOptions.noun;
   const auto required = [](std::string name, std::string description) {
     return schema::StringAttribute{.Name = std::move(name), .Required = true, .Description = std::move(description)};
   };

@@ -9,14 +9,16 @@
 namespace internal::provider {
 
 // No switch; reads (not imports) expand the entries and rules.
-struct AccessListKind {
-  static constexpr KindNames kNames{
-      .noun = "access list", .nouns = "access lists", .suffix = "_access_list", .listSuffix = "_access_lists"};
-  using State = models::AccessListResource;
-  using ObjectState = models::AccessList;
+struct AccessListTraits {
+  static constexpr ObjectOptions kOptions{.noun = "access list",
+                                          .nouns = "access lists",
+                                          .suffix = "_access_list",
+                                          .listSuffix = "_access_lists",
+                                          .expand = "clients,items"};
+  using ResourceState = models::AccessListResource;
+  using DataSourceState = models::AccessList;
   using ListState = models::AccessLists;
   static constexpr auto kService = &quorvane::APIClient::AccessListsAPI;
-  static constexpr std::string_view kExpand = "clients,items";
   using Create = quorvane::ApiCreateAccessListRequest;
   using Read = quorvane::ApiGetAccessListRequest;
   using List = quorvane::ApiGetAccessListsRequest;
@@ -28,7 +30,10 @@ struct AccessListKind {
   static fw::schema::Schema ListSchema();
 };
 
-using AccessListResource = ObjectResource<AccessListKind>;
+static_assert(lifecycle::ResourceTraits<AccessListTraits> && lifecycle::DataSourceTraits<AccessListTraits> &&
+              lifecycle::ListTraits<AccessListTraits>);
+
+using AccessListResource = ObjectResource<AccessListTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewAccessListResource();
 

@@ -65,7 +65,7 @@ quorvane::error CertificateCustomResource::uploadCertificate(std::int64_t id,
   const auto uploaded = WithTexts(Start<quorvane::ApiUploadCertificateRequest>(id), record);
   if (uploaded.err) return uploaded.err;
   if (uploaded.result == nullptr || uploaded.result->GetCertificate().empty()) {
-    return quorvane::Errorf(NoObjectInReply(CertificateCustomKind::kNames.noun));
+    return quorvane::Errorf(NoObjectInReply(CertificateCustomTraits::kOptions.noun));
   }
   return {};
 }
@@ -74,7 +74,7 @@ quorvane::error CertificateCustomResource::uploadCertificate(std::int64_t id,
 // id in the state, so that the next plan replaces it.
 void CertificateCustomResource::Create(const fw::Context& ctx, const fw::resource::CreateRequest& req,
                                        fw::resource::CreateResponse& resp) {
-  constexpr std::string_view noun = CertificateCustomKind::kNames.noun;
+  constexpr std::string_view noun = CertificateCustomTraits::kOptions.noun;
   models::CertificateCustom data;
   if (!Begin(req.Plan, ctx, data, resp.Diagnostics)) return;
   if (auto err = validateCertificate(data)) {
@@ -90,15 +90,15 @@ void CertificateCustomResource::Create(const fw::Context& ctx, const fw::resourc
     resp.Diagnostics.AddError("Client Error", ActionFailed("upload", noun, err.Error()));
     return;
   }
-  const auto got = lifecycle::Read<CertificateCustomKind>(*client, auth, id);
+  const auto got = lifecycle::Read<CertificateCustomTraits>(*client, auth, id);
   if (lifecycle::Failed(got, "read", noun, resp.Diagnostics)) return;
   data.Write(ctx, got.result.get(), resp.Diagnostics);
   resp.Diagnostics.Append(resp.State.Set(ctx, data));
 }
 
-fw::schema::Schema CertificateCustomKind::ResourceSchema() {
+fw::schema::Schema CertificateCustomTraits::ResourceSchema() {
   namespace schema = fw::schema;
-  constexpr std::string_view noun = kNames.noun;
+  constexpr std::string_view noun = kOptions.noun;
   return schema::Schema{
       .MarkdownDescription = "SSL Certificates --- This resource can be used to manage a custom certificate.",
       .Attributes = {

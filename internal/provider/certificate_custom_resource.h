@@ -8,18 +8,21 @@
 
 namespace internal::provider {
 
-struct CertificateCustomKind : CertificateCalls {
-  static constexpr KindNames kNames{.noun = certificates::kNoun, .suffix = "_certificate_custom"};
-  static constexpr ProviderOnly kProvider{.provider = "other", .sort = "custom"};
-  using State = models::CertificateCustom;
+struct CertificateCustomTraits : CertificateCalls {
+  static constexpr ObjectOptions kOptions{.noun = certificates::kNoun,
+                                          .suffix = "_certificate_custom",
+                                          .provider = {.name = "other", .sort = "custom"}};
+  using ResourceState = models::CertificateCustom;
 
   static fw::schema::Schema ResourceSchema();
 };
 
+static_assert(lifecycle::ResourceTraits<CertificateCustomTraits>);
+
 // Reads, deletes and imports as every kind does; creates in four steps:
 // the server validates the texts, an empty certificate is created (its id
 // tracked at once), the texts are uploaded into it, and it is read back.
-class CertificateCustomResource final : public ObjectResource<CertificateCustomKind> {
+class CertificateCustomResource final : public ObjectResource<CertificateCustomTraits> {
  public:
   void Create(const fw::Context& ctx, const fw::resource::CreateRequest& req,
               fw::resource::CreateResponse& resp) override;

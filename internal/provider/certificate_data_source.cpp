@@ -10,7 +10,7 @@ namespace {
 // are made.
 fw::schema::Schema Shown() {
   namespace schema = fw::schema;
-  constexpr std::string_view noun = CertificateKind::kNames.noun;
+  constexpr std::string_view noun = CertificateTraits::kOptions.noun;
   return schema::Schema{
       .Attributes = {
           schemas::Id(noun),
@@ -33,12 +33,12 @@ fw::schema::Schema Shown() {
 
 }  // namespace
 
-fw::schema::Schema CertificateKind::DataSourceSchema() {
+fw::schema::Schema CertificateTraits::DataSourceSchema() {
   return schemas::ObjectDataSourceSchema(
       "SSL Certificates --- This data source can be used to get information about a specific certificate.", Shown());
 }
 
-fw::schema::Schema CertificateKind::ListSchema() {
+fw::schema::Schema CertificateTraits::ListSchema() {
   return schemas::ListDataSourceSchema(
       "SSL Certificates --- This data source can be used to get information on all certificates.", "certificates",
       "The certificates.", Shown());

@@ -8,18 +8,20 @@
 
 namespace internal::provider {
 
-struct CertificateKind : CertificateCalls {
-  static constexpr KindNames kNames{
+struct CertificateTraits : CertificateCalls {
+  static constexpr ObjectOptions kOptions{
       .noun = certificates::kNoun, .nouns = "certificates", .suffix = "_certificate", .listSuffix = "_certificates"};
-  using State = models::Certificate;
+  using DataSourceState = models::Certificate;
   using ListState = models::Certificates;
 
   static fw::schema::Schema DataSourceSchema();
   static fw::schema::Schema ListSchema();
 };
 
-using CertificateDataSource = ObjectDataSource<CertificateKind>;
-using CertificatesDataSource = ListDataSource<CertificateKind>;
+static_assert(lifecycle::DataSourceTraits<CertificateTraits> && lifecycle::ListTraits<CertificateTraits>);
+
+using CertificateDataSource = ObjectDataSource<CertificateTraits>;
+using CertificatesDataSource = ListDataSource<CertificateTraits>;
 
 std::unique_ptr<fw::datasource::DataSource> NewCertificateDataSource();
 std::unique_ptr<fw::datasource::DataSource> NewCertificatesDataSource();

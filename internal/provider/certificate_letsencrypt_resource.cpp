@@ -6,9 +6,9 @@ namespace internal::provider {
 
 // The DNS settings are planned unknown when left out; the state then takes
 // what the server's reply shows of them (null where it shows nothing).
-fw::schema::Schema CertificateLetsencryptKind::ResourceSchema() {
+fw::schema::Schema CertificateLetsencryptTraits::ResourceSchema() {
   namespace schema = fw::schema;
-  constexpr std::string_view noun = kNames.noun;
+  constexpr std::string_view noun = kOptions.noun;
   return schema::Schema{
       .MarkdownDescription = "SSL Certificates --- This resource can be used to manage a Let's Encrypt certificate.",
       .Attributes = {

@@ -9,17 +9,20 @@
 
 namespace internal::provider {
 
-struct CertificateLetsencryptKind : CertificateCalls {
-  static constexpr KindNames kNames{.noun = certificates::kNoun, .suffix = "_certificate_letsencrypt"};
-  static constexpr ProviderOnly kProvider{.provider = "letsencrypt", .sort = "letsencrypt"};
-  static constexpr bool kGoneOnStatus404 = true;
-  static constexpr auto kCreateLock = &QuorvaneProviderData::CertificateMutex;
-  using State = models::CertificateLetsencrypt;
+struct CertificateLetsencryptTraits : CertificateCalls {
+  static constexpr ObjectOptions kOptions{.noun = certificates::kNoun,
+                                          .suffix = "_certificate_letsencrypt",
+                                          .provider = {.name = "letsencrypt", .sort = "letsencrypt"},
+                                          .goneOnStatus404 = true,
+                                          .createLock = &QuorvaneProviderData::CertificateMutex};
+  using ResourceState = models::CertificateLetsencrypt;
 
   static fw::schema::Schema ResourceSchema();
 };
 
-using CertificateLetsencryptResource = ObjectResource<CertificateLetsencryptKind>;
+static_assert(lifecycle::ResourceTraits<CertificateLetsencryptTraits>);
+
+using CertificateLetsencryptResource = ObjectResource<CertificateLetsencryptTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewCertificateLetsencryptResource();
 

@@ -7,6 +7,7 @@
 
 namespace internal::provider {
 
+// The calls of every certificate kind.
 struct CertificateCalls {
   static constexpr auto kService = &quorvane::APIClient::CertificatesAPI;
   using Create = quorvane::ApiCreateCertificateRequest;

@@ -4,12 +4,12 @@
 
 namespace internal::provider {
 
-fw::schema::Schema DeadHostKind::DataSourceSchema() {
+fw::schema::Schema DeadHostTraits::DataSourceSchema() {
   return schemas::ObjectDataSourceSchema(
       "Hosts --- This data source can be used to get information about a specific 404 host.", ResourceSchema());
 }
 
-fw::schema::Schema DeadHostKind::ListSchema() {
+fw::schema::Schema DeadHostTraits::ListSchema() {
   return schemas::ListDataSourceSchema("Hosts --- This data source can be used to get information on all 404 hosts.",
                                        "dead_hosts", "The 404 hosts.", ResourceSchema());
 }

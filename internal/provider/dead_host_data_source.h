@@ -6,8 +6,8 @@
 
 namespace internal::provider {
 
-using DeadHostDataSource = ObjectDataSource<DeadHostKind>;
-using DeadHostsDataSource = ListDataSource<DeadHostKind>;
+using DeadHostDataSource = ObjectDataSource<DeadHostTraits>;
+using DeadHostsDataSource = ListDataSource<DeadHostTraits>;
 
 std::unique_ptr<fw::datasource::DataSource> NewDeadHostDataSource();
 std::unique_ptr<fw::datasource::DataSource> NewDeadHostsDataSource();

@@ -4,8 +4,8 @@
 
 namespace internal::provider {
 
-fw::schema::Schema DeadHostKind::ResourceSchema() {
-  constexpr std::string_view noun = kNames.noun;
+fw::schema::Schema DeadHostTraits::ResourceSchema() {
+  constexpr std::string_view noun = kOptions.noun;
   return fw::schema::Schema{.MarkdownDescription = "Hosts --- This resource can be used to manage a dead host.",
                             .Attributes = {
                                 schemas::Id(noun),

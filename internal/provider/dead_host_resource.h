@@ -8,13 +8,14 @@
 namespace internal::provider {
 
 // The resource's texts say "dead host", the single data source's "404 host".
-struct DeadHostKind {
-  static constexpr KindNames kNames{.noun = "dead host",
+struct DeadHostTraits {
+  static constexpr ObjectOptions kOptions{.noun = "dead host",
                                     .nouns = "dead hosts",
                                     .suffix = "_dead_host",
                                     .listSuffix = "_dead_hosts",
                                     .readNoun = "404 host"};
-  using State = models::DeadHost;
+  using ResourceState = models::DeadHost;
+  using DataSourceState = models::DeadHost;
   using ListState = models::DeadHosts;
   static constexpr auto kService = &quorvane::APIClient::Class404HostsAPI;
   using Create = quorvane::ApiCreate404HostRequest;
@@ -30,7 +31,10 @@ struct DeadHostKind {
   static fw::schema::Schema ListSchema();
 };
 
-using DeadHostResource = ObjectResource<DeadHostKind>;
+static_assert(lifecycle::ResourceTraits<DeadHostTraits> && lifecycle::DataSourceTraits<DeadHostTraits> &&
+              lifecycle::ListTraits<DeadHostTraits>);
+
+using DeadHostResource = ObjectResource<DeadHostTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewDeadHostResource();
 

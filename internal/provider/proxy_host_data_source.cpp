@@ -4,12 +4,12 @@
 
 namespace internal::provider {
 
-fw::schema::Schema ProxyHostKind::DataSourceSchema() {
+fw::schema::Schema ProxyHostTraits::DataSourceSchema() {
   return schemas::ObjectDataSourceSchema(
       "Hosts --- This data source can be used to get information about a specific proxy host.", ResourceSchema());
 }
 
-fw::schema::Schema ProxyHostKind::ListSchema() {
+fw::schema::Schema ProxyHostTraits::ListSchema() {
   return schemas::ListDataSourceSchema("Hosts --- This data source can be used to get information on all proxy hosts.",
                                        "proxy_hosts", "The proxy hosts.", ResourceSchema());
 }

@@ -6,8 +6,8 @@
 
 namespace internal::provider {
 
-using ProxyHostDataSource = ObjectDataSource<ProxyHostKind>;
-using ProxyHostsDataSource = ListDataSource<ProxyHostKind>;
+using ProxyHostDataSource = ObjectDataSource<ProxyHostTraits>;
+using ProxyHostsDataSource = ListDataSource<ProxyHostTraits>;
 
 std::unique_ptr<fw::datasource::DataSource> NewProxyHostDataSource();
 std::unique_ptr<fw::datasource::DataSource> NewProxyHostsDataSource();

@@ -24,8 +24,8 @@ schema::Int64Attribute Port(std::string description) {
 
 }  // namespace
 
-fw::schema::Schema ProxyHostKind::ResourceSchema() {
-  constexpr std::string_view noun = kNames.noun;
+fw::schema::Schema ProxyHostTraits::ResourceSchema() {
+  constexpr std::string_view noun = kOptions.noun;
   return schema::Schema{
       .MarkdownDescription = "Hosts --- This resource can be used to manage a proxy host.",
       .Attributes = {

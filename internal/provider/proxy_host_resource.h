@@ -7,10 +7,11 @@
 
 namespace internal::provider {
 
-struct ProxyHostKind {
-  static constexpr KindNames kNames{
+struct ProxyHostTraits {
+  static constexpr ObjectOptions kOptions{
       .noun = "proxy host", .nouns = "proxy hosts", .suffix = "_proxy_host", .listSuffix = "_proxy_hosts"};
-  using State = models::ProxyHost;
+  using ResourceState = models::ProxyHost;
+  using DataSourceState = models::ProxyHost;
   using ListState = models::ProxyHosts;
   static constexpr auto kService = &quorvane::APIClient::ProxyHostsAPI;
   using Create = quorvane::ApiCreateProxyHostRequest;
@@ -26,7 +27,10 @@ struct ProxyHostKind {
   static fw::schema::Schema ListSchema();
 };
 
-using ProxyHostResource = ObjectResource<ProxyHostKind>;
+static_assert(lifecycle::ResourceTraits<ProxyHostTraits> && lifecycle::DataSourceTraits<ProxyHostTraits> &&
+              lifecycle::ListTraits<ProxyHostTraits>);
+
+using ProxyHostResource = ObjectResource<ProxyHostTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewProxyHostResource();
 

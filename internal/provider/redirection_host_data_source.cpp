@@ -19,13 +19,13 @@ const schemas::Descriptions& Changed() {
 
 }  // namespace
 
-fw::schema::Schema RedirectionHostKind::DataSourceSchema() {
+fw::schema::Schema RedirectionHostTraits::DataSourceSchema() {
   return schemas::ObjectDataSourceSchema(
       "Hosts --- This data source can be used to get information about a specific redirection host.",
       ResourceSchema(), Changed());
 }
 
-fw::schema::Schema RedirectionHostKind::ListSchema() {
+fw::schema::Schema RedirectionHostTraits::ListSchema() {
   return schemas::ListDataSourceSchema(
       "Hosts --- This data source can be used to get information on all redirection hosts.", "redirection_hosts",
       "The redirection hosts.", ResourceSchema(), Changed());

@@ -6,8 +6,8 @@
 
 namespace internal::provider {
 
-using RedirectionHostDataSource = ObjectDataSource<RedirectionHostKind>;
-using RedirectionHostsDataSource = ListDataSource<RedirectionHostKind>;
+using RedirectionHostDataSource = ObjectDataSource<RedirectionHostTraits>;
+using RedirectionHostsDataSource = ListDataSource<RedirectionHostTraits>;
 
 std::unique_ptr<fw::datasource::DataSource> NewRedirectionHostDataSource();
 std::unique_ptr<fw::datasource::DataSource> NewRedirectionHostsDataSource();

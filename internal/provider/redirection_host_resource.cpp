@@ -4,9 +4,9 @@
 
 namespace internal::provider {
 
-fw::schema::Schema RedirectionHostKind::ResourceSchema() {
+fw::schema::Schema RedirectionHostTraits::ResourceSchema() {
   namespace schema = fw::schema;
-  constexpr std::string_view noun = kNames.noun;
+  constexpr std::string_view noun = kOptions.noun;
   return schema::Schema{
       .MarkdownDescription = "Hosts --- This resource can be used to manage a redirection host.",
       .Attributes = {

@@ -7,12 +7,13 @@
 
 namespace internal::provider {
 
-struct RedirectionHostKind {
-  static constexpr KindNames kNames{.noun = "redirection host",
+struct RedirectionHostTraits {
+  static constexpr ObjectOptions kOptions{.noun = "redirection host",
                                     .nouns = "redirection hosts",
                                     .suffix = "_redirection_host",
                                     .listSuffix = "_redirection_hosts"};
-  using State = models::RedirectionHost;
+  using ResourceState = models::RedirectionHost;
+  using DataSourceState = models::RedirectionHost;
   using ListState = models::RedirectionHosts;
   static constexpr auto kService = &quorvane::APIClient::RedirectionHostsAPI;
   using Create = quorvane::ApiCreateRedirectionHostRequest;
@@ -28,7 +29,10 @@ struct RedirectionHostKind {
   static fw::schema::Schema ListSchema();
 };
 
-using RedirectionHostResource = ObjectResource<RedirectionHostKind>;
+static_assert(lifecycle::ResourceTraits<RedirectionHostTraits> && lifecycle::DataSourceTraits<RedirectionHostTraits> &&
+              lifecycle::ListTraits<RedirectionHostTraits>);
+
+using RedirectionHostResource = ObjectResource<RedirectionHostTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewRedirectionHostResource();
 

@@ -4,12 +4,12 @@
 
 namespace internal::provider {
 
-fw::schema::Schema StreamKind::DataSourceSchema() {
+fw::schema::Schema StreamTraits::DataSourceSchema() {
   return schemas::ObjectDataSourceSchema(
       "Hosts --- This data source can be used to get information about a specific stream.", ResourceSchema());
 }
 
-fw::schema::Schema StreamKind::ListSchema() {
+fw::schema::Schema StreamTraits::ListSchema() {
   return schemas::ListDataSourceSchema("Hosts --- This data source can be used to get information on all streams.",
                                        "streams", "The streams.", ResourceSchema());
 }

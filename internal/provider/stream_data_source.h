@@ -5,8 +5,8 @@
 
 namespace internal::provider {
 
-using StreamDataSource = ObjectDataSource<StreamKind>;
-using StreamsDataSource = ListDataSource<StreamKind>;
+using StreamDataSource = ObjectDataSource<StreamTraits>;
+using StreamsDataSource = ListDataSource<StreamTraits>;
 
 std::unique_ptr<fw::datasource::DataSource> NewStreamDataSource();
 std::unique_ptr<fw::datasource::DataSource> NewStreamsDataSource();

@@ -6,9 +6,9 @@ namespace internal::provider {
 
 // The ports are not range-checked: the server's answer to a bad one reaches
 // the user.
-fw::schema::Schema StreamKind::ResourceSchema() {
+fw::schema::Schema StreamTraits::ResourceSchema() {
   namespace schema = fw::schema;
-  constexpr std::string_view noun = kNames.noun;
+  constexpr std::string_view noun = kOptions.noun;
   return schema::Schema{
       .MarkdownDescription = "Hosts --- This resource can be used to manage a stream.",
       .Attributes = {

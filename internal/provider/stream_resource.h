@@ -7,9 +7,10 @@
 
 namespace internal::provider {
 
-struct StreamKind {
-  static constexpr KindNames kNames{.noun = "stream", .nouns = "streams", .suffix = "_stream", .listSuffix = "_streams"};
-  using State = models::Stream;
+struct StreamTraits {
+  static constexpr ObjectOptions kOptions{.noun = "stream", .nouns = "streams", .suffix = "_stream", .listSuffix = "_streams"};
+  using ResourceState = models::Stream;
+  using DataSourceState = models::Stream;
   using ListState = models::Streams;
   static constexpr auto kService = &quorvane::APIClient::StreamsAPI;
   using Create = quorvane::ApiCreateStreamRequest;
@@ -25,7 +26,10 @@ struct StreamKind {
   static fw::schema::Schema ListSchema();
 };
 
-using StreamResource = ObjectResource<StreamKind>;
+static_assert(lifecycle::ResourceTraits<StreamTraits> && lifecycle::DataSourceTraits<StreamTraits> &&
+              lifecycle::ListTraits<StreamTraits>);
+
+using StreamResource = ObjectResource<StreamTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewStreamResource();
 
