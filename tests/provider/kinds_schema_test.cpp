@@ -7,13 +7,13 @@
 #include <functional>
 #include <map>
 
-#include "internal/provider/access_list_data_source.h"
-#include "internal/provider/dead_host_data_source.h"
-#include "internal/provider/proxy_host_data_source.h"
-#include "internal/provider/redirection_host_data_source.h"
+#include "internal/provider/access_list.h"
+#include "internal/provider/dead_host.h"
+#include "internal/provider/proxy_host.h"
+#include "internal/provider/redirection_host.h"
 #include "internal/provider/settings_data_source.h"
 #include "internal/provider/settings_resource.h"
-#include "internal/provider/stream_data_source.h"
+#include "internal/provider/stream.h"
 #include "internal/provider/user_data_source.h"
 
 namespace {

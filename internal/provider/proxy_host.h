@@ -1,5 +1,7 @@
-// quorvane_proxy_host: a host that forwards the requests for its domain names
-// to another scheme, host and port, with custom locations.
+// quorvane_proxy_host, the resource and the data source of one host by its
+// id, and quorvane_proxy_hosts, all of them: a host that forwards the
+// requests for its domain names to another scheme, host and port, with custom
+// locations.
 #pragma once
 
 #include "internal/provider/lifecycle.h"
@@ -31,7 +33,11 @@ static_assert(lifecycle::ResourceTraits<ProxyHostTraits> && lifecycle::DataSourc
               lifecycle::ListTraits<ProxyHostTraits>);
 
 using ProxyHostResource = ObjectResource<ProxyHostTraits>;
+using ProxyHostDataSource = ObjectDataSource<ProxyHostTraits>;
+using ProxyHostsDataSource = ListDataSource<ProxyHostTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewProxyHostResource();
+std::unique_ptr<fw::datasource::DataSource> NewProxyHostDataSource();
+std::unique_ptr<fw::datasource::DataSource> NewProxyHostsDataSource();
 
 }  // namespace internal::provider

@@ -1,5 +1,6 @@
-// quorvane_stream: a port of the server that forwards TCP and UDP traffic to
-// another host and port.
+// quorvane_stream, the resource and the data source of one stream by its id,
+// and quorvane_streams, all of them: a port of the server that forwards TCP
+// and UDP traffic to another host and port.
 #pragma once
 
 #include "internal/provider/lifecycle.h"
@@ -30,7 +31,11 @@ static_assert(lifecycle::ResourceTraits<StreamTraits> && lifecycle::DataSourceTr
               lifecycle::ListTraits<StreamTraits>);
 
 using StreamResource = ObjectResource<StreamTraits>;
+using StreamDataSource = ObjectDataSource<StreamTraits>;
+using StreamsDataSource = ListDataSource<StreamTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewStreamResource();
+std::unique_ptr<fw::datasource::DataSource> NewStreamDataSource();
+std::unique_ptr<fw::datasource::DataSource> NewStreamsDataSource();
 
 }  // namespace internal::provider

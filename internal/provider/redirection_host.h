@@ -1,5 +1,6 @@
-// quorvane_redirection_host: a host that redirects the requests for its
-// domain names to another domain name.
+// quorvane_redirection_host, the resource and the data source of one host by
+// its id, and quorvane_redirection_hosts, all of them: a host that redirects
+// the requests for its domain names to another domain name.
 #pragma once
 
 #include "internal/provider/lifecycle.h"
@@ -33,7 +34,11 @@ static_assert(lifecycle::ResourceTraits<RedirectionHostTraits> && lifecycle::Dat
               lifecycle::ListTraits<RedirectionHostTraits>);
 
 using RedirectionHostResource = ObjectResource<RedirectionHostTraits>;
+using RedirectionHostDataSource = ObjectDataSource<RedirectionHostTraits>;
+using RedirectionHostsDataSource = ListDataSource<RedirectionHostTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewRedirectionHostResource();
+std::unique_ptr<fw::datasource::DataSource> NewRedirectionHostDataSource();
+std::unique_ptr<fw::datasource::DataSource> NewRedirectionHostsDataSource();
 
 }  // namespace internal::provider

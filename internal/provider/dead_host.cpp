@@ -1,4 +1,4 @@
-#include "internal/provider/dead_host_resource.h"
+#include "internal/provider/dead_host.h"
 
 #include "internal/provider/schemas.h"
 
@@ -24,6 +24,18 @@ fw::schema::Schema DeadHostTraits::ResourceSchema() {
                             }};
 }
 
+fw::schema::Schema DeadHostTraits::DataSourceSchema() {
+  return schemas::ObjectDataSourceSchema(
+      "Hosts --- This data source can be used to get information about a specific 404 host.", ResourceSchema());
+}
+
+fw::schema::Schema DeadHostTraits::ListSchema() {
+  return schemas::ListDataSourceSchema("Hosts --- This data source can be used to get information on all 404 hosts.",
+                                       "dead_hosts", "The 404 hosts.", ResourceSchema());
+}
+
 std::unique_ptr<fw::resource::Resource> NewDeadHostResource() { return std::make_unique<DeadHostResource>(); }
+std::unique_ptr<fw::datasource::DataSource> NewDeadHostDataSource() { return std::make_unique<DeadHostDataSource>(); }
+std::unique_ptr<fw::datasource::DataSource> NewDeadHostsDataSource() { return std::make_unique<DeadHostsDataSource>(); }
 
 }  // namespace internal::provider

@@ -1,4 +1,4 @@
-#include "internal/provider/stream_resource.h"
+#include "internal/provider/stream.h"
 
 #include "internal/provider/schemas.h"
 
@@ -30,6 +30,18 @@ fw::schema::Schema StreamTraits::ResourceSchema() {
       }};
 }
 
+fw::schema::Schema StreamTraits::DataSourceSchema() {
+  return schemas::ObjectDataSourceSchema(
+      "Hosts --- This data source can be used to get information about a specific stream.", ResourceSchema());
+}
+
+fw::schema::Schema StreamTraits::ListSchema() {
+  return schemas::ListDataSourceSchema("Hosts --- This data source can be used to get information on all streams.",
+                                       "streams", "The streams.", ResourceSchema());
+}
+
 std::unique_ptr<fw::resource::Resource> NewStreamResource() { return std::make_unique<StreamResource>(); }
+std::unique_ptr<fw::datasource::DataSource> NewStreamDataSource() { return std::make_unique<StreamDataSource>(); }
+std::unique_ptr<fw::datasource::DataSource> NewStreamsDataSource() { return std::make_unique<StreamsDataSource>(); }
 
 }  // namespace internal::provider

@@ -1,5 +1,6 @@
-// quorvane_dead_host: a 404 host, which answers the requests for its domain
-// names with the status 404.
+// quorvane_dead_host, the resource and the data source of one host by its
+// id, and quorvane_dead_hosts, all of them: a 404 host, which answers the
+// requests for its domain names with the status 404.
 #pragma once
 
 #include "internal/provider/lifecycle.h"
@@ -35,7 +36,11 @@ static_assert(lifecycle::ResourceTraits<DeadHostTraits> && lifecycle::DataSource
               lifecycle::ListTraits<DeadHostTraits>);
 
 using DeadHostResource = ObjectResource<DeadHostTraits>;
+using DeadHostDataSource = ObjectDataSource<DeadHostTraits>;
+using DeadHostsDataSource = ListDataSource<DeadHostTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewDeadHostResource();
+std::unique_ptr<fw::datasource::DataSource> NewDeadHostDataSource();
+std::unique_ptr<fw::datasource::DataSource> NewDeadHostsDataSource();
 
 }  // namespace internal::provider

@@ -1,6 +1,8 @@
-// quorvane_access_list: a named list of basic-auth entries and address rules
-// that hosts refer to by its id. The server never tells a password; the state
-// keeps the configured ones.
+// quorvane_access_list, the resource and the data source of one list by its
+// id, and quorvane_access_lists, all of them: a named list of basic-auth
+// entries and address rules that hosts refer to by its id. The server never
+// tells a password: the resource keeps the configured ones, the data sources
+// show the server's password hints.
 #pragma once
 
 #include "internal/provider/lifecycle.h"
@@ -34,7 +36,11 @@ static_assert(lifecycle::ResourceTraits<AccessListTraits> && lifecycle::DataSour
               lifecycle::ListTraits<AccessListTraits>);
 
 using AccessListResource = ObjectResource<AccessListTraits>;
+using AccessListDataSource = ObjectDataSource<AccessListTraits>;
+using AccessListsDataSource = ListDataSource<AccessListTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewAccessListResource();
+std::unique_ptr<fw::datasource::DataSource> NewAccessListDataSource();
+std::unique_ptr<fw::datasource::DataSource> NewAccessListsDataSource();
 
 }  // namespace internal::provider
