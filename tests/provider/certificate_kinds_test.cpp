@@ -8,9 +8,7 @@
 
 #include "platform/framework/engine.h"
 
-#include "internal/provider/certificate_custom_resource.h"
-#include "internal/provider/certificate_data_source.h"
-#include "internal/provider/certificate_letsencrypt_resource.h"
+#include "internal/provider/certificate.h"
 
 namespace {
 

@@ -11,10 +11,9 @@
 #include "internal/provider/dead_host.h"
 #include "internal/provider/proxy_host.h"
 #include "internal/provider/redirection_host.h"
-#include "internal/provider/settings_data_source.h"
-#include "internal/provider/settings_resource.h"
+#include "internal/provider/settings.h"
 #include "internal/provider/stream.h"
-#include "internal/provider/user_data_source.h"
+#include "internal/provider/user.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "internal/provider/user_data_source.h"
+#include "internal/provider/user.h"
 
 #include "internal/provider/schemas.h"
 
