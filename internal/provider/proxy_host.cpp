@@ -28,55 +28,46 @@ fw::schema::Schema ProxyHostTraits::ResourceSchema() {
   constexpr std::string_view noun = kOptions.noun;
   return schema::Schema{
       .MarkdownDescription = "Hosts --- This resource can be used to manage a proxy host.",
-      .Attributes = {
-          schemas::Id(noun),
-          schemas::CreatedOn(noun),
-          schemas::ModifiedOn(noun),
-          schemas::OwnerUserId(noun),
-          schemas::DomainNames(noun),
-          Scheme("The scheme used to forward requests to the proxy host. Can be either `http` or `https`."),
-          schema::StringAttribute{.Name = "forward_host",
-                                  .Required = true,
-                                  .MarkdownDescription = "The host used to forward requests to the proxy host."},
-          Port("The port used to forward requests to the proxy host."),
-          schemas::CertificateId(noun),
-          schemas::SslForced(noun),
-          schemas::HstsEnabled(noun),
-          schemas::HstsSubdomains(noun),
-          schemas::Http2Support(noun),
-          schemas::Flag("block_exploits", "Whether exploits are blocked for the proxy host."),
-          schemas::Flag("caching_enabled", "Whether caching is enabled for the proxy host."),
-          schemas::Flag("allow_websocket_upgrade", "Whether websocket upgrades are allowed for the proxy host."),
-          schema::Int64Attribute{.Name = "access_list_id",
-                                 .Optional = true,
-                                 .MarkdownDescription = "The Id of the access list used by the proxy host.",
-                                 .SemanticEquality = fw::semantic::ZeroIsNull()},
-          schemas::AdvancedConfig("The advanced configuration used by the proxy host."),
-          schemas::Enabled(noun),
-          schemas::Meta(noun),
-          schema::SetNestedAttribute{
-              .Name = "locations",
-              .NestedObject = {.Attributes =
-                                   {
-                                       schema::StringAttribute{
-                                           .Name = "path",
-                                           .Required = true,
-                                           .MarkdownDescription = "The path associated with the location."},
-                                       Scheme("The scheme used to forward requests to the location. Can be either "
-                                              "`http` or `https`."),
-                                       schema::StringAttribute{
-                                           .Name = "forward_host",
-                                           .Required = true,
-                                           .MarkdownDescription = "The host used to forward requests to the location."},
-                                       Port("The port used to forward requests to the location."),
-                                       schemas::AdvancedConfig("The advanced configuration used by the location."),
-                                   }},
-              .Optional = true,
-              .Computed = true,
-              .MarkdownDescription = "The locations associated with the proxy host.",
-              .Default = fw::types::Set::Empty(models::ProxyHostLocation::GetType()),
+      .Attributes = schemas::Join({
+          schemas::ObjectAttributes(noun),
+          schemas::HostAttributes(noun),
+          {
+              Scheme("The scheme used to forward requests to the proxy host. Can be either `http` or `https`."),
+              schema::StringAttribute{.Name = "forward_host",
+                                      .Required = true,
+                                      .MarkdownDescription = "The host used to forward requests to the proxy host."},
+              Port("The port used to forward requests to the proxy host."),
+              schemas::Flag("block_exploits", "Whether exploits are blocked for the proxy host."),
+              schemas::Flag("caching_enabled", "Whether caching is enabled for the proxy host."),
+              schemas::Flag("allow_websocket_upgrade", "Whether websocket upgrades are allowed for the proxy host."),
+              schema::Int64Attribute{.Name = "access_list_id",
+                                     .Optional = true,
+                                     .MarkdownDescription = "The Id of the access list used by the proxy host.",
+                                     .SemanticEquality = fw::semantic::ZeroIsNull()},
+              schema::SetNestedAttribute{
+                  .Name = "locations",
+                  .NestedObject =
+                      {.Attributes =
+                           {
+                               schema::StringAttribute{.Name = "path",
+                                                       .Required = true,
+                                                       .MarkdownDescription = "The path associated with the location."},
+                               Scheme("The scheme used to forward requests to the location. Can be either "
+                                      "`http` or `https`."),
+                               schema::StringAttribute{
+                                   .Name = "forward_host",
+                                   .Required = true,
+                                   .MarkdownDescription = "The host used to forward requests to the location."},
+                               Port("The port used to forward requests to the location."),
+                               schemas::AdvancedConfig("The advanced configuration used by the location."),
+                           }},
+                  .Optional = true,
+                  .Computed = true,
+                  .MarkdownDescription = "The locations associated with the proxy host.",
+                  .Default = fw::types::Set::Empty(models::ProxyHostLocation::GetType()),
+              },
           },
-      }};
+      })};
 }
 
 fw::schema::Schema ProxyHostTraits::DataSourceSchema() {

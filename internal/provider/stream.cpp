@@ -11,23 +11,23 @@ fw::schema::Schema StreamTraits::ResourceSchema() {
   constexpr std::string_view noun = kOptions.noun;
   return schema::Schema{
       .MarkdownDescription = "Hosts --- This resource can be used to manage a stream.",
-      .Attributes = {
-          schemas::Id(noun),
-          schemas::CreatedOn(noun),
-          schemas::ModifiedOn(noun),
-          schemas::OwnerUserId(noun),
-          schema::Int64Attribute{
-              .Name = "incoming_port", .Required = true, .MarkdownDescription = "The incoming port of the stream."},
-          schema::StringAttribute{
-              .Name = "forwarding_host", .Required = true, .MarkdownDescription = "The forwarding host of the stream."},
-          schema::Int64Attribute{
-              .Name = "forwarding_port", .Required = true, .MarkdownDescription = "The forwarding port of the stream."},
-          schemas::Flag("tcp_forwarding", "Whether TCP forwarding is enabled.", true),
-          schemas::Flag("udp_forwarding", "Whether UDP forwarding is enabled."),
-          schemas::CertificateId(noun),
-          schemas::Enabled(noun),
-          schemas::Meta(noun),
-      }};
+      .Attributes = schemas::Join({
+          schemas::ObjectAttributes(noun),
+          {
+              schema::Int64Attribute{
+                  .Name = "incoming_port", .Required = true, .MarkdownDescription = "The incoming port of the stream."},
+              schema::StringAttribute{.Name = "forwarding_host",
+                                      .Required = true,
+                                      .MarkdownDescription = "The forwarding host of the stream."},
+              schema::Int64Attribute{.Name = "forwarding_port",
+                                     .Required = true,
+                                     .MarkdownDescription = "The forwarding port of the stream."},
+              schemas::Flag("tcp_forwarding", "Whether TCP forwarding is enabled.", true),
+              schemas::Flag("udp_forwarding", "Whether UDP forwarding is enabled."),
+              schemas::CertificateId(noun),
+              schemas::Enabled(noun),
+          },
+      })};
 }
 
 fw::schema::Schema StreamTraits::DataSourceSchema() {
