@@ -1,49 +1,57 @@
-// The lifecycle that the components of a server object kind share: the
-// resource (create, read, update, delete and import by decimal id, with the
-// separate enable or disable call where the kind has one), the data source
-// of one object and the data source of all.
+// The lifecycle that the components of a server object kind share, written
+// once: the resource (create, read, update, delete and import by decimal id,
+// with the separate enable or disable call where the kind has one), the data
+// source of one object and the data source of all.
 //
-// A kind states its names, records, calls and schemas once:
+// A kind's traits state its options, records, calls and schemas as data:
 //
-//   struct StreamKind {
-//     static constexpr KindNames kNames{.noun = "stream", .nouns = "streams",
-//                                       .suffix = "_stream", .listSuffix = "_streams"};
-//     using State = models::Stream;       // Write, ToCreateRequest, ToUpdateRequest
-//     using ListState = models::Streams;  // Write of the list reply
+//   struct StreamTraits {
+//     static constexpr ObjectOptions kOptions{.noun = "stream", .nouns = "streams",
+//                                             .suffix = "_stream", .listSuffix = "_streams"};
+//     using ResourceState = models::Stream;    // Write, ToCreateRequest, ToUpdateRequest
+//     using DataSourceState = models::Stream;  // Write
+//     using ListState = models::Streams;       // Write of the list reply
 //     static constexpr auto kService = &quorvane::APIClient::StreamsAPI;
 //     using Create = quorvane::ApiCreateStreamRequest;
 //     using Read = quorvane::ApiGetStreamRequest;
 //     using List = quorvane::ApiGetStreamsRequest;
 //     using Update = quorvane::ApiUpdateStreamRequest;
 //     using Delete = quorvane::ApiDeleteStreamRequest;
-//     using Enable = quorvane::ApiEnableStreamRequest;    // the switch: optional,
-//     using Disable = quorvane::ApiDisableStreamRequest;  // with State::Enabled
+//     using Enable = quorvane::ApiEnableStreamRequest;
+//     using Disable = quorvane::ApiDisableStreamRequest;
 //     static fw::schema::Schema ResourceSchema();
 //     static fw::schema::Schema DataSourceSchema();
 //     static fw::schema::Schema ListSchema();
 //   };
+//   static_assert(lifecycle::ResourceTraits<StreamTraits> && lifecycle::DataSourceTraits<StreamTraits> &&
+//                 lifecycle::ListTraits<StreamTraits>);
 //
-// Optional further members: `ObjectState`, the single data source's record
-// when it is not `State`; `kExpand`, the expansion that reads (not imports)
-// ask for; `Key(record)`, the single data source's path value when it is not
-// the configured id (the user-id union).
+// Each component takes its part (the concepts below): the resource its
+// state, Create, Read, Delete and schema; the data source of one object its
+// state, Read and schema; the data source of all its state, List and schema.
 //
-// The data sources need only the names, records, service, Read or List and
-// their schemas.
+// The options are one aggregate (`ObjectOptions`), set by designated
+// initialisers, so that a misspelt one does not compile; those left out keep
+// their defaults. A kind of certificates states more of them:
 //
-// A kind without `Update` is never changed in place: its schema makes every
-// change of a value that the server shows a replacement, and an update only
-// records what the server does not show. Kinds of certificates add:
+//   static constexpr ObjectOptions kOptions{.noun = "certificate",
+//                                           .suffix = "_certificate_letsencrypt",
+//                                           .provider = {.name = "letsencrypt", .sort = "letsencrypt"},
+//                                           .goneOnStatus404 = true,
+//                                           .createLock = &QuorvaneProviderData::CertificateMutex};
 //
-//   // One route holds objects of several providers; only this one's import.
-//   static constexpr ProviderOnly kProvider{.provider = "other", .sort = "custom"};
-//   // A read answered 404, whatever its reason phrase, finds the object gone
-//   // (else only the text "404 Not Found" does).
-//   static constexpr bool kGoneOnStatus404 = true;
-//   // The kind's creations in the process run one at a time.
-//   static constexpr auto kCreateLock = &QuorvaneProviderData::CertificateMutex;
+// Two capabilities are members of their own, and the records confirm them:
+// `Update`, for a kind whose objects are changed in place (its resource
+// record makes an update body), and `Enable` with `Disable`, for a kind whose
+// objects are switched on and off (its record holds `enabled`). A kind
+// without `Update` is never changed in place: its schema makes every change
+// of a value that the server shows a replacement, and an update only records
+// what the server does not show. A data source of one object whose read
+// takes another path value than the configured id states `Key(record)` (the
+// user-id union).
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,23 +59,13 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "internal/provider/component.h"
 #include "platform/framework/engine.h"
 
 namespace internal::provider {
-
-// The texts and type names of a kind's components.
-struct KindNames {
-  std::string_view noun;        // "proxy host": the resource's texts and the single data source's
-  std::string_view nouns;       // "proxy hosts": the list data source's texts
-  std::string_view suffix;      // "_proxy_host": the resource and the single data source
-  std::string_view listSuffix;  // "_proxy_hosts"
-  std::string_view readNoun{};  // the single data source's texts, where they differ ("404 host")
-
-  [[nodiscard]] constexpr std::string_view ReadNoun() const { return readNoun.empty() ? noun : readNoun; }
-};
 
 // The id of an import identifier: a signed decimal 64-bit integer; none and
 // the error diagnostic when it is not one.
@@ -84,45 +82,110 @@ std::string NoObjectInReply(std::string_view noun);
 // The server's provider of a kind's objects, where one route holds objects
 // of several providers, and the word for them in texts ("custom").
 struct ProviderOnly {
-  std::string_view provider;
+  std::string_view name;
   std::string_view sort;
 };
 
 // "The <noun> is not a <sort> <noun>, got provider: <provider>".
 std::string OtherProvider(std::string_view noun, const ProviderOnly& only, const std::string& provider);
 
+// A kind's options: the texts and type names of its components, and what
+// changes the lifecycle's steps.
+struct ObjectOptions {
+  std::string_view noun{};        // "proxy host": the resource's texts and the single data source's
+  std::string_view nouns{};       // "proxy hosts": the list data source's texts
+  std::string_view suffix{};      // "_proxy_host": the resource and the single data source
+  std::string_view listSuffix{};  // "_proxy_hosts"
+  std::string_view readNoun{};    // the single data source's texts, where they differ ("404 host")
+  // The expansion that reads (not imports) ask for ("clients,items").
+  std::string_view expand{};
+  // Where one route holds objects of several providers: the kind's own,
+  // the only one that it imports.
+  ProviderOnly provider{};
+  // A read answered 404, whatever its reason phrase, finds the object gone
+  // (else only the text "404 Not Found" does).
+  bool goneOnStatus404 = false;
+  // The provider-wide lock under which the kind's creations run one at a
+  // time in the process.
+  std::mutex QuorvaneProviderData::*createLock = nullptr;
+
+  [[nodiscard]] constexpr std::string_view ReadNoun() const { return readNoun.empty() ? noun : readNoun; }
+};
+
 namespace lifecycle {
 
 // Kinds whose objects are switched on or off by a call of their own.
-template <class Kind>
+template <class Traits>
 concept Switchable = requires {
-  typename Kind::Enable;
-  typename Kind::Disable;
+  typename Traits::Enable;
+  typename Traits::Disable;
 };
 
 // Kinds whose objects are changed in place.
-template <class Kind>
-concept Updatable = requires { typename Kind::Update; };
+template <class Traits>
+concept Updatable = requires { typename Traits::Update; };
 
-// Kinds whose creations run one at a time in the process.
-template <class Kind>
-concept LockedCreate = requires { Kind::kCreateLock; };
+// The path value that the single data source reads its object by.
+template <class Traits>
+auto KeyOf(const typename Traits::DataSourceState& data) {
+  if constexpr (requires { Traits::Key(data); }) {
+    return Traits::Key(data);
+  } else {
+    return data.Id.ValueInt64();
+  }
+}
 
-template <class Kind>
-struct ObjectStateOf {
-  using type = typename Kind::State;
-};
-template <class Kind>
-  requires requires { typename Kind::ObjectState; }
-struct ObjectStateOf<Kind> {
-  using type = typename Kind::ObjectState;
-};
+// What every kind states: its options, with at least its noun, and its
+// service.
+template <class Traits>
+concept ObjectTraits = requires {
+  { Traits::kOptions } -> std::same_as<const ObjectOptions&>;
+  Traits::kService;
+} && (!Traits::kOptions.noun.empty());
+
+// A kind of the resource. The capabilities agree with the record: it holds
+// `enabled` exactly when the kind is switched on and off, and it makes an
+// update body exactly when the kind is changed in place.
+template <class Traits>
+concept ResourceTraits =
+    ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty()) &&
+    requires(const typename Traits::ResourceState& state, const fw::Context& ctx, fw::diag::Diagnostics& diags) {
+      typename Traits::Create;
+      typename Traits::Read;
+      typename Traits::Delete;
+      { Traits::ResourceSchema() } -> std::same_as<fw::schema::Schema>;
+      state.Id.ValueInt64();
+      state.ToCreateRequest(ctx, diags);
+    } &&
+    (Switchable<Traits> == requires { &Traits::ResourceState::Enabled; }) &&
+    (Updatable<Traits> ==
+     requires(const typename Traits::ResourceState& state, const fw::Context& ctx, fw::diag::Diagnostics& diags) {
+       state.ToUpdateRequest(ctx, diags);
+     });
+
+// A kind of the data source of one object: its read takes the configured id,
+// or the kind's `Key(record)` where the path is another value.
+template <class Traits>
+concept DataSourceTraits =
+    ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty()) &&
+    requires { { Traits::DataSourceSchema() } -> std::same_as<fw::schema::Schema>; } &&
+    std::constructible_from<typename Traits::Read, quorvane::Context, const quorvane::APIService*,
+                            decltype(KeyOf<Traits>(std::declval<const typename Traits::DataSourceState&>()))>;
+
+// A kind of the data source of all objects.
+template <class Traits>
+concept ListTraits = ObjectTraits<Traits> && (!Traits::kOptions.nouns.empty()) &&
+                     (!Traits::kOptions.listSuffix.empty()) && requires {
+                       typename Traits::ListState;
+                       typename Traits::List;
+                       { Traits::ListSchema() } -> std::same_as<fw::schema::Schema>;
+                     };
 
 // The planned `enabled` of a switchable kind, read before the reply
 // overwrites the record.
-template <class Kind, class State>
+template <class Traits, class State>
 bool Desired(const State& state) {
-  if constexpr (Switchable<Kind>) {
+  if constexpr (Switchable<Traits>) {
     return state.Enabled.ValueBool();
   } else {
     return false;
@@ -130,39 +193,30 @@ bool Desired(const State& state) {
 }
 
 // A builder of the kind's service, started with the authenticated context.
-template <class Builder, class Kind, class... Path>
+template <class Builder, class Traits, class... Path>
 Builder Start(const quorvane::APIClient& client, const quorvane::Context& auth, Path... path) {
-  return Builder(auth, &(client.*Kind::kService), path...);
-}
-
-// The path value that the single data source reads its object by.
-template <class Kind, class Record>
-auto KeyOf(const Record& data) {
-  if constexpr (requires { Kind::Key(data); }) {
-    return Kind::Key(data);
-  } else {
-    return data.Id.ValueInt64();
-  }
+  return Builder(auth, &(client.*Traits::kService), path...);
 }
 
 // The read of one object, with the kind's expansion unless it imports.
-template <class Kind, class Key>
+template <class Traits, class Key>
 auto Read(const quorvane::APIClient& client, const quorvane::Context& auth, const Key& key, bool expand = true) {
-  auto builder = Start<typename Kind::Read, Kind>(client, auth, key);
-  if constexpr (requires { Kind::kExpand; }) {
-    if (expand) builder = builder.Expand(std::string(Kind::kExpand));
+  auto builder = Start<typename Traits::Read, Traits>(client, auth, key);
+  if constexpr (!Traits::kOptions.expand.empty()) {
+    if (expand) builder = builder.Expand(std::string(Traits::kOptions.expand));
   }
   return builder.Execute();
 }
 
 // Whether a read's failure says that the object is gone: the text "404 Not
 // Found", or for some kinds the status 404 alone.
-template <class Kind, class Result>
+template <class Traits, class Result>
 bool Gone(const Result& call) {
-  if constexpr (requires { Kind::kGoneOnStatus404; }) {
-    if (Kind::kGoneOnStatus404) return call.err && call.response && call.response->StatusCode == 404;
+  if constexpr (Traits::kOptions.goneOnStatus404) {
+    return call.err && call.response && call.response->StatusCode == 404;
+  } else {
+    return quorvane::IsNotFound(call.err);
   }
-  return quorvane::IsNotFound(call.err);
 }
 
 // Adds the "Client Error" of a call that failed or whose reply holds no
@@ -183,15 +237,15 @@ bool Failed(const Result& call, std::string_view action, std::string_view noun, 
 
 }  // namespace lifecycle
 
-template <class Kind>
+template <lifecycle::ResourceTraits Traits>
 class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWithImportState {
  public:
-  using State = typename Kind::State;
+  using State = typename Traits::ResourceState;
 
-  ObjectResource() : QuorvaneResource(Kind::kNames.suffix) {}
+  ObjectResource() : QuorvaneResource(Traits::kOptions.suffix) {}
 
   void Schema(const fw::Context&, const fw::resource::SchemaRequest&, fw::resource::SchemaResponse& resp) override {
-    resp.Schema = Kind::ResourceSchema();
+    resp.Schema = Traits::ResourceSchema();
   }
 
   // The planned object, then for a switchable kind its id at once and the
@@ -201,13 +255,13 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     State data;
     if (!Begin(req.Plan, ctx, data, resp.Diagnostics)) return;
     [[maybe_unused]] const auto lock = LockCreate();
-    [[maybe_unused]] const bool desired = lifecycle::Desired<Kind>(data);
-    const auto created = Start<typename Kind::Create>()
+    [[maybe_unused]] const bool desired = lifecycle::Desired<Traits>(data);
+    const auto created = Start<typename Traits::Create>()
                              .WithBody(data.ToCreateRequest(ctx, resp.Diagnostics))
                              .Execute();
-    if (lifecycle::Failed(created, "create", Kind::kNames.noun, resp.Diagnostics)) return;
+    if (lifecycle::Failed(created, "create", Traits::kOptions.noun, resp.Diagnostics)) return;
     data.Write(ctx, created.result.get(), resp.Diagnostics);
-    if constexpr (lifecycle::Switchable<Kind>) {
+    if constexpr (lifecycle::Switchable<Traits>) {
       // From here on the object is tracked, whatever fails later.
       resp.Diagnostics.Append(resp.State.SetAttribute(ctx, fw::path::Root("id"), data.Id));
       if (!Switch(*created.result, desired, data, resp.Diagnostics)) return;
@@ -219,12 +273,12 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   void Read(const fw::Context& ctx, const fw::resource::ReadRequest& req, fw::resource::ReadResponse& resp) override {
     State data;
     if (!Begin(req.State, ctx, data, resp.Diagnostics)) return;
-    const auto got = lifecycle::Read<Kind>(*client, auth, data.Id.ValueInt64());
-    if (lifecycle::Gone<Kind>(got)) {
+    const auto got = lifecycle::Read<Traits>(*client, auth, data.Id.ValueInt64());
+    if (lifecycle::Gone<Traits>(got)) {
       resp.State.RemoveResource(ctx);
       return;
     }
-    if (lifecycle::Failed(got, "read", Kind::kNames.noun, resp.Diagnostics)) return;
+    if (lifecycle::Failed(got, "read", Traits::kOptions.noun, resp.Diagnostics)) return;
     data.Write(ctx, got.result.get(), resp.Diagnostics);
     resp.Diagnostics.Append(resp.State.Set(ctx, data));
   }
@@ -237,21 +291,21 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   // failed call or switch leaves the prior state.
   void Update(const fw::Context& ctx, const fw::resource::UpdateRequest& req,
               fw::resource::UpdateResponse& resp) override {
-    if (!lifecycle::Updatable<Kind> ||
-        fw::engine::SemanticallyUnchanged(Kind::ResourceSchema(), req.Plan.Raw, req.State.Raw)) {
+    if (!lifecycle::Updatable<Traits> ||
+        fw::engine::SemanticallyUnchanged(Traits::ResourceSchema(), req.Plan.Raw, req.State.Raw)) {
       resp.State.Raw = fw::engine::Adopted(req.Plan.Raw, req.State.Raw);
       return;
     }
-    if constexpr (lifecycle::Updatable<Kind>) {
+    if constexpr (lifecycle::Updatable<Traits>) {
       State data;
       if (!Begin(req.Plan, ctx, data, resp.Diagnostics)) return;
-      [[maybe_unused]] const bool desired = lifecycle::Desired<Kind>(data);
-      const auto updated = Start<typename Kind::Update>(data.Id.ValueInt64())
+      [[maybe_unused]] const bool desired = lifecycle::Desired<Traits>(data);
+      const auto updated = Start<typename Traits::Update>(data.Id.ValueInt64())
                                .WithBody(data.ToUpdateRequest(ctx, resp.Diagnostics))
                                .Execute();
-      if (lifecycle::Failed(updated, "update", Kind::kNames.noun, resp.Diagnostics)) return;
+      if (lifecycle::Failed(updated, "update", Traits::kOptions.noun, resp.Diagnostics)) return;
       data.Write(ctx, updated.result.get(), resp.Diagnostics);
-      if constexpr (lifecycle::Switchable<Kind>) {
+      if constexpr (lifecycle::Switchable<Traits>) {
         if (!Switch(*updated.result, desired, data, resp.Diagnostics)) return;
       }
       resp.Diagnostics.Append(resp.State.Set(ctx, data));
@@ -262,11 +316,11 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
               fw::resource::DeleteResponse& resp) override {
     State data;
     if (!Begin(req.State, ctx, data, resp.Diagnostics)) return;
-    const auto deleted = Start<typename Kind::Delete>(data.Id.ValueInt64()).Execute();
+    const auto deleted = Start<typename Traits::Delete>(data.Id.ValueInt64()).Execute();
     if (deleted.err) {
-      resp.Diagnostics.AddError("Client Error", ActionFailed("delete", Kind::kNames.noun, deleted.err.Error()));
+      resp.Diagnostics.AddError("Client Error", ActionFailed("delete", Traits::kOptions.noun, deleted.err.Error()));
     } else if (!deleted.result) {
-      resp.Diagnostics.AddError("Server Error", "Unable to delete " + std::string(Kind::kNames.noun) + ".");
+      resp.Diagnostics.AddError("Server Error", "Unable to delete " + std::string(Traits::kOptions.noun) + ".");
     }
   }
 
@@ -277,12 +331,12 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     if (!HasClient(resp.Diagnostics)) return;
     const auto id = ParseImportID(req.ID, resp.Diagnostics);
     if (!id) return;
-    const auto got = lifecycle::Read<Kind>(*client, auth, *id, false);
-    if (lifecycle::Failed(got, "read", Kind::kNames.noun, resp.Diagnostics)) return;
-    if constexpr (requires { Kind::kProvider; }) {
-      if (got.result->GetProvider() != Kind::kProvider.provider) {
-        resp.Diagnostics.AddError("Client Error",
-                                  OtherProvider(Kind::kNames.noun, Kind::kProvider, got.result->GetProvider()));
+    const auto got = lifecycle::Read<Traits>(*client, auth, *id, false);
+    if (lifecycle::Failed(got, "read", Traits::kOptions.noun, resp.Diagnostics)) return;
+    if constexpr (!Traits::kOptions.provider.name.empty()) {
+      if (got.result->GetProvider() != Traits::kOptions.provider.name) {
+        resp.Diagnostics.AddError("Client Error", OtherProvider(Traits::kOptions.noun, Traits::kOptions.provider,
+                                                                got.result->GetProvider()));
         return;
       }
     }
@@ -294,13 +348,15 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   // Keeps a reference to the provider-wide lock of the kind's creations,
   // which keeps the provider data alive.
   void Configured(const ProviderData& data) override {
-    if constexpr (lifecycle::LockedCreate<Kind>) createLock_ = std::shared_ptr<std::mutex>(data, &((*data).*Kind::kCreateLock));
+    if constexpr (Traits::kOptions.createLock != nullptr) {
+      createLock_ = std::shared_ptr<std::mutex>(data, &((*data).*Traits::kOptions.createLock));
+    }
   }
 
   // The kind's creation lock, held until the result goes; none for kinds
   // without one. Waits as long as another creation holds it.
   [[nodiscard]] std::unique_lock<std::mutex> LockCreate() const {
-    if constexpr (lifecycle::LockedCreate<Kind>) {
+    if constexpr (Traits::kOptions.createLock != nullptr) {
       return std::unique_lock(*createLock_);
     } else {
       return {};
@@ -310,20 +366,20 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   // Switches the object on or off when the server's flag is not the desired
   // one.
   [[nodiscard]] quorvane::error toggleHost(std::int64_t id, bool current, bool desired) const
-    requires lifecycle::Switchable<Kind>
+    requires lifecycle::Switchable<Traits>
   {
     if (current == desired) return {};
-    const auto switched = desired ? Start<typename Kind::Enable>(id).Execute() : Start<typename Kind::Disable>(id).Execute();
+    const auto switched = desired ? Start<typename Traits::Enable>(id).Execute() : Start<typename Traits::Disable>(id).Execute();
     if (switched.err) return switched.err;
     if (!switched.result) {
-      return quorvane::Errorf((desired ? "unable to enable " : "unable to disable ") + std::string(Kind::kNames.noun));
+      return quorvane::Errorf((desired ? "unable to enable " : "unable to disable ") + std::string(Traits::kOptions.noun));
     }
     return {};
   }
 
   template <class Builder, class... Path>
   Builder Start(Path... path) const {
-    return lifecycle::Start<Builder, Kind>(*client, auth, path...);
+    return lifecycle::Start<Builder, Traits>(*client, auth, path...);
   }
 
  private:
@@ -333,7 +389,7 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   bool Switch(const Reply& reply, bool desired, State& data, fw::diag::Diagnostics& diags) const {
     if (auto err = toggleHost(reply.GetId(), reply.GetEnabled(), desired)) {
       diags.AddAttributeError(fw::path::Root("enabled"), "Client Error",
-                              "Unable to update " + std::string(Kind::kNames.noun) + ", got err: " + err.Error());
+                              "Unable to update " + std::string(Traits::kOptions.noun) + ", got err: " + err.Error());
       return false;
     }
     data.Enabled = fw::types::Bool::Value(desired);
@@ -344,45 +400,45 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
 };
 
 // The data source of one object, by the configured id.
-template <class Kind>
+template <lifecycle::DataSourceTraits Traits>
 class ObjectDataSource : public QuorvaneDataSource {
  public:
-  ObjectDataSource() : QuorvaneDataSource(Kind::kNames.suffix) {}
+  ObjectDataSource() : QuorvaneDataSource(Traits::kOptions.suffix) {}
 
   void Schema(const fw::Context&, const fw::datasource::SchemaRequest&, fw::datasource::SchemaResponse& resp) override {
-    resp.Schema = Kind::DataSourceSchema();
+    resp.Schema = Traits::DataSourceSchema();
   }
 
   void Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req,
             fw::datasource::ReadResponse& resp) override {
-    typename lifecycle::ObjectStateOf<Kind>::type data;
+    typename Traits::DataSourceState data;
     if (!Begin(req.Config, ctx, data, resp.Diagnostics)) return;
-    const auto got = lifecycle::Read<Kind>(*client, auth, lifecycle::KeyOf<Kind>(data));
-    if (lifecycle::Failed(got, "read", Kind::kNames.ReadNoun(), resp.Diagnostics)) return;
+    const auto got = lifecycle::Read<Traits>(*client, auth, lifecycle::KeyOf<Traits>(data));
+    if (lifecycle::Failed(got, "read", Traits::kOptions.ReadNoun(), resp.Diagnostics)) return;
     data.Write(ctx, got.result.get(), resp.Diagnostics);
     resp.Diagnostics.Append(resp.State.Set(ctx, data));
   }
 };
 
 // The data source of every object of the kind.
-template <class Kind>
+template <lifecycle::ListTraits Traits>
 class ListDataSource : public QuorvaneDataSource {
  public:
-  ListDataSource() : QuorvaneDataSource(Kind::kNames.listSuffix) {}
+  ListDataSource() : QuorvaneDataSource(Traits::kOptions.listSuffix) {}
 
   void Schema(const fw::Context&, const fw::datasource::SchemaRequest&, fw::datasource::SchemaResponse& resp) override {
-    resp.Schema = Kind::ListSchema();
+    resp.Schema = Traits::ListSchema();
   }
 
   void Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req,
             fw::datasource::ReadResponse& resp) override {
-    typename Kind::ListState data;
+    typename Traits::ListState data;
     if (!Begin(req.Config, ctx, data, resp.Diagnostics)) return;
-    auto builder = lifecycle::Start<typename Kind::List, Kind>(*client, auth);
-    if constexpr (requires { Kind::kExpand; }) builder = builder.Expand(std::string(Kind::kExpand));
+    auto builder = lifecycle::Start<typename Traits::List, Traits>(*client, auth);
+    if constexpr (!Traits::kOptions.expand.empty()) builder = builder.Expand(std::string(Traits::kOptions.expand));
     const auto listed = builder.Execute();
     if (listed.err) {
-      resp.Diagnostics.AddError("Client Error", ActionFailed("read", Kind::kNames.nouns, listed.err.Error()));
+      resp.Diagnostics.AddError("Client Error", ActionFailed("read", Traits::kOptions.nouns, listed.err.Error()));
       return;
     }
     data.Write(ctx, listed.result, resp.Diagnostics);

@@ -2,21 +2,18 @@
 
 #include <cstdlib>
 
-#include "internal/provider/access_list_data_source.h"
-#include "internal/provider/certificate_custom_resource.h"
-#include "internal/provider/certificate_data_source.h"
-#include "internal/provider/certificate_letsencrypt_resource.h"
-#include "internal/provider/dead_host_data_source.h"
+#include "internal/provider/access_list.h"
+#include "internal/provider/certificate.h"
+#include "internal/provider/dead_host.h"
 #include "internal/provider/helpers.h"
 #include "internal/provider/lifecycle.h"
-#include "internal/provider/proxy_host_data_source.h"
-#include "internal/provider/redirection_host_data_source.h"
-#include "internal/provider/settings_data_source.h"
-#include "internal/provider/settings_resource.h"
-#include "internal/provider/stream_data_source.h"
-#include "internal/provider/user_data_source.h"
-#include "internal/provider/user_token_ephemeral_resource.h"
-#include "internal/provider/version_data_source.h"
+#include "internal/provider/proxy_host.h"
+#include "internal/provider/redirection_host.h"
+#include "internal/provider/settings.h"
+#include "internal/provider/stream.h"
+#include "internal/provider/user.h"
+#include "internal/provider/user_token.h"
+#include "internal/provider/version.h"
 #include "quorvane/client.h"
 
 namespace internal::provider {

@@ -24,6 +24,28 @@ A ReadOnly(const schema::Attribute& a, bool input, const Descriptions& changed) 
   return out;
 }
 
+// What a web host adds: its required domain names and its TLS flags.
+schema::Attribute DomainNames(std::string_view noun) {
+  return schema::SetAttribute{.Name = "domain_names",
+                              .ElementType = fw::types::StringType(),
+                              .Required = true,
+                              .MarkdownDescription = Text("The domain names associated with the ", noun)};
+}
+
+schema::Attribute SslForced(std::string_view noun) { return Flag("ssl_forced", Text("Whether SSL is forced for the ", noun)); }
+
+schema::Attribute HstsEnabled(std::string_view noun) {
+  return Flag("hsts_enabled", Text("Whether HSTS is enabled for the ", noun));
+}
+
+schema::Attribute HstsSubdomains(std::string_view noun) {
+  return Flag("hsts_subdomains", Text("Whether HSTS is enabled for subdomains of the ", noun));
+}
+
+schema::Attribute Http2Support(std::string_view noun) {
+  return Flag("http2_support", Text("Whether HTTP/2 is supported for the ", noun));
+}
+
 }  // namespace
 
 schema::Attribute Id(std::string_view noun, Form form) {
@@ -57,32 +79,11 @@ schema::Attribute Meta(std::string_view noun, Form form) {
                    Text("The meta data associated with the ", noun), form);
 }
 
-schema::Attribute DomainNames(std::string_view noun) {
-  return schema::SetAttribute{.Name = "domain_names",
-                              .ElementType = fw::types::StringType(),
-                              .Required = true,
-                              .MarkdownDescription = Text("The domain names associated with the ", noun)};
-}
-
 schema::Attribute CertificateId(std::string_view noun) {
   return schema::Int64Attribute{.Name = "certificate_id",
                                 .Optional = true,
                                 .MarkdownDescription = Text("The Id of the certificate used by the ", noun),
                                 .SemanticEquality = fw::semantic::ZeroIsNull()};
-}
-
-schema::Attribute SslForced(std::string_view noun) { return Flag("ssl_forced", Text("Whether SSL is forced for the ", noun)); }
-
-schema::Attribute HstsEnabled(std::string_view noun) {
-  return Flag("hsts_enabled", Text("Whether HSTS is enabled for the ", noun));
-}
-
-schema::Attribute HstsSubdomains(std::string_view noun) {
-  return Flag("hsts_subdomains", Text("Whether HSTS is enabled for subdomains of the ", noun));
-}
-
-schema::Attribute Http2Support(std::string_view noun) {
-  return Flag("http2_support", Text("Whether HTTP/2 is supported for the ", noun));
 }
 
 schema::Attribute AdvancedConfig(std::string_view description) {
@@ -94,6 +95,27 @@ schema::Attribute AdvancedConfig(std::string_view description) {
 }
 
 schema::Attribute Enabled(std::string_view noun) { return Flag("enabled", Text("Whether the ", noun, " is enabled."), true); }
+
+std::vector<schema::Attribute> ObjectAttributes(std::string_view noun) {
+  return {Id(noun), CreatedOn(noun), ModifiedOn(noun), OwnerUserId(noun), Meta(noun)};
+}
+
+std::vector<schema::Attribute> HostAttributes(std::string_view noun) {
+  return {DomainNames(noun),
+          CertificateId(noun),
+          SslForced(noun),
+          HstsEnabled(noun),
+          HstsSubdomains(noun),
+          Http2Support(noun),
+          AdvancedConfig(Text("The advanced configuration used by the ", noun)),
+          Enabled(noun)};
+}
+
+std::vector<schema::Attribute> Join(std::initializer_list<std::vector<schema::Attribute>> lists) {
+  std::vector<schema::Attribute> out;
+  for (const auto& list : lists) out.insert(out.end(), list.begin(), list.end());
+  return out;
+}
 
 schema::BoolAttribute Flag(std::string name, std::string description, bool fallback, Form form) {
   return Described(schema::BoolAttribute{.Name = std::move(name), .Optional = true, .Computed = true, .Default = fallback},

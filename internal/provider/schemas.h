@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,17 +35,21 @@ fw::schema::Attribute OwnerUserId(std::string_view noun);
 // The computed map of the server's meta data.
 fw::schema::Attribute Meta(std::string_view noun, Form form = Form::Markdown);
 
-// A web host's required domain names, its optional certificate id (0 and
-// null both say none), its TLS flags, advanced configuration (default "")
-// and enabled flag (default true).
-fw::schema::Attribute DomainNames(std::string_view noun);
+// An optional certificate id (0 and null both say none), an advanced
+// configuration (default "") and an enabled flag (default true).
 fw::schema::Attribute CertificateId(std::string_view noun);
-fw::schema::Attribute SslForced(std::string_view noun);
-fw::schema::Attribute HstsEnabled(std::string_view noun);
-fw::schema::Attribute HstsSubdomains(std::string_view noun);
-fw::schema::Attribute Http2Support(std::string_view noun);
 fw::schema::Attribute AdvancedConfig(std::string_view description);
 fw::schema::Attribute Enabled(std::string_view noun);
+
+// The attributes of a record's ObjectAttributes: id, created_on,
+// modified_on, owner_user_id and meta, as above.
+std::vector<fw::schema::Attribute> ObjectAttributes(std::string_view noun);
+// The attributes of a web host's HostAttributes: its required domain names,
+// its certificate id, its TLS flags, its advanced configuration and its
+// enabled flag.
+std::vector<fw::schema::Attribute> HostAttributes(std::string_view noun);
+// The lists one after the other.
+std::vector<fw::schema::Attribute> Join(std::initializer_list<std::vector<fw::schema::Attribute>> lists);
 
 // An optional and computed flag with a default.
 fw::schema::BoolAttribute Flag(std::string name, std::string description, bool fallback = false,

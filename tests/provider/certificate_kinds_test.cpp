@@ -8,9 +8,7 @@
 
 #include "platform/framework/engine.h"
 
-#include "internal/provider/certificate_custom_resource.h"
-#include "internal/provider/certificate_data_source.h"
-#include "internal/provider/certificate_letsencrypt_resource.h"
+#include "internal/provider/certificate.h"
 
 namespace {
 
@@ -27,10 +25,10 @@ Names Sensitive(const std::vector<fw::schema::Attribute>& attributes) {
 }
 
 TEST(CertificateKinds, AgreeWithTheStateRecords) {
-  const auto custom = provider::CertificateCustomKind::ResourceSchema();
-  const auto letsencrypt = provider::CertificateLetsencryptKind::ResourceSchema();
-  const auto single = provider::CertificateKind::DataSourceSchema();
-  const auto list = provider::CertificateKind::ListSchema();
+  const auto custom = provider::CertificateCustomTraits::ResourceSchema();
+  const auto letsencrypt = provider::CertificateLetsencryptTraits::ResourceSchema();
+  const auto single = provider::CertificateTraits::DataSourceSchema();
+  const auto list = provider::CertificateTraits::ListSchema();
   for (const auto* s : {&custom, &letsencrypt, &single, &list}) {
     EXPECT_TRUE(s->Validate().empty()) << s->MarkdownDescription;
   }
@@ -57,8 +55,8 @@ TEST(CertificateKinds, ConfigurableAttributesReplace) {
     fw::schema::Schema schema;
     Names configurable;
   };
-  for (const Case& k : {Case{provider::CertificateCustomKind::ResourceSchema(), {"name", "certificate", "certificate_key"}},
-                        Case{provider::CertificateLetsencryptKind::ResourceSchema(),
+  for (const Case& k : {Case{provider::CertificateCustomTraits::ResourceSchema(), {"name", "certificate", "certificate_key"}},
+                        Case{provider::CertificateLetsencryptTraits::ResourceSchema(),
                              {"domain_names", "letsencrypt_email", "letsencrypt_agree", "dns_challenge", "dns_provider",
                               "dns_provider_credentials", "propagation_seconds"}}}) {
     Names configurable;
@@ -71,7 +69,7 @@ TEST(CertificateKinds, ConfigurableAttributesReplace) {
     }
     EXPECT_EQ(configurable, k.configurable) << k.schema.MarkdownDescription;
   }
-  const auto letsencrypt = provider::CertificateLetsencryptKind::ResourceSchema();
+  const auto letsencrypt = provider::CertificateLetsencryptTraits::ResourceSchema();
   EXPECT_EQ(letsencrypt.Find("letsencrypt_agree")->Validators().size(), 1U);
   ASSERT_TRUE(letsencrypt.Find("dns_challenge")->Default());
   EXPECT_EQ(*letsencrypt.Find("dns_challenge")->Default(), platform::values::Value::Bool(false));
@@ -82,7 +80,7 @@ TEST(CertificateKinds, ConfigurableAttributesReplace) {
 // line ends or wrapping keep the form that Terraform holds.
 TEST(CertificateKinds, ReformattedTextsKeepTheHeldForm) {
   using platform::values::Value;
-  const auto schema = provider::CertificateCustomKind::ResourceSchema();
+  const auto schema = provider::CertificateCustomTraits::ResourceSchema();
   const std::string pem = "-----BEGIN CERTIFICATE-----\nMIIBszCC\nZm9vYmFy\n-----END CERTIFICATE-----\n";
   const std::string crlf = "-----BEGIN CERTIFICATE-----\r\nMIIBszCCZm9vYmFy\r\n-----END CERTIFICATE-----";
   const Value held = Value::Object(schema.ObjectType(), {{"certificate", Value::String(pem)},
@@ -121,8 +119,8 @@ TEST(CertificateKinds, ReadsThatFindTheCertificateGone) {
                         Case{call(0, "404 Not Found"), true, false}, Case{call(500, "500 Internal Server Error"), false, false},
                         Case{Call{}, false, false}}) {
     const std::string what = k.call.err ? k.call.err.Error() : "success";
-    EXPECT_EQ(provider::lifecycle::Gone<provider::CertificateCustomKind>(k.call), k.custom) << what;
-    EXPECT_EQ(provider::lifecycle::Gone<provider::CertificateLetsencryptKind>(k.call), k.letsencrypt) << what;
+    EXPECT_EQ(provider::lifecycle::Gone<provider::CertificateCustomTraits>(k.call), k.custom) << what;
+    EXPECT_EQ(provider::lifecycle::Gone<provider::CertificateLetsencryptTraits>(k.call), k.letsencrypt) << what;
   }
 }
 

@@ -7,14 +7,13 @@
 #include <functional>
 #include <map>
 
-#include "internal/provider/access_list_data_source.h"
-#include "internal/provider/dead_host_data_source.h"
-#include "internal/provider/proxy_host_data_source.h"
-#include "internal/provider/redirection_host_data_source.h"
-#include "internal/provider/settings_data_source.h"
-#include "internal/provider/settings_resource.h"
-#include "internal/provider/stream_data_source.h"
-#include "internal/provider/user_data_source.h"
+#include "internal/provider/access_list.h"
+#include "internal/provider/dead_host.h"
+#include "internal/provider/proxy_host.h"
+#include "internal/provider/redirection_host.h"
+#include "internal/provider/settings.h"
+#include "internal/provider/stream.h"
+#include "internal/provider/user.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ namespace provider = internal::provider;
 template <class Kind>
 class KindSchemas : public ::testing::Test {};
 
-using Kinds = ::testing::Types<provider::ProxyHostKind, provider::RedirectionHostKind, provider::DeadHostKind,
-                               provider::StreamKind, provider::AccessListKind>;
+using Kinds = ::testing::Types<provider::ProxyHostTraits, provider::RedirectionHostTraits, provider::DeadHostTraits,
+                               provider::StreamTraits, provider::AccessListTraits>;
 TYPED_TEST_SUITE(KindSchemas, Kinds);
 
 TYPED_TEST(KindSchemas, AgreeWithTheStateRecords) {
@@ -33,8 +32,8 @@ TYPED_TEST(KindSchemas, AgreeWithTheStateRecords) {
   const auto single = Kind::DataSourceSchema();
   const auto list = Kind::ListSchema();
   for (const auto* s : {&resource, &single, &list}) EXPECT_TRUE(s->Validate().empty()) << s->MarkdownDescription;
-  EXPECT_EQ(resource.ObjectType(), Kind::State::GetType());
-  EXPECT_EQ(single.ObjectType(), provider::lifecycle::ObjectStateOf<Kind>::type::GetType());
+  EXPECT_EQ(resource.ObjectType(), Kind::ResourceState::GetType());
+  EXPECT_EQ(single.ObjectType(), Kind::DataSourceState::GetType());
   EXPECT_EQ(list.ObjectType(), platform::framework::ObjectTypeOf<typename Kind::ListState>());
 
   ASSERT_EQ(single.Attributes.size(), resource.Attributes.size());
@@ -70,11 +69,11 @@ TEST(KindSchemas, DataSourceDescriptions) {
     }
     return names;
   };
-  EXPECT_TRUE(differing(provider::ProxyHostKind::ResourceSchema(), provider::ProxyHostKind::DataSourceSchema()).empty());
-  EXPECT_TRUE(differing(provider::StreamKind::ResourceSchema(), provider::StreamKind::DataSourceSchema()).empty());
-  EXPECT_TRUE(differing(provider::DeadHostKind::ResourceSchema(), provider::DeadHostKind::DataSourceSchema()).empty());
-  const auto redirection = provider::RedirectionHostKind::DataSourceSchema();
-  EXPECT_EQ(differing(provider::RedirectionHostKind::ResourceSchema(), redirection),
+  EXPECT_TRUE(differing(provider::ProxyHostTraits::ResourceSchema(), provider::ProxyHostTraits::DataSourceSchema()).empty());
+  EXPECT_TRUE(differing(provider::StreamTraits::ResourceSchema(), provider::StreamTraits::DataSourceSchema()).empty());
+  EXPECT_TRUE(differing(provider::DeadHostTraits::ResourceSchema(), provider::DeadHostTraits::DataSourceSchema()).empty());
+  const auto redirection = provider::RedirectionHostTraits::DataSourceSchema();
+  EXPECT_EQ(differing(provider::RedirectionHostTraits::ResourceSchema(), redirection),
             (std::vector<std::string>{"forward_http_code", "forward_scheme"}));
   EXPECT_EQ(redirection.Find("forward_scheme")->MarkdownDescription(),
             "The scheme used to forward requests to the redirection host. Can be either `auto`, `http` or `https`.");
@@ -86,9 +85,9 @@ TEST(KindSchemas, DataSourceDescriptions) {
 // quorvane_user only.
 TEST(UserSchemas, AgreeWithTheStateRecords) {
   namespace fw = platform::framework;
-  const auto one = provider::UserKind::DataSourceSchema();
-  const auto me = provider::UserMeKind::DataSourceSchema();
-  const auto list = provider::UserKind::ListSchema();
+  const auto one = provider::UserTraits::DataSourceSchema();
+  const auto me = provider::UserMeTraits::DataSourceSchema();
+  const auto list = provider::UserTraits::ListSchema();
   for (const auto* s : {&one, &me, &list}) EXPECT_TRUE(s->Validate().empty()) << s->MarkdownDescription;
   EXPECT_EQ(one.ObjectType(), provider::models::User::GetType());
   EXPECT_EQ(me.ObjectType(), provider::models::User::GetType());
@@ -129,7 +128,7 @@ TEST(SettingsSchemas, AgreeWithTheStateRecords) {
 // and words, and the passwords and hints, sensitive in each.
 TEST(KindSchemas, AccessListDescriptionsAndSecrets) {
   namespace fw = platform::framework;
-  using Kind = provider::AccessListKind;
+  using Kind = provider::AccessListTraits;
   struct Seen {
     std::map<std::string, std::string> plain, markdown;
     std::vector<std::string> sensitive;

@@ -1,6 +1,7 @@
-#include "internal/provider/settings_resource.h"
+#include "internal/provider/settings.h"
 
 #include "internal/provider/lifecycle.h"
+#include "internal/provider/schemas.h"
 
 namespace internal::provider {
 
@@ -141,6 +142,27 @@ void SettingsResource::updateSettings(const fw::Context& ctx, const models::Sett
   }
 }
 
+fw::schema::Schema SettingsDataSource::DataSourceSchema() {
+  return fw::schema::Schema{
+      .MarkdownDescription = "Settings --- This data source can be used to get information on all settings.",
+      .Attributes = schemas::ReadOnlyAttributes(SettingsResource::ResourceSchema().Attributes)};
+}
+
+void SettingsDataSource::Schema(const fw::Context&, const fw::datasource::SchemaRequest&,
+                                fw::datasource::SchemaResponse& resp) {
+  resp.Schema = DataSourceSchema();
+}
+
+// Without a default site in the server's list, `default_site` stays null.
+void SettingsDataSource::Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req,
+                              fw::datasource::ReadResponse& resp) {
+  models::Settings data;
+  if (!Begin(req.Config, ctx, data, resp.Diagnostics)) return;
+  if (!ReadSettings(ctx, *client, auth, data, resp.Diagnostics)) return;
+  resp.Diagnostics.Append(resp.State.Set(ctx, data));
+}
+
 std::unique_ptr<fw::resource::Resource> NewSettingsResource() { return std::make_unique<SettingsResource>(); }
+std::unique_ptr<fw::datasource::DataSource> NewSettingsDataSource() { return std::make_unique<SettingsDataSource>(); }
 
 }  // namespace internal::provider

@@ -1,5 +1,6 @@
-// quorvane_redirection_host: a host that redirects the requests for its
-// domain names to another domain name.
+// quorvane_redirection_host, the resource and the data source of one host by
+// its id, and quorvane_redirection_hosts, all of them: a host that redirects
+// the requests for its domain names to another domain name.
 #pragma once
 
 #include "internal/provider/lifecycle.h"
@@ -7,12 +8,13 @@
 
 namespace internal::provider {
 
-struct RedirectionHostKind {
-  static constexpr KindNames kNames{.noun = "redirection host",
+struct RedirectionHostTraits {
+  static constexpr ObjectOptions kOptions{.noun = "redirection host",
                                     .nouns = "redirection hosts",
                                     .suffix = "_redirection_host",
                                     .listSuffix = "_redirection_hosts"};
-  using State = models::RedirectionHost;
+  using ResourceState = models::RedirectionHost;
+  using DataSourceState = models::RedirectionHost;
   using ListState = models::RedirectionHosts;
   static constexpr auto kService = &quorvane::APIClient::RedirectionHostsAPI;
   using Create = quorvane::ApiCreateRedirectionHostRequest;
@@ -28,8 +30,15 @@ struct RedirectionHostKind {
   static fw::schema::Schema ListSchema();
 };
 
-using RedirectionHostResource = ObjectResource<RedirectionHostKind>;
+static_assert(lifecycle::ResourceTraits<RedirectionHostTraits> && lifecycle::DataSourceTraits<RedirectionHostTraits> &&
+              lifecycle::ListTraits<RedirectionHostTraits>);
+
+using RedirectionHostResource = ObjectResource<RedirectionHostTraits>;
+using RedirectionHostDataSource = ObjectDataSource<RedirectionHostTraits>;
+using RedirectionHostsDataSource = ListDataSource<RedirectionHostTraits>;
 
 std::unique_ptr<fw::resource::Resource> NewRedirectionHostResource();
+std::unique_ptr<fw::datasource::DataSource> NewRedirectionHostDataSource();
+std::unique_ptr<fw::datasource::DataSource> NewRedirectionHostsDataSource();
 
 }  // namespace internal::provider

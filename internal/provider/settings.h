@@ -1,7 +1,8 @@
-// quorvane_settings: the server's default site, what nginx shows for a host
-// it does not know. A singleton without an id: create adopts the server's
-// setting (sending the planned one, if any), delete leaves it as it is, and
-// there is no import.
+// quorvane_settings, the resource and the data source: the server's default
+// site, what nginx shows for a host it does not know. The resource is a
+// singleton without an id: create adopts the server's setting (sending the
+// planned one, if any), delete leaves it as it is, and there is no import.
+// The data source reads it.
 #pragma once
 
 #include <optional>
@@ -49,6 +50,18 @@ std::optional<std::vector<quorvane::GetSettings200ResponseInner>> ListSettings(c
 bool ReadSettings(const fw::Context& ctx, const quorvane::APIClient& client, const quorvane::Context& auth,
                   models::Settings& data, fw::diag::Diagnostics& diags);
 
+class SettingsDataSource : public QuorvaneDataSource {
+ public:
+  SettingsDataSource() : QuorvaneDataSource("_settings") {}
+
+  static fw::schema::Schema DataSourceSchema();
+
+  void Schema(const fw::Context& ctx, const fw::datasource::SchemaRequest& req,
+              fw::datasource::SchemaResponse& resp) override;
+  void Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req, fw::datasource::ReadResponse& resp) override;
+};
+
 std::unique_ptr<fw::resource::Resource> NewSettingsResource();
+std::unique_ptr<fw::datasource::DataSource> NewSettingsDataSource();
 
 }  // namespace internal::provider

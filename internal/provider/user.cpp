@@ -1,4 +1,4 @@
-#include "internal/provider/user_data_source.h"
+#include "internal/provider/user.h"
 
 #include "internal/provider/schemas.h"
 
@@ -50,23 +50,23 @@ schema::Schema UserSchema() {
 
 }  // namespace
 
-quorvane::GetUserUserIDParameter UserKind::Key(const models::User& user) {
+quorvane::GetUserUserIDParameter UserTraits::Key(const models::User& user) {
   quorvane::GetUserUserIDParameter id;
   if (!user.Id.IsNull()) id.Int64 = user.Id.ValueInt64();
   return id;
 }
 
-quorvane::GetUserUserIDParameter UserMeKind::Key(const models::User&) {
+quorvane::GetUserUserIDParameter UserMeTraits::Key(const models::User&) {
   quorvane::GetUserUserIDParameter me;
   me.String = "me";
   return me;
 }
 
-fw::schema::Schema UserKind::DataSourceSchema() { return schemas::ObjectDataSourceSchema(std::string(kOneUser), UserSchema()); }
+fw::schema::Schema UserTraits::DataSourceSchema() { return schemas::ObjectDataSourceSchema(std::string(kOneUser), UserSchema()); }
 
-fw::schema::Schema UserMeKind::DataSourceSchema() { return UserSchema(); }
+fw::schema::Schema UserMeTraits::DataSourceSchema() { return UserSchema(); }
 
-fw::schema::Schema UserKind::ListSchema() {
+fw::schema::Schema UserTraits::ListSchema() {
   return schemas::ListDataSourceSchema("Users --- This data source can be used to get information on all users.", "users",
                                        "The users.", UserSchema());
 }

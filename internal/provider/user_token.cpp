@@ -1,4 +1,4 @@
-#include "internal/provider/user_token_ephemeral_resource.h"
+#include "internal/provider/user_token.h"
 
 #include <string>
 

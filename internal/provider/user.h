@@ -8,14 +8,19 @@
 
 namespace internal::provider {
 
-struct UserKind {
-  static constexpr KindNames kNames{.noun = "user", .nouns = "users", .suffix = "_user", .listSuffix = "_users"};
-  using State = models::User;
-  using ListState = models::Users;
+// The reads of the user service, each with the user's permissions.
+struct UserCalls {
   static constexpr auto kService = &quorvane::APIClient::UsersAPI;
   using Read = quorvane::ApiGetUserRequest;
   using List = quorvane::ApiGetUsersRequest;
-  static constexpr std::string_view kExpand = "permissions";
+  using DataSourceState = models::User;
+  static constexpr std::string_view kPermissions = "permissions";
+};
+
+struct UserTraits : UserCalls {
+  static constexpr ObjectOptions kOptions{
+      .noun = "user", .nouns = "users", .suffix = "_user", .listSuffix = "_users", .expand = kPermissions};
+  using ListState = models::Users;
 
   // The configured id, sent as it is (the server answers for 0 or a negative
   // id); no member when it is null.
@@ -25,18 +30,22 @@ struct UserKind {
   static fw::schema::Schema ListSchema();
 };
 
+static_assert(lifecycle::DataSourceTraits<UserTraits> && lifecycle::ListTraits<UserTraits>);
+
 // The same user record, read as "me" in place of an id.
-struct UserMeKind : UserKind {
-  static constexpr KindNames kNames{.noun = "user", .nouns = "users", .suffix = "_user_me", .listSuffix = "_users"};
+struct UserMeTraits : UserCalls {
+  static constexpr ObjectOptions kOptions{.noun = "user", .suffix = "_user_me", .expand = kPermissions};
 
   static quorvane::GetUserUserIDParameter Key(const models::User& user);
 
   static fw::schema::Schema DataSourceSchema();
 };
 
-using UserDataSource = ObjectDataSource<UserKind>;
-using UserMeDataSource = ObjectDataSource<UserMeKind>;
-using UsersDataSource = ListDataSource<UserKind>;
+static_assert(lifecycle::DataSourceTraits<UserMeTraits>);
+
+using UserDataSource = ObjectDataSource<UserTraits>;
+using UserMeDataSource = ObjectDataSource<UserMeTraits>;
+using UsersDataSource = ListDataSource<UserTraits>;
 
 std::unique_ptr<fw::datasource::DataSource> NewUserDataSource();
 std::unique_ptr<fw::datasource::DataSource> NewUserMeDataSource();

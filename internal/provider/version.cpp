@@ -1,4 +1,4 @@
-#include "internal/provider/version_data_source.h"
+#include "internal/provider/version.h"
 
 #include "internal/provider/models/version.h"
 

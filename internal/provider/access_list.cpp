@@ -1,4 +1,4 @@
-#include "internal/provider/access_list_data_source.h"
+#include "internal/provider/access_list.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -29,13 +29,13 @@ std::string DescriptionOf(const schema::Schema& s, std::initializer_list<std::st
 // descriptions where they agree. Descriptions in the Markdown form, but
 // those of the entries' attributes, which take the form given.
 schema::Schema Shown(Form entries) {
-  const schema::Schema resource = AccessListKind::ResourceSchema();
+  const schema::Schema resource = AccessListTraits::ResourceSchema();
   const auto as = [&resource](std::initializer_list<std::string_view> names) { return DescriptionOf(resource, names); };
   const auto text = [](std::string name, std::string description, Form form = Form::Markdown) {
     return schemas::Described(schema::StringAttribute{.Name = std::move(name), .Computed = true},
                               std::move(description), form);
   };
-  constexpr std::string_view noun = AccessListKind::kNames.noun;
+  constexpr std::string_view noun = AccessListTraits::kOptions.noun;
   constexpr std::string_view entry = "authorization item";
   constexpr std::string_view rule = "access item";
   auto hint = text("password_hint", as({"authorizations", "password"}), entries);
@@ -73,18 +73,65 @@ schema::Schema Shown(Form entries) {
 
 }  // namespace
 
-fw::schema::Schema AccessListKind::DataSourceSchema() {
+// Descriptions in the plain form. The password's text calls it a hint, as
+// the data sources' password_hint does; the attribute holds the password.
+fw::schema::Schema AccessListTraits::ResourceSchema() {
+  constexpr std::string_view noun = kOptions.noun;
+  const auto required = [](std::string name, std::string description) {
+    return schema::StringAttribute{.Name = std::move(name), .Required = true, .Description = std::move(description)};
+  };
+  auto password = required("password", "The password hint of the authorization item.");
+  password.Sensitive = true;
+  auto directive = required("directive", "The directive of the access item.");
+  directive.Validators = {fw::stringvalidator::OneOf("allow", "deny")};
+  return schema::Schema{
+      .MarkdownDescription = "Access Lists --- This resource can be used to manage an access list.",
+      .Attributes = {
+          schemas::Id(noun, Form::Plain),
+          schemas::CreatedOn(noun, Form::Plain),
+          schemas::ModifiedOn(noun, Form::Plain),
+          required("name", "The name of the access list."),
+          schema::Int64Attribute{.Name = "owner_user_id",
+                                 .Computed = true,
+                                 .Description = "The ID of the user that owns the access list.",
+                                 .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}},
+          schema::SetNestedAttribute{
+              .Name = "authorizations",
+              .NestedObject = {.Attributes = {required("username", "The username of the authorization item."),
+                                              password}},
+              .Optional = true,
+              .Computed = true,
+              .Description = "The authorization items of the access list.",
+              .Default = fw::types::Set::Empty(models::AccessListAuthorizationResource::GetType()),
+          },
+          schema::SetNestedAttribute{
+              .Name = "access",
+              .NestedObject = {.Attributes = {required("address", "The address of the access item."), directive}},
+              .Optional = true,
+              .Computed = true,
+              .Description = "The access items of the access list.",
+              .Default = fw::types::Set::Empty(models::AccessListAccessResource::GetType()),
+          },
+          schemas::Flag("pass_auth", "Whether or not to pass the authorization header to the upstream server.", false,
+                        Form::Plain),
+          schemas::Flag("satisfy_any", "Whether or not to satisfy any of the authorization items.", false, Form::Plain),
+          schemas::Meta(noun, Form::Plain),
+      }};
+}
+
+fw::schema::Schema AccessListTraits::DataSourceSchema() {
   return schemas::ObjectDataSourceSchema(
       "Access Lists --- This data source can be used to get information about a specific access list.",
       Shown(Form::Plain));
 }
 
-fw::schema::Schema AccessListKind::ListSchema() {
+fw::schema::Schema AccessListTraits::ListSchema() {
   return schemas::ListDataSourceSchema(
       "Access Lists --- This data source can be used to get information on all access lists.", "access_lists",
       "The access lists.", Shown(Form::Markdown));
 }
 
+std::unique_ptr<fw::resource::Resource> NewAccessListResource() { return std::make_unique<AccessListResource>(); }
 std::unique_ptr<fw::datasource::DataSource> NewAccessListDataSource() {
   return std::make_unique<AccessListDataSource>();
 }
