@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <mutex>
 
 #include "quorvane/curl_library.h"
 #include "quorvane/proxy.h"
+#include "quorvane/transfers.h"
 #include "quorvane/trust.h"
 
 namespace quorvane {
@@ -195,6 +197,7 @@ class HandlePool {
 // affected: they follow a reply.
 struct Transfer {
   HTTPResponse response;
+  TrustStore* trust = nullptr;
   bool resendable = false;
   bool awaitingReply = false;  // sent, and no status line since
   std::optional<std::string> unrepeated;       // the failure of the attempt not sent again
@@ -224,8 +227,21 @@ struct Transfer {
       while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
       while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
       t->response.Header.Add(line.substr(0, colon), std::string(value));
+      // A redirect to an https URL is followed within this transfer: its
+      // connection needs the authorities.
+      if (t->response.StatusCode / 100 == 3 && CanonicalHeaderKey(line.substr(0, colon)) == "Location" &&
+          IsHTTPSLocation(value)) {
+        t->trust->Load();
+      }
     }
     return size * count;
+  }
+
+  static bool IsHTTPSLocation(std::string_view location) {
+    static constexpr std::string_view scheme = "https:";
+    return location.size() >= scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), location.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
   }
 
   static size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -268,10 +284,13 @@ std::string Op(const std::string& method) {
   return op;
 }
 
-// The bundle file that libcurl reads by default; empty when it names none.
-std::string DefaultCAFile(const CurlLibrary& lib) {
-  const curl_version_info_data* v = lib.version_info(CURLVERSION_NOW);
-  return v != nullptr && v->age >= CURLVERSION_NINTH && v->cainfo != nullptr ? v->cainfo : "";
+// The bundle file and directory that libcurl reads by default, each
+// empty when it names none.
+TrustConfig DefaultTrust(const CurlLibrary* lib) {
+  const curl_version_info_data* v = lib != nullptr ? lib->version_info(CURLVERSION_NOW) : nullptr;
+  const bool named = v != nullptr && v->age >= CURLVERSION_NINTH;
+  return TrustConfig::FromEnvironment(named && v->cainfo != nullptr ? v->cainfo : "",
+                                      named && v->capath != nullptr ? v->capath : "");
 }
 
 bool ValidHeaderValue(std::string_view v) {
@@ -284,8 +303,9 @@ class CurlHTTPClient : public HTTPClient {
       : lib_(lib),
         loadError_(std::move(loadError)),
         proxy_(ProxyConfig::FromEnvironment()),
-        trust_(lib != nullptr ? TrustStore::Load(TrustConfig::FromEnvironment(), DefaultCAFile(*lib)) : TrustStore()),
+        trust_(DefaultTrust(lib)),
         share_(lib != nullptr ? lib->share_init() : nullptr, lib != nullptr ? lib->share_cleanup : nullptr),
+        loop_(lib != nullptr ? std::make_unique<TransferLoop>(*lib) : nullptr),
         pool_(lib) {
     if (lib_ == nullptr) return;
     lib_->share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, &CurlHTTPClient::Lock);
@@ -333,6 +353,7 @@ class CurlHTTPClient : public HTTPClient {
 
     // Declared before the lease, so that it outlives the handle's use.
     Transfer transfer;
+    transfer.trust = &trust_;
     transfer.resendable = req.Method == "GET" || req.Method == "HEAD";
     const HandlePool::Lease handle = pool_.Acquire();
     CURL* h = handle.get();
@@ -358,18 +379,22 @@ class CurlHTTPClient : public HTTPClient {
     require(CURLOPT_PROXY, "CURLOPT_PROXY", proxyText.c_str());
     require(CURLOPT_PREREQFUNCTION, "CURLOPT_PREREQFUNCTION", &Transfer::OnPrereq);
     require(CURLOPT_PREREQDATA, "CURLOPT_PREREQDATA", &transfer);
-    // The same authorities verify the server and an HTTPS proxy.
-    if (!trust_.CAFile.empty()) {
-      require(CURLOPT_CAINFO, "CURLOPT_CAINFO", trust_.CAFile.c_str());
-      require(CURLOPT_PROXY_CAINFO, "CURLOPT_PROXY_CAINFO", trust_.CAFile.c_str());
+    // The same authorities verify the server and an HTTPS proxy. They are
+    // read at the first connection that verifies a peer, never for plain
+    // http; every transfer names their file, which costs nothing until a
+    // connection reads it, so that a redirect to https finds it.
+    const bool tlsProxy = proxy && proxy->Scheme == "https";
+    if (req.URL.Scheme == "https" || tlsProxy) {
+      if (const error err = trust_.Load()) return fail(err.Error());
     }
-    curl_blob authorities{};
-    if (trust_.PEM) {
-      authorities = {trust_.PEM->data(), trust_.PEM->size(), CURL_BLOB_NOCOPY};
-      require(CURLOPT_CAINFO_BLOB, "CURLOPT_CAINFO_BLOB", &authorities);
-      require(CURLOPT_CAPATH, "CURLOPT_CAPATH", static_cast<const char*>(nullptr));
-      require(CURLOPT_PROXY_CAINFO_BLOB, "CURLOPT_PROXY_CAINFO_BLOB", &authorities);
-      require(CURLOPT_PROXY_CAPATH, "CURLOPT_PROXY_CAPATH", static_cast<const char*>(nullptr));
+    const char* noPath = nullptr;
+    if (!trust_.Path().empty()) {
+      require(CURLOPT_CAINFO, "CURLOPT_CAINFO", trust_.Path().c_str());
+      require(CURLOPT_CAPATH, "CURLOPT_CAPATH", noPath);
+    }
+    if (tlsProxy) {
+      require(CURLOPT_PROXY_CAINFO, "CURLOPT_PROXY_CAINFO", trust_.Path().c_str());
+      require(CURLOPT_PROXY_CAPATH, "CURLOPT_PROXY_CAPATH", noPath);
     }
     if (!refused.empty()) return fail(refused);
 
@@ -404,8 +429,11 @@ class CurlHTTPClient : public HTTPClient {
       }
     }
 
-    const CURLcode rc = lib_->easy_perform(h);
+    const CURLcode rc = loop_->Perform(h);
     if (transfer.unrepeated) return fail(*transfer.unrepeated);
+    if (rc == CURLE_SSL_CACERT_BADFILE) {
+      if (const error err = trust_.Load()) return fail(err.Error());
+    }
     if (rc != CURLE_OK) return fail(transfer.errors[0] != '\0' ? transfer.errors.data() : lib_->easy_strerror(rc));
     return {std::make_shared<HTTPResponse>(std::move(transfer.response)), error()};
   }
@@ -425,6 +453,7 @@ class CurlHTTPClient : public HTTPClient {
   TrustStore trust_;  // before the handles: their transfers point into it
   std::mutex locks_[kLocks];
   ShareHandle share_;
+  std::unique_ptr<TransferLoop> loop_;  // after the share, before the handles it carries
   HandlePool pool_;
 };
 
