@@ -2,6 +2,8 @@
 // context and goes to the ProviderServer.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -42,6 +44,9 @@ class ProviderService final : public tfplugin6::Provider::Service {
   grpc::Status CallFunction(ServerContext*, const tfplugin6::CallFunction::Request*, tfplugin6::CallFunction::Response*) override;
   grpc::Status StopProvider(ServerContext*, const tfplugin6::StopProvider::Request*, tfplugin6::StopProvider::Response*) override;
 
+  // Waits until no call is being served, or until the deadline.
+  void WaitForCalls(std::chrono::steady_clock::time_point deadline);
+
  private:
   // The log field that names the request's component type, if it has one.
   enum class Component { None, Resource, DataSource, EphemeralResource };
@@ -56,6 +61,9 @@ class ProviderService final : public tfplugin6::Provider::Service {
   PayloadDump dump_;
   std::mutex random_mutex_;
   std::mt19937_64 random_;
+  std::mutex calls_mutex_;
+  std::condition_variable calls_changed_;
+  int calls_ = 0;  // being served
 };
 
 }  // namespace platform::server

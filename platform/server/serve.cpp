@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <random>
 #include <thread>
 #include <variant>
@@ -33,7 +35,8 @@ namespace fs = std::filesystem;
 
 constexpr int kProtocolVersion = 6;
 constexpr int kMaxMessageBytes = 256 << 20;
-// How long the shutdown waits for calls in flight.
+// How long the shutdown, and the end of the process, wait for calls in
+// flight.
 constexpr auto kShutdownGrace = std::chrono::seconds(1);
 // Threads of the synchronous server that stay, idle, between calls. gRPC's
 // default keeps 2 and starts a thread for nearly every further call, then
@@ -84,7 +87,7 @@ std::optional<std::string> GiveSocketToGroup(const fs::path& path, const std::st
   return std::nullopt;
 }
 
-// Removes the socket file when serving ends, however it ends.
+// Removes the socket file when Serve returns with an error.
 struct SocketFile {
   fs::path path;
   ~SocketFile() {
@@ -93,21 +96,17 @@ struct SocketFile {
   }
 };
 
-// Ends serving once, however Serve returns: the host streams first, so that
-// the server's shutdown has no open call to wait for.
+// Ends serving when Serve returns with an error once the server has started:
+// the host streams first, so that the server's shutdown has no open call to
+// wait for.
 class Serving {
  public:
   Serving(grpc::Server& server, HostServices& host) : server_(server), host_(host) {}
   Serving(const Serving&) = delete;
   Serving& operator=(const Serving&) = delete;
-  ~Serving() { Stop(std::chrono::system_clock::now()); }
-
-  // Calls still open at the deadline are cancelled.
-  void Stop(std::chrono::system_clock::time_point deadline) {
-    if (stopped_) return;
-    stopped_ = true;
+  ~Serving() {
     host_.CloseStreams();
-    server_.Shutdown(deadline);
+    server_.Shutdown(std::chrono::system_clock::now());
     server_.Wait();
     host_.Stop();
   }
@@ -115,8 +114,25 @@ class Serving {
  private:
   grpc::Server& server_;
   HostServices& host_;
-  bool stopped_ = false;
 };
+
+// Ends the process once the host is done with it. Terraform waits for this
+// exit after each plug-in's last call, at each of the three to five starts
+// of a command; shutting the gRPC server down, joining its threads and
+// running every destructor took 7.5 to 13 ms of that wait, and leave nothing
+// behind that the process has not already done. What must outlive the
+// process is done first: the calls in flight end (their temporary files
+// go with them), the socket file is removed, and buffered output is
+// flushed (log entries are written as they are made).
+[[noreturn]] void EndProcess(ProviderService& calls, const fs::path& socket) {
+  calls.WaitForCalls(std::chrono::steady_clock::now() + kShutdownGrace);
+  std::error_code ec;
+  fs::remove(socket, ec);
+  std::cout.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
 
 // SIGTERM stops the server, so that the socket file goes with it; so does
 // SIGINT in debug mode. Otherwise the host decides when the plug-in ends,
@@ -230,10 +246,8 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
   builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, kIdleCallThreads);
-  HostServices host(builder);
-  ControllerService controller(stop, host);
+  HostServices host(builder, stop);
   builder.RegisterService(&provider_service);
-  builder.RegisterService(&controller);
   const std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) return "cannot start serving on the socket " + socket.string();
   const SocketFile socket_file{socket};
@@ -251,10 +265,12 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
     return std::string("cannot write the handshake: ") + std::strerror(error);
   }
 
+  // Shutdown's answer has gone out after the streams' ends, or a signal
+  // came: the streams end first then.
   stop.Wait();
   root.Write(log::Logger::Proto, log::Level::Trace, "Shutting down the plug-in server");
-  serving.Stop(std::chrono::system_clock::now() + kShutdownGrace);
-  return std::nullopt;
+  host.CloseStreams();
+  EndProcess(provider_service, socket);
 }
 
 }  // namespace platform::server
