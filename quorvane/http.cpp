@@ -138,15 +138,15 @@ using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
 
-// Easy handles waiting for their next request. Each keeps its connections
-// open, so requests that follow one another reuse them; concurrent requests
-// take a handle each.
+// Easy handles waiting for their next request. Concurrent requests take a
+// handle each, so the pool holds as many as there were requests at once (50
+// at -parallelism=50); the connections are the transfer loop's, kept for
+// whichever handle comes next.
 class HandlePool {
  public:
   // A handle lent for one request. It goes back reset, its options at their
   // defaults, so that while it waits it holds nothing of the request (header
-  // list, body, callback data, error buffer); the reset keeps its
-  // connections, its caches and its share.
+  // list, body, callback data, error buffer); the reset keeps its share.
   class Lease {
    public:
     Lease(HandlePool& pool, EasyHandle handle) : pool_(pool), handle_(std::move(handle)) {}

@@ -1,6 +1,8 @@
 // The one thread that carries every transfer of an HTTP client, on one
 // libcurl multi handle: its connections, DNS answers and CA cache are the
-// client's, not each easy handle's.
+// client's, not each easy handle's. curl_easy_perform gives each handle a
+// multi handle of its own, so each handle that connected over TLS parsed
+// the authorities again: 50 handles at -parallelism=50.
 #pragma once
 
 #include <curl/curl.h>

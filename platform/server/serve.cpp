@@ -42,7 +42,13 @@ constexpr auto kShutdownGrace = std::chrono::seconds(1);
 // default keeps 2 and starts a thread for nearly every further call, then
 // ends it: one plan of 500 hosts started 867 threads, 61 with this. Terraform
 // makes up to -parallelism calls at once, 10 unless told otherwise; idle
-// threads cost no CPU and a few pages of stack each.
+// threads cost no CPU. Memory grows with them: an apply of 500 hosts at
+// -parallelism=50 (62 threads) held 11.2 MiB of anonymous memory at its
+// peak against 5.8 MiB at -parallelism=10 (23 threads), about 55 KiB per
+// thread for its stack and its REST transfer's buffers, and 3.3 MiB for the
+// allocator arenas of the further threads (glibc gives a thread an arena of
+// its own, up to eight per core). Four arenas at most saved 2 of the 34 MiB
+// peak and cost 5 to 10 % more CPU time, so the arenas are left as they are.
 constexpr int kIdleCallThreads = 64;
 // Threads of the event engine that run its closures: they only end streams
 // and fire filter timers, so two keep up with 50 calls at once (an apply of
