@@ -7,7 +7,7 @@
 #   - terraform_data: N of Terraform's built-in resource, no plug-in.
 # The provider runs twice, without the trust variables and with SSL_CERT_DIR
 # (and SSL_CERT_FILE) set, as on many machines; BEFORE=<plug-in executable>
-# adds another build of the provider (without them) for a before/after.
+# adds another build of the provider, run both ways too, for a before/after.
 #
 # Each run takes the three steps (apply, plan with nothing to change,
 # destroy) of every subject, one subject after the other at each step, in
@@ -76,11 +76,12 @@ server_stat() { curl -fsS "$url/__test/stats" | sed -E "s/.*\"$1\":([0-9]+).*/\\
 # Each has a workspace, a CLI configuration whose dev_overrides name a
 # wrapper that runs the plug-in under GNU time, and its environment.
 subjects=(provider provider+dir stub terraform_data)
-[[ -n $before ]] && subjects=(before "${subjects[@]}")
-declare -A exe=([provider]=$plugin [provider+dir]=$plugin [stub]=$stub [before]=$before)
-declare -A address=([provider]=terraform.local/quorvane/quorvane [provider+dir]=terraform.local/quorvane/quorvane
-  [stub]=terraform.local/bench/quorvane [before]=terraform.local/quorvane/quorvane)
-declare -A trust=([provider+dir]="SSL_CERT_DIR=$trust_dir${trust_file:+ SSL_CERT_FILE=$trust_file}")
+[[ -n $before ]] && subjects=(before before+dir "${subjects[@]}")
+declare -A exe=([provider]=$plugin [provider+dir]=$plugin [stub]=$stub [before]=$before [before+dir]=$before)
+declare -A address=([stub]=terraform.local/bench/quorvane)
+for s in provider provider+dir before before+dir; do address[$s]=terraform.local/quorvane/quorvane; done
+with_trust="SSL_CERT_DIR=$trust_dir${trust_file:+ SSL_CERT_FILE=$trust_file}"
+declare -A trust=([provider+dir]=$with_trust [before+dir]=$with_trust)
 for s in "${subjects[@]}"; do
   dir=$work/$s
   mkdir -p "$dir/plugin" "$dir/ws"
@@ -180,7 +181,7 @@ echo "terraform: $(terraform version | head -1)"
 echo "runs: $runs per figure, paired and interleaved, the order of the subjects reversed at each run"
 echo "test server latency: $latency ms per request"
 echo "logging: TF_LOG, TF_LOG_CORE, TF_LOG_PROVIDER, TF_LOG_PATH and every other TF_LOG_* unset"
-echo "trust variables: none, except provider+dir: ${trust[provider+dir]}"
+echo "trust variables: none, except in the runs marked +dir: $with_trust"
 echo "provider: $plugin"
 [[ -n $before ]] && echo "before: $before"
 : >"$work/samples.txt"
