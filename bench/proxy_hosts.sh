@@ -177,7 +177,7 @@ run_step() {
 
 # --- the runs ------------------------------------------------------------------
 echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
-echo "terraform: $(terraform version | head -1)"
+echo "terraform: $(TF_CLI_CONFIG_FILE=$work/terraform_data/cli.tfrc terraform version | head -1)"
 echo "runs: $runs per figure, paired and interleaved, the order of the subjects reversed at each run"
 echo "test server latency: $latency ms per request"
 echo "logging: TF_LOG, TF_LOG_CORE, TF_LOG_PROVIDER, TF_LOG_PATH and every other TF_LOG_* unset"

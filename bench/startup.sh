@@ -54,7 +54,8 @@ millis() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'; 
 start() {
   local mode=$1 exe=$2 ms kb exit_ms
   local -n times=${3}_ms peaks=${3}_kb exits=${3}_exit
-  read -r ms kb exit_ms < <("$host" "$mode" "$exe")
+  read -r ms kb exit_ms < <("$host" "$mode" "$exe") || true
+  [[ -n $kb ]] || { echo "bench/plugin_host $mode failed for $exe" >&2; exit 1; }
   times+=("$ms")
   peaks+=("$kb")
   [[ $mode == exit ]] && exits+=("$exit_ms")
@@ -130,18 +131,21 @@ printf 'plug-in:                          %s\n' "$plugin"
 printf 'floor:                            %s\n' "$floor"
 [[ -n $before ]] && printf 'before:                           %s\n' "$before"
 printf 'runs:                             %d\n' "$runs"
-printf '                                  %12s %12s %8s\n' plug-in floor ratio
-printf 'exec to handshake, median (ms):   %12s %12s %8s\n' "$plugin_start" "$floor_start" "$(ratio "$plugin_start" "$floor_start")"
-printf 'exec to handshake, max (ms):      %12s %12s\n' "$(printf '%s\n' "${plugin_ms[@]}" | max)" "$(printf '%s\n' "${floor_ms[@]}" | max)"
-printf 'peak memory at handshake (KiB):   %12s %12s %8s\n' "$plugin_idle" "$floor_idle" "$(ratio "$plugin_idle" "$floor_idle")"
+# The before column, when there is one.
+b() { [[ -n $before ]] && printf ' %12s' "$1"; printf '\n'; }
+printf '                                  %12s %12s %8s' plug-in floor ratio; b before
+printf 'exec to handshake, median (ms):   %12s %12s %8s' "$plugin_start" "$floor_start" "$(ratio "$plugin_start" "$floor_start")"
+b "$(med before_ms)"
+printf 'exec to handshake, max (ms):      %12s %12s %8s' "$(printf '%s\n' "${plugin_ms[@]}" | max)" \
+  "$(printf '%s\n' "${floor_ms[@]}" | max)" ""
+b "$(printf '%s\n' "${before_ms[@]}" | max)"
+printf 'peak memory at handshake (KiB):   %12s %12s %8s' "$plugin_idle" "$floor_idle" "$(ratio "$plugin_idle" "$floor_idle")"
+b "$(med before_kb %s)"
 printf 'peak memory over a plan (KiB):    %12s %12s %8s   (%d plug-in starts)\n' "$plan_peak" "$floor_idle" \
   "$(ratio "$plan_peak" "$floor_idle")" "$(wc -l <"$work/peak.txt")"
-printf 'last call to exit, median (ms):   %12s\n' "$(med plugin_exit)"
-printf 'last call to exit, max (ms):      %12s\n' "$(printf '%s\n' "${plugin_exit[@]}" | max)"
-if [[ -n $before ]]; then
-  printf 'before: last call to exit (ms):   %12s   (median; max %s)\n' "$(med before_exit)" \
-    "$(printf '%s\n' "${before_exit[@]}" | max)"
-  printf 'before: exec to handshake (ms):   %12s   (median)\n' "$(med before_ms)"
-fi
+printf 'last call to exit, median (ms):   %12s %12s %8s' "$(med plugin_exit)" "" ""
+b "$(med before_exit)"
+printf 'last call to exit, max (ms):      %12s %12s %8s' "$(printf '%s\n' "${plugin_exit[@]}" | max)" "" ""
+b "$(printf '%s\n' "${before_exit[@]}" | max)"
 printf 'terraform plan without provider:  %s ms (median)\n' "$without"
 printf 'terraform plan with provider:     %s ms (median), %s times the plan without\n' "$with" "$(ratio "$with" "$without")"
