@@ -37,6 +37,7 @@ Loaded Load() {
          Bind(handle, "curl_easy_cleanup", c.easy_cleanup, l.why) &&
          Bind(handle, "curl_easy_reset", c.easy_reset, l.why) &&
          Bind(handle, "curl_easy_setopt", c.easy_setopt, l.why) &&
+         Bind(handle, "curl_easy_perform", c.easy_perform, l.why) &&
          Bind(handle, "curl_easy_strerror", c.easy_strerror, l.why) &&
          Bind(handle, "curl_slist_append", c.slist_append, l.why) &&
          Bind(handle, "curl_slist_free_all", c.slist_free_all, l.why) &&
@@ -46,6 +47,7 @@ Loaded Load() {
          Bind(handle, "curl_version_info", c.version_info, l.why) &&
          Bind(handle, "curl_multi_init", c.multi_init, l.why) &&
          Bind(handle, "curl_multi_cleanup", c.multi_cleanup, l.why) &&
+         Bind(handle, "curl_multi_setopt", c.multi_setopt, l.why) &&
          Bind(handle, "curl_multi_add_handle", c.multi_add_handle, l.why) &&
          Bind(handle, "curl_multi_remove_handle", c.multi_remove_handle, l.why) &&
          Bind(handle, "curl_multi_perform", c.multi_perform, l.why) &&

@@ -140,13 +140,15 @@ using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
 
 // Easy handles waiting for their next request. Concurrent requests take a
 // handle each, so the pool holds as many as there were requests at once (50
-// at -parallelism=50); the connections are the transfer loop's, kept for
-// whichever handle comes next.
+// at -parallelism=50). A handle keeps the connections of its plain http
+// transfers, so requests that follow one another reuse them; TLS
+// connections are the transfer loop's, kept for whichever handle comes next.
 class HandlePool {
  public:
   // A handle lent for one request. It goes back reset, its options at their
   // defaults, so that while it waits it holds nothing of the request (header
-  // list, body, callback data, error buffer); the reset keeps its share.
+  // list, body, callback data, error buffer); the reset keeps its
+  // connections, its caches and its share.
   class Lease {
    public:
     Lease(HandlePool& pool, EasyHandle handle) : pool_(pool), handle_(std::move(handle)) {}
@@ -429,7 +431,9 @@ class CurlHTTPClient : public HTTPClient {
       }
     }
 
-    const CURLcode rc = loop_->Perform(h);
+    // A transfer that verifies a peer from its first connection shares the
+    // loop's connections and parsed authorities; the others run here.
+    const CURLcode rc = req.URL.Scheme == "https" || tlsProxy ? loop_->Perform(h) : lib_->easy_perform(h);
     if (transfer.unrepeated) return fail(*transfer.unrepeated);
     if (rc == CURLE_SSL_CACERT_BADFILE) {
       if (const error err = trust_.Load()) return fail(err.Error());

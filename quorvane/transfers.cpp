@@ -4,7 +4,20 @@
 
 namespace quorvane {
 
-TransferLoop::TransferLoop(const CurlLibrary& lib) : lib_(lib), multi_(lib.multi_init(), lib.multi_cleanup) {}
+namespace {
+
+// Idle connections kept for the next requests. libcurl's default keeps four
+// per transfer in progress, so the connections of a burst of requests were
+// closed as it ended and opened again for the next one: a plan of 500 hosts
+// at -parallelism=50 opened 52 connections, 10 with a handle's own. As many
+// as the server's calls that Terraform makes at once are kept.
+constexpr long kIdleConnections = 64;
+
+}  // namespace
+
+TransferLoop::TransferLoop(const CurlLibrary& lib) : lib_(lib), multi_(lib.multi_init(), lib.multi_cleanup) {
+  if (multi_) lib_.multi_setopt(multi_.get(), CURLMOPT_MAXCONNECTS, kIdleConnections);
+}
 
 TransferLoop::~TransferLoop() {
   {

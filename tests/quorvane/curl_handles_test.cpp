@@ -29,7 +29,8 @@ struct Recorder {
   std::map<CURL*, std::set<CURLoption>> unreset;  // options set since the last reset
   CURLoption refuse{};                          // the option to refuse; none by default
   std::map<CURLoption, std::string> texts;      // the last text value of each option
-  int performs = 0;
+  int performs = 0;      // transfers carried out
+  int easyPerforms = 0;  // of which on the caller's thread
   std::vector<CURL*> added;  // transfers handed to the multi handle, not yet ended
   std::deque<CURL*> ended;   // ended, not yet read
   std::deque<int> multis;       // their addresses are the multi handles
@@ -60,6 +61,12 @@ CURLcode EasySetopt(CURL* h, CURLoption option, ...) {
   }
   return CURLE_OK;
 }
+CURLcode EasyPerform(CURL*) {
+  std::lock_guard lock(recorder->mu);
+  ++recorder->performs;
+  ++recorder->easyPerforms;
+  return CURLE_OK;
+}
 const char* EasyStrerror(CURLcode code) { return code == CURLE_UNKNOWN_OPTION ? "unknown option" : "other"; }
 curl_slist list{};
 curl_slist* SlistAppend(curl_slist*, const char*) { return &list; }
@@ -78,6 +85,7 @@ CURLM* MultiInit() {
   return &recorder->multis.emplace_back();
 }
 CURLMcode MultiCleanup(CURLM*) { return CURLM_OK; }
+CURLMcode MultiSetopt(CURLM*, CURLMoption, ...) { return CURLM_OK; }
 CURLMcode MultiAddHandle(CURLM*, CURL* h) {
   std::lock_guard lock(recorder->mu);
   ++recorder->performs;
@@ -116,10 +124,11 @@ CURLMsg* MultiInfoRead(CURLM*, int* queued) {
   return &msg;
 }
 
-const CurlLibrary kStandIn{EasyInit,      EasyCleanup,   EasyReset,      EasySetopt,        EasyStrerror,
-                           SlistAppend,   SlistFreeAll,  ShareInit,      ShareCleanup,      ShareSetopt,
-                           VersionInfo,   MultiInit,     MultiCleanup,   MultiAddHandle,    MultiRemoveHandle,
-                           MultiPerform,  MultiPoll,     MultiWakeup,    MultiInfoRead};
+const CurlLibrary kStandIn{EasyInit,     EasyCleanup,    EasyReset,      EasySetopt,   EasyPerform,
+                           EasyStrerror, SlistAppend,    SlistFreeAll,   ShareInit,    ShareCleanup,
+                           ShareSetopt,  VersionInfo,    MultiInit,      MultiCleanup, MultiSetopt,
+                           MultiAddHandle, MultiRemoveHandle, MultiPerform, MultiPoll, MultiWakeup,
+                           MultiInfoRead};
 
 class CurlHandles : public ::testing::Test {
  protected:
@@ -188,7 +197,9 @@ std::uintmax_t SizeOf(const std::string& path) {
 
 // The authorities are read at the first request that verifies a peer (an
 // https URL or an https proxy), once; every request names their file, and
-// only a request through an https proxy names it for the proxy.
+// only a request through an https proxy names it for the proxy. Such
+// requests go to the shared transfer loop, plain http ones run on the
+// caller's thread.
 TEST_F(CurlHandles, AuthoritiesAreReadOnlyForAPeerToVerifyAndOnce) {
   const std::string cert = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
   testsupport::TempDir dir;
@@ -203,10 +214,13 @@ TEST_F(CurlHandles, AuthoritiesAreReadOnlyForAPeerToVerifyAndOnce) {
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(state.texts[CURLOPT_CAPATH], "(null)");
   EXPECT_EQ(SizeOf(path), 0U) << "read for plain http";
+  EXPECT_EQ(state.easyPerforms, 1);
 
   ASSERT_FALSE(Get(client, "https://127.0.0.1:9/api/").second);
   EXPECT_EQ(state.texts[CURLOPT_CAINFO], path);
   EXPECT_EQ(SizeOf(path), cert.size()) << "the certificate once";
+  EXPECT_EQ(state.performs, 2);
+  EXPECT_EQ(state.easyPerforms, 1) << "an https request on the caller's thread";
   EXPECT_EQ(state.texts.count(CURLOPT_PROXY_CAINFO), 0U) << "set without a proxy";
 
   dir.Write("bundle.pem", cert + cert);
@@ -219,6 +233,7 @@ TEST_F(CurlHandles, AuthoritiesAreReadOnlyForAPeerToVerifyAndOnce) {
   EXPECT_EQ(state.texts[CURLOPT_PROXY_CAINFO], state.texts[CURLOPT_CAINFO]);
   EXPECT_EQ(state.texts[CURLOPT_PROXY_CAPATH], "(null)");
   EXPECT_EQ(SizeOf(state.texts[CURLOPT_CAINFO]), cert.size());
+  EXPECT_EQ(state.easyPerforms, 1) << "a request through an https proxy on the caller's thread";
 }
 
 }  // namespace
