@@ -118,10 +118,11 @@ TEST_F(HostTransport, PrivateAuthorityIsTrustedThroughSSLCertFileOrDir) {
   const auto certs = testsupport::MakeTestCertificates(dir);
   std::filesystem::copy_file(certs.authority, authorities.Path() / "company-authority.crt");
   const testsupport::TlsFront front(certs, server.Port());
-  const auto& [user, password] = server.Config().users.front();
+  const auto& login = server.Config().users.front();
   const auto config = [&](int port) {
     ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url      = \"" + front.URL() +
-                   "\"\n  username = \"" + user + "\"\n  password = \"" + password + "\"\n}\n\n" + HostText(port));
+                   "\"\n  username = \"" + login.first + "\"\n  password = \"" + login.second + "\"\n}\n\n" +
+                   HostText(port));
   };
   config(8080);
   ws.Env().Unset("SSL_CERT_FILE").Unset("SSL_CERT_DIR");

@@ -48,6 +48,12 @@ void EasyReset(CURL* h) {
   std::lock_guard lock(recorder->mu);
   recorder->unreset[h].clear();
 }
+// The stand-in has curl_easy_setopt's signature and reads its argument as
+// libcurl does, after the enumeration, which clang flags.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 CURLcode EasySetopt(CURL* h, CURLoption option, ...) {
   std::lock_guard lock(recorder->mu);
   if (option == recorder->refuse) return CURLE_UNKNOWN_OPTION;
@@ -61,6 +67,9 @@ CURLcode EasySetopt(CURL* h, CURLoption option, ...) {
   }
   return CURLE_OK;
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 CURLcode EasyPerform(CURL*) {
   std::lock_guard lock(recorder->mu);
   ++recorder->performs;
