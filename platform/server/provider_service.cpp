@@ -90,21 +90,12 @@ grpc::Status ProviderService::Call(std::string_view rpc, Component component, co
                                    Response (ProviderServer::*method)(const log::Context&, const Request&)) {
   // Counted while served, so that the end of the process waits for it.
   struct Counted {
-    ProviderService& service;
-    explicit Counted(ProviderService& s) : service(s) {
-      const std::lock_guard lock(service.calls_mutex_);
-      ++service.calls_;
-    }
+    std::atomic<int>& calls;
+    explicit Counted(std::atomic<int>& c) : calls(c) { ++calls; }
     Counted(const Counted&) = delete;
     Counted& operator=(const Counted&) = delete;
-    ~Counted() {
-      {
-        const std::lock_guard lock(service.calls_mutex_);
-        --service.calls_;
-      }
-      service.calls_changed_.notify_all();
-    }
-  } counted(*this);
+    ~Counted() { --calls; }
+  } counted(calls_);
   const std::string id = NewRequestId();
   log::Context ctx = root_.WithFields({{"tf_rpc", std::string(rpc)}, {"tf_req_id", id}});
   if constexpr (requires { request.type_name(); }) {
@@ -125,11 +116,6 @@ grpc::Status ProviderService::Call(std::string_view rpc, Component component, co
   ctx.Write(log::Logger::Proto, log::Level::Trace, "Served request",
             {{"tf_req_duration_ms", static_cast<std::int64_t>(elapsed.count())}});
   return grpc::Status::OK;
-}
-
-void ProviderService::WaitForCalls(std::chrono::steady_clock::time_point deadline) {
-  std::unique_lock lock(calls_mutex_);
-  calls_changed_.wait_until(lock, deadline, [this] { return calls_ == 0; });
 }
 
 #define PLATFORM_SERVER_RPC(Name, Message, Kind)                                                                  \

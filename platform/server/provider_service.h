@@ -2,8 +2,7 @@
 // context and goes to the ProviderServer.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -44,8 +43,8 @@ class ProviderService final : public tfplugin6::Provider::Service {
   grpc::Status CallFunction(ServerContext*, const tfplugin6::CallFunction::Request*, tfplugin6::CallFunction::Response*) override;
   grpc::Status StopProvider(ServerContext*, const tfplugin6::StopProvider::Request*, tfplugin6::StopProvider::Response*) override;
 
-  // Waits until no call is being served, or until the deadline.
-  void WaitForCalls(std::chrono::steady_clock::time_point deadline);
+  // Whether a call is being served.
+  [[nodiscard]] bool Serving() const { return calls_ > 0; }
 
  private:
   // The log field that names the request's component type, if it has one.
@@ -61,9 +60,7 @@ class ProviderService final : public tfplugin6::Provider::Service {
   PayloadDump dump_;
   std::mutex random_mutex_;
   std::mt19937_64 random_;
-  std::mutex calls_mutex_;
-  std::condition_variable calls_changed_;
-  int calls_ = 0;  // being served
+  std::atomic<int> calls_{0};  // being served
 };
 
 }  // namespace platform::server

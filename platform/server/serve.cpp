@@ -125,13 +125,11 @@ class Serving {
 // Ends the process once the host is done with it. Terraform waits for this
 // exit after each plug-in's last call, at each of the three to five starts
 // of a command; shutting the gRPC server down, joining its threads and
-// running every destructor took 7.5 to 13 ms of that wait, and leave nothing
+// running every destructor took 4 to 11 ms of that wait, and leave nothing
 // behind that the process has not already done. What must outlive the
-// process is done first: the calls in flight end (their temporary files
-// go with them), the socket file is removed, and buffered output is
+// process is done first: the socket file is removed, and buffered output is
 // flushed (log entries are written as they are made).
-[[noreturn]] void EndProcess(ProviderService& calls, const fs::path& socket) {
-  calls.WaitForCalls(std::chrono::steady_clock::now() + kShutdownGrace);
+[[noreturn]] void EndProcess(const fs::path& socket) {
   std::error_code ec;
   fs::remove(socket, ec);
   std::cout.flush();
@@ -272,11 +270,15 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   }
 
   // Shutdown's answer has gone out after the streams' ends, or a signal
-  // came: the streams end first then.
+  // came: the streams end first then. Calls still being served (a host
+  // shuts down with none unless it is interrupted) end first, and their
+  // answers go out, with their temporary files removed: the server's
+  // shutdown waits for them.
   stop.Wait();
   root.Write(log::Logger::Proto, log::Level::Trace, "Shutting down the plug-in server");
   host.CloseStreams();
-  EndProcess(provider_service, socket);
+  if (provider_service.Serving()) server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+  EndProcess(socket);
 }
 
 }  // namespace platform::server

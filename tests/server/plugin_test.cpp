@@ -298,13 +298,18 @@ TEST(Plugin, ShutdownEndsTheProcessAfterTheCallsInFlight) {
     const auto status = provider->CallFunction(&ctx, request, &response);
     return status.ok() ? response.result().msgpack() : status.error_message();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the call is being served
+  // Shut down once the call is being served: its first log entry is out.
+  std::string log;
+  for (int i = 0; i < 500 && log.find("\"tf_rpc\":\"CallFunction\"") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    log += stub.Process().DrainStderr();
+  }
 
   EXPECT_EQ(stub.Shutdown(), 0);
   EXPECT_EQ(paused.get(), "\xa2ok");
   EXPECT_FALSE(std::filesystem::exists(socket));
   std::vector<std::string> messages;
-  for (const auto& line : stubtest::Split(stub.Process().DrainStderr(), '\n')) {
+  for (const auto& line : stubtest::Split(log + stub.Process().DrainStderr(), '\n')) {
     const auto entry = nlohmann::json::parse(line, nullptr, false);
     if (entry.is_object()) messages.push_back(entry.value("tf_rpc", "") + ": " + entry.value("@message", ""));
   }
