@@ -8,9 +8,11 @@ namespace {
 
 // Idle connections kept for the next requests. libcurl's default keeps four
 // per transfer in progress, so the connections of a burst of requests were
-// closed as it ended and opened again for the next one: a plan of 500 hosts
-// at -parallelism=50 opened 52 connections, 10 with a handle's own. As many
-// as the server's calls that Terraform makes at once are kept.
+// closed as it ended and opened again for the next one: with every transfer
+// on the loop, a plan of 500 hosts at -parallelism=50 opened 52 connections
+// instead of 10. 64 is as many as the call threads that the plug-in keeps,
+// and more than the requests at once that Terraform's -parallelism (10
+// unless told otherwise) brings.
 constexpr long kIdleConnections = 64;
 
 }  // namespace
