@@ -92,6 +92,12 @@ provider "$type" {}
 output "greeting" { value = "hello" }
 TF
 export TF_CLI_CONFIG_FILE=$work/cli.tfrc
+# The before build, under the plug-in's name in a directory of its own.
+if [[ -n $before ]]; then
+  mkdir -p "$work/before"
+  ln -s "$before" "$work/before/terraform-provider-$type"
+  sed "s|\"$(dirname "$plugin")\"|\"$work/before\"|" "$work/cli.tfrc" >"$work/before.tfrc"
+fi
 
 plan_ms() {
   local dir=$1 start end
@@ -100,11 +106,11 @@ plan_ms() {
   end=$EPOCHREALTIME
   millis "$start" "$end"
 }
-with_ms=()
-without_ms=()
+with_ms=() without_ms=() before_plan_ms=()
 for ((i = 0; i < runs; i++)); do
   without_ms+=("$(plan_ms "$work/without")")
   with_ms+=("$(plan_ms "$work/with")")
+  [[ -n $before ]] && before_plan_ms+=("$(TF_CLI_CONFIG_FILE=$work/before.tfrc plan_ms "$work/with")")
 done
 
 # Peak memory over a plan: the plug-in runs under GNU time through a wrapper
@@ -149,3 +155,8 @@ printf 'last call to exit, max (ms):      %12s %12s %8s' "$(printf '%s\n' "${plu
 b "$(printf '%s\n' "${before_exit[@]}" | max)"
 printf 'terraform plan without provider:  %s ms (median)\n' "$without"
 printf 'terraform plan with provider:     %s ms (median), %s times the plan without\n' "$with" "$(ratio "$with" "$without")"
+if [[ -n $before ]]; then
+  before_plan=$(printf '%s\n' "${before_plan_ms[@]}" | median | xargs printf '%.1f')
+  printf 'terraform plan with before:       %s ms (median), %s times the plan without\n' "$before_plan" \
+    "$(ratio "$before_plan" "$without")"
+fi
