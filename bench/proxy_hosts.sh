@@ -1,33 +1,59 @@
 #!/usr/bin/env bash
-# Figures of N proxy hosts against the local test server, beside the same
-# steps on N terraform_data resources (Terraform's built-in resource, no
-# plug-in), for each N and each parallelism:
-#   - the wall time of apply (create), plan (nothing to change) and destroy;
-#   - the plug-in's CPU time (user + system, summed over the plug-in
-#     processes that Terraform starts for the step) and its peak memory
-#     (largest maximum resident set of those processes);
-#   - the TCP connections that the server accepted during the step, and the
-#     requests it served.
-# The aim: each step within 1.5 times the built-in resource's time, and
-# connections bounded by the parallelism, not by N.
+# Figures of N proxy hosts against the local test server, for each N and
+# each parallelism, beside two floors measured in the same run:
+#   - stub: the schema stub (bench/schema_stub.cpp), a plug-in that serves
+#     the proxy host's schema and keeps the planned state without any REST
+#     call: what Terraform itself costs for this schema;
+#   - terraform_data: N of Terraform's built-in resource, no plug-in.
+# The provider runs twice, without the trust variables and with SSL_CERT_DIR
+# (and SSL_CERT_FILE) set, as on many machines; BEFORE=<plug-in executable>
+# adds another build of the provider, run both ways too, for a before/after.
 #
-# usage: bench/proxy_hosts.sh <build dir> [counts] [parallelisms]
-#   e.g. bench/proxy_hosts.sh build "100 500" "10 50"
+# Each run takes the three steps (apply, plan with nothing to change,
+# destroy) of every subject, one subject after the other at each step, in
+# the opposite order in the next run, so that each pair of figures comes
+# from the same minutes. Printed per step and subject, as medians over the
+# runs: the wall time; the plug-in's CPU time (user + system, summed over
+# the plug-in processes that Terraform starts for the step) and peak memory
+# (the largest maximum resident set of those processes); the plug-in starts;
+# the TCP connections and requests the server saw; and the wall time as the
+# median of the per-run ratios to the stub and to terraform_data.
+#
+# usage: bench/proxy_hosts.sh <build dir> [counts] [parallelisms] [runs]
+#   e.g. bench/proxy_hosts.sh build 500 "10 50" 5
+#   LATENCY_MS=<ms> makes the test server wait that long before each
+#   request (default 0).
 set -euo pipefail
 
 if (($# < 1)); then
-  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 build=$(realpath "$1")
-counts=${2:-100 500}
+counts=${2:-500}
 parallelisms=${3:-10 50}
+runs=${4:-5}
+latency=${LATENCY_MS:-0}
 plugin=$build/terraform-provider-quorvane
+stub=$build/bench/schema_stub/terraform-provider-quorvane
 server_bin=$build/testserver/quorvane-testserver
-address=terraform.local/quorvane/quorvane
-for f in "$plugin" "$server_bin"; do [[ -x $f ]] || { echo "not built: $f" >&2; exit 2; }; done
+before=${BEFORE:+$(realpath "$BEFORE")}
+for f in "$plugin" "$stub" "$server_bin" ${before:+"$before"}; do
+  [[ -x $f ]] || { echo "not built: $f" >&2; exit 2; }
+done
 command -v terraform >/dev/null || { echo "terraform is not on the PATH" >&2; exit 2; }
 command -v curl >/dev/null || { echo "curl is not on the PATH" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "GNU time (/usr/bin/time) is missing" >&2; exit 2; }
+
+# The trust variables of the run "with SSL_CERT_DIR": the caller's, else
+# libcurl's default directory; none at all in the others.
+trust_dir=${SSL_CERT_DIR:-/etc/ssl/certs}
+trust_file=${SSL_CERT_FILE:-}
+unset SSL_CERT_DIR SSL_CERT_FILE
+export CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1 TF_INPUT=0
+unset TF_LOG TF_LOG_CORE TF_LOG_PROVIDER TF_LOG_PATH TF_REATTACH_PROVIDERS QUORVANE_URL QUORVANE_USERNAME \
+  QUORVANE_PASSWORD
+while IFS= read -r name; do unset "$name"; done < <(compgen -e | grep -E '^TF_LOG_' || true)
 
 work=$(mktemp -d)
 server_pid=
@@ -36,8 +62,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1 TF_INPUT=0 TF_LOG_PROVIDER_QUORVANE=off TF_LOG_SDK=off
-unset TF_LOG TF_LOG_PATH TF_REATTACH_PROVIDERS QUORVANE_URL QUORVANE_USERNAME QUORVANE_PASSWORD
 
 # --- the test server -------------------------------------------------------
 coproc SERVER { exec "$server_bin" --port 0 --user bench@example.com:bench-password; }
@@ -45,32 +69,61 @@ server_pid=$SERVER_PID
 read -r line <&"${SERVER[0]}"
 [[ $line == "listening on http://127.0.0.1:"* ]] || { echo "the test server did not start: $line" >&2; exit 1; }
 url=${line#listening on }
+curl -fsS -X POST -d "{\"ms\": $latency}" "$url/__test/latency" >/dev/null
 server_stat() { curl -fsS "$url/__test/stats" | sed -E "s/.*\"$1\":([0-9]+).*/\\1/"; }
 
-# --- the plug-in, measured: GNU time around every process Terraform starts ---
-mkdir -p "$work/measured"
-cat >"$work/measured/terraform-provider-quorvane" <<WRAP
+# --- the subjects ------------------------------------------------------------
+# Each has a workspace, a CLI configuration whose dev_overrides name a
+# wrapper that runs the plug-in under GNU time, and its environment.
+subjects=(provider provider+dir stub terraform_data)
+[[ -n $before ]] && subjects=(before before+dir "${subjects[@]}")
+declare -A exe=([provider]=$plugin [provider+dir]=$plugin [stub]=$stub [before]=$before [before+dir]=$before)
+declare -A address=([stub]=terraform.local/bench/quorvane)
+for s in provider provider+dir before before+dir; do address[$s]=terraform.local/quorvane/quorvane; done
+with_trust="SSL_CERT_DIR=$trust_dir${trust_file:+ SSL_CERT_FILE=$trust_file}"
+declare -A trust=([provider+dir]=$with_trust [before+dir]=$with_trust)
+for s in "${subjects[@]}"; do
+  dir=$work/$s
+  mkdir -p "$dir/plugin" "$dir/ws"
+  if [[ $s == terraform_data ]]; then
+    : >"$dir/cli.tfrc"  # nothing of the caller's
+    continue
+  fi
+  cat >"$dir/plugin/terraform-provider-quorvane" <<WRAP
 #!/bin/sh
-exec /usr/bin/time -f '%U %S %M' -a -o "$work/usage.txt" "$plugin" "\$@"
+exec /usr/bin/time -f '%U %S %M' -a -o "$dir/usage.txt" "${exe[$s]}" "\$@"
 WRAP
-chmod +x "$work/measured/terraform-provider-quorvane"
-cat >"$work/cli.tfrc" <<TFRC
+  chmod +x "$dir/plugin/terraform-provider-quorvane"
+  cat >"$dir/cli.tfrc" <<TFRC
 provider_installation {
   dev_overrides {
-    "$address" = "$work/measured"
+    "${address[$s]}" = "$dir/plugin"
   }
   direct {}
 }
 TFRC
-export TF_CLI_CONFIG_FILE=$work/cli.tfrc
+done
 
-write_configs() {
-  local n=$1
-  mkdir -p "$work/plugin" "$work/builtin"
-  cat >"$work/plugin/main.tf" <<TF
+write_config() {
+  local s=$1 n=$2 ws=$work/$1/ws
+  if [[ $s == terraform_data ]]; then
+    cat >"$ws/main.tf" <<TF
+resource "terraform_data" "h" {
+  count = $n
+  input = {
+    domain_names = ["host-\${count.index}.example"]
+    forward_host = "backend-\${count.index}"
+    forward_port = 8000 + count.index
+  }
+}
+TF
+    TF_CLI_CONFIG_FILE=$work/$s/cli.tfrc terraform -chdir="$ws" init -no-color >/dev/null
+    return
+  fi
+  cat >"$ws/main.tf" <<TF
 terraform {
   required_providers {
-    quorvane = { source = "$address" }
+    quorvane = { source = "${address[$s]}" }
   }
 }
 provider "quorvane" {
@@ -87,61 +140,107 @@ resource "quorvane_proxy_host" "h" {
   locations = [{ path = "/api", forward_scheme = "http", forward_host = "api", forward_port = 9000 }]
 }
 TF
-  cat >"$work/builtin/main.tf" <<TF
-resource "terraform_data" "h" {
-  count = $n
-  input = {
-    domain_names = ["host-\${count.index}.example"]
-    forward_host = "backend-\${count.index}"
-    forward_port = 8000 + count.index
-  }
-}
-TF
 }
 
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 
-# Runs one step in a workspace; sets step_s, and for the plug-in also cpu_s,
-# peak_kb, conns and reqs.
+# Runs one step of a subject; appends its figures to the samples.
 run_step() {
-  local dir=$1 p=$2 step=$3 start end c0 r0
-  local -a args
+  local s=$1 n=$2 p=$3 step=$4 run=$5 dir=$work/$1 start end c0 r0 wall cpu peak starts
+  local -a args env=(env)
   case $step in
     apply) args=(apply -auto-approve) ;;
     plan) args=(plan -detailed-exitcode) ;;
     destroy) args=(destroy -auto-approve) ;;
   esac
-  : >"$work/usage.txt"
+  env+=("TF_CLI_CONFIG_FILE=$dir/cli.tfrc")
+  # shellcheck disable=SC2206  # the variables split at blanks
+  [[ -n ${trust[$s]:-} ]] && env+=(${trust[$s]})
+  : >"$dir/usage.txt"
   c0=$(server_stat connections)
   r0=$(server_stat requests)
   start=$EPOCHREALTIME
-  if ! terraform -chdir="$dir" "${args[@]}" -parallelism="$p" -no-color >"$work/step.out" 2>&1; then
-    cat "$work/step.out" >&2
+  if ! "${env[@]}" terraform -chdir="$dir/ws" "${args[@]}" -parallelism="$p" -no-color >"$dir/step.out" 2>&1; then
+    echo "$s: terraform ${args[*]} failed:" >&2
+    cat "$dir/step.out" >&2
     exit 1
   fi
   end=$EPOCHREALTIME
-  step_s=$(seconds "$start" "$end")
-  conns=$(($(server_stat connections) - c0 - 2))  # the two stats reads are not counted
-  reqs=$(($(server_stat requests) - r0))
-  cpu_s=$(awk '{ s += $1 + $2 } END { printf "%.2f", s }' "$work/usage.txt")
-  peak_kb=$(awk '$3 > m { m = $3 } END { print m + 0 }' "$work/usage.txt")
-  starts=$(wc -l <"$work/usage.txt")
+  wall=$(seconds "$start" "$end")
+  cpu=$(awk '{ s += $1 + $2 } END { printf "%.2f", s }' "$dir/usage.txt")
+  peak=$(awk '$3 > m { m = $3 } END { printf "%.1f", m / 1024 }' "$dir/usage.txt")
+  starts=$(wc -l <"$dir/usage.txt")
+  # The two reads of the statistics are not counted.
+  echo "$n $p $step $s $run $wall $cpu $peak $starts $(($(server_stat connections) - c0 - 2))" \
+    "$(($(server_stat requests) - r0))" >>"$work/samples.txt"
 }
 
-printf '%-5s %-4s %-8s %9s %9s %6s %9s %9s %7s %6s %8s\n' \
-  N P step builtin_s plugin_s ratio plug_cpu peak_KiB starts conns requests
+# --- the runs ------------------------------------------------------------------
+echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+echo "terraform: $(TF_CLI_CONFIG_FILE=$work/terraform_data/cli.tfrc terraform version | head -1)"
+echo "runs: $runs per figure, paired and interleaved, the order of the subjects reversed at each run"
+echo "test server latency: $latency ms per request"
+echo "logging: TF_LOG, TF_LOG_CORE, TF_LOG_PROVIDER, TF_LOG_PATH and every other TF_LOG_* unset"
+echo "trust variables: none, except in the runs marked +dir: $with_trust"
+echo "provider: $plugin"
+[[ -n $before ]] && echo "before: $before"
+: >"$work/samples.txt"
 for n in $counts; do
+  for s in "${subjects[@]}"; do write_config "$s" "$n"; done
   for p in $parallelisms; do
-    rm -rf "$work/plugin" "$work/builtin"
-    write_configs "$n"
-    terraform -chdir="$work/builtin" init -no-color >/dev/null
-    for step in apply plan destroy; do
-      run_step "$work/builtin" "$p" "$step"
-      builtin_s=$step_s
-      run_step "$work/plugin" "$p" "$step"
-      ratio=$(awk -v a="$step_s" -v b="$builtin_s" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-      printf '%-5s %-4s %-8s %9s %9s %6s %9s %9s %7s %6s %8s\n' \
-        "$n" "$p" "$step" "$builtin_s" "$step_s" "$ratio" "$cpu_s" "$peak_kb" "$starts" "$conns" "$reqs"
+    for ((run = 0; run < runs; run++)); do
+      order=("${subjects[@]}")
+      if ((run % 2)); then
+        order=()
+        for ((i = ${#subjects[@]} - 1; i >= 0; i--)); do order+=("${subjects[i]}"); done
+      fi
+      for step in apply plan destroy; do
+        for s in "${order[@]}"; do run_step "$s" "$n" "$p" "$step" "$run"; done
+      done
     done
   done
 done
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+echo
+
+# --- the figures ----------------------------------------------------------------
+# Medians over the runs; the ratios are medians of the per-run ratios.
+awk -v subjects="${subjects[*]}" '
+  function median(list,   v, k, n, i, j, t) {
+    n = split(list, v, " ")
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+  }
+  {
+    key = $1 " " $2 " " $3
+    if (!(key in seen)) { seen[key] = 1; keys[++nkeys] = key }
+    k = key " " $4
+    wall[k] = wall[k] " " $6; cpu[k] = cpu[k] " " $7; peak[k] = peak[k] " " $8
+    starts[k] = starts[k] " " $9; conns[k] = conns[k] " " $10; reqs[k] = reqs[k] " " $11
+    w[key " " $4 " " $5] = $6; runs[key " " $5] = 1
+  }
+  END {
+    ns = split(subjects, subject, " ")
+    printf "%-5s %-4s %-8s %-15s %8s %7s %9s %6s %6s %8s %8s %8s\n", "N", "P", "step", "subject", "wall_s", \
+      "cpu_s", "peak_MiB", "starts", "conns", "requests", "vs_stub", "vs_data"
+    for (i = 1; i <= nkeys; i++) {
+      key = keys[i]
+      for (j = 1; j <= ns; j++) {
+        s = subject[j]; k = key " " s
+        vs = ""; vd = ""
+        for (r in runs) {
+          split(r, part, " "); if (part[1] " " part[2] " " part[3] != key) continue
+          run = part[4]
+          if (w[key " stub " run] > 0) vs = vs " " w[k " " run] / w[key " stub " run]
+          if (w[key " terraform_data " run] > 0) vd = vd " " w[k " " run] / w[key " terraform_data " run]
+        }
+        plugin = s != "terraform_data"
+        printf "%-5s %-4s %-8s %-15s %8.2f %7s %9s %6s %6s %8s %8.2f %8.2f\n", part0(key, 1), part0(key, 2), \
+          part0(key, 3), s, median(wall[k]), plugin ? sprintf("%.2f", median(cpu[k])) : "-", \
+          plugin ? sprintf("%.1f", median(peak[k])) : "-", plugin ? median(starts[k]) : "-", \
+          median(conns[k]), median(reqs[k]), median(vs), median(vd)
+      }
+    }
+  }
+  function part0(key, i,   p) { split(key, p, " "); return p[i] }
+' "$work/samples.txt"

@@ -47,7 +47,16 @@ Loaded Load() {
          Bind(handle, "curl_share_init", c.share_init, l.why) &&
          Bind(handle, "curl_share_cleanup", c.share_cleanup, l.why) &&
          Bind(handle, "curl_share_setopt", c.share_setopt, l.why) &&
-         Bind(handle, "curl_version_info", c.version_info, l.why);
+         Bind(handle, "curl_version_info", c.version_info, l.why) &&
+         Bind(handle, "curl_multi_init", c.multi_init, l.why) &&
+         Bind(handle, "curl_multi_cleanup", c.multi_cleanup, l.why) &&
+         Bind(handle, "curl_multi_setopt", c.multi_setopt, l.why) &&
+         Bind(handle, "curl_multi_add_handle", c.multi_add_handle, l.why) &&
+         Bind(handle, "curl_multi_remove_handle", c.multi_remove_handle, l.why) &&
+         Bind(handle, "curl_multi_perform", c.multi_perform, l.why) &&
+         Bind(handle, "curl_multi_poll", c.multi_poll, l.why) &&
+         Bind(handle, "curl_multi_wakeup", c.multi_wakeup, l.why) &&
+         Bind(handle, "curl_multi_info_read", c.multi_info_read, l.why);
   if (l.ok && global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     l.ok = false;
     l.why = "libcurl failed to initialise";

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <mutex>
 
 #include "quorvane/curl_library.h"
 #include "quorvane/proxy.h"
 #include "quorvane/redirect.h"
+#include "quorvane/transfers.h"
 #include "quorvane/trust.h"
 
 namespace quorvane {
@@ -137,9 +139,11 @@ using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 using ShareHandle = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
 
-// Easy handles waiting for their next request. Each keeps its connections
-// open, so requests that follow one another reuse them; concurrent requests
-// take a handle each.
+// Easy handles waiting for their next request. Concurrent requests take a
+// handle each, so the pool holds as many as there were requests at once (50
+// at -parallelism=50). A handle keeps the connections of its plain http
+// transfers, so requests that follow one another reuse them; TLS
+// connections are the transfer loop's, kept for whichever handle comes next.
 class HandlePool {
  public:
   // A handle lent for one request. It goes back reset, its options at their
@@ -273,10 +277,13 @@ std::string Op(const std::string& method) {
   return op;
 }
 
-// The bundle file that libcurl reads by default; empty when it names none.
-std::string DefaultCAFile(const CurlLibrary& lib) {
-  const curl_version_info_data* v = lib.version_info(CURLVERSION_NOW);
-  return v != nullptr && v->age >= CURLVERSION_NINTH && v->cainfo != nullptr ? v->cainfo : "";
+// The bundle file and directory that libcurl reads by default, each
+// empty when it names none.
+TrustConfig DefaultTrust(const CurlLibrary* lib) {
+  const curl_version_info_data* v = lib != nullptr ? lib->version_info(CURLVERSION_NOW) : nullptr;
+  const bool named = v != nullptr && v->age >= CURLVERSION_NINTH;
+  return TrustConfig::FromEnvironment(named && v->cainfo != nullptr ? v->cainfo : "",
+                                      named && v->capath != nullptr ? v->capath : "");
 }
 
 bool ValidHeaderValue(std::string_view v) {
@@ -289,8 +296,9 @@ class CurlHTTPClient : public HTTPClient {
       : lib_(lib),
         loadError_(std::move(loadError)),
         proxy_(ProxyConfig::FromEnvironment()),
-        trust_(lib != nullptr ? TrustStore::Load(TrustConfig::FromEnvironment(), DefaultCAFile(*lib)) : TrustStore()),
+        trust_(DefaultTrust(lib)),
         share_(lib != nullptr ? lib->share_init() : nullptr, lib != nullptr ? lib->share_cleanup : nullptr),
+        loop_(lib != nullptr ? std::make_unique<TransferLoop>(*lib) : nullptr),
         pool_(lib) {
     if (lib_ == nullptr) return;
     lib_->share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, &CurlHTTPClient::Lock);
@@ -379,18 +387,20 @@ class CurlHTTPClient : public HTTPClient {
     require(CURLOPT_PROXY, "CURLOPT_PROXY", proxyText.c_str());
     require(CURLOPT_PREREQFUNCTION, "CURLOPT_PREREQFUNCTION", &Transfer::OnPrereq);
     require(CURLOPT_PREREQDATA, "CURLOPT_PREREQDATA", &transfer);
-    // The same authorities verify the server and an HTTPS proxy.
-    if (!trust_.CAFile.empty()) {
-      require(CURLOPT_CAINFO, "CURLOPT_CAINFO", trust_.CAFile.c_str());
-      require(CURLOPT_PROXY_CAINFO, "CURLOPT_PROXY_CAINFO", trust_.CAFile.c_str());
+    // The same authorities verify the server and an HTTPS proxy. They are
+    // read at the first transfer that verifies a peer, never for plain http
+    // (a redirect is a transfer of its own).
+    const bool tlsProxy = proxy && proxy->Scheme == "https";
+    const bool verifies = req.URL.Scheme == "https" || tlsProxy;
+    const char* noPath = nullptr;
+    if (verifies) {
+      if (const error err = trust_.Load()) return fail(err.Error());
+      require(CURLOPT_CAINFO, "CURLOPT_CAINFO", trust_.Path().c_str());
+      require(CURLOPT_CAPATH, "CURLOPT_CAPATH", noPath);
     }
-    curl_blob authorities{};
-    if (trust_.PEM) {
-      authorities = {trust_.PEM->data(), trust_.PEM->size(), CURL_BLOB_NOCOPY};
-      require(CURLOPT_CAINFO_BLOB, "CURLOPT_CAINFO_BLOB", &authorities);
-      require(CURLOPT_CAPATH, "CURLOPT_CAPATH", static_cast<const char*>(nullptr));
-      require(CURLOPT_PROXY_CAINFO_BLOB, "CURLOPT_PROXY_CAINFO_BLOB", &authorities);
-      require(CURLOPT_PROXY_CAPATH, "CURLOPT_PROXY_CAPATH", static_cast<const char*>(nullptr));
+    if (tlsProxy) {
+      require(CURLOPT_PROXY_CAINFO, "CURLOPT_PROXY_CAINFO", trust_.Path().c_str());
+      require(CURLOPT_PROXY_CAPATH, "CURLOPT_PROXY_CAPATH", noPath);
     }
     if (!refused.empty()) return fail(refused);
 
@@ -425,7 +435,9 @@ class CurlHTTPClient : public HTTPClient {
       }
     }
 
-    const CURLcode rc = lib_->easy_perform(h);
+    // A transfer that verifies a peer from its first connection shares the
+    // loop's connections and parsed authorities; the others run here.
+    const CURLcode rc = verifies ? loop_->Perform(h) : lib_->easy_perform(h);
     if (transfer.unrepeated) return fail(*transfer.unrepeated);
     auto response = std::make_shared<HTTPResponse>(std::move(transfer.response));
     if (rc != CURLE_OK) {
@@ -449,9 +461,10 @@ class CurlHTTPClient : public HTTPClient {
   const CurlLibrary* lib_;
   std::string loadError_;
   ProxyConfig proxy_;
-  TrustStore trust_;  // before the handles: their transfers point into it
+  TrustStore trust_;  // before the handles, which name its file
   std::mutex locks_[kLocks];
   ShareHandle share_;
+  std::unique_ptr<TransferLoop> loop_;  // after the share, before the handles it carries
   HandlePool pool_;
 };
 

@@ -179,6 +179,7 @@ Server::Server(Options options) : options_(std::move(options)) {
   http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (req.path.rfind("/__test/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
     ++requests_;
+    if (const auto ms = latencyMs_.load(); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     {
       std::lock_guard lock(seenMu_);
       unread_[{req.remote_addr, req.remote_port}] = seen_.size();
@@ -256,6 +257,19 @@ Server::Server(Options options) : options_(std::move(options)) {
     for (const Seen& seen : seen_) list.push_back({{"request", seen.request}, {"body", seen.body}});
     res.status = 200;
     res.set_content(list.dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
+  });
+
+  // {"ms": 20}: every later request outside /__test/ waits that long
+  // before it is handled, as behind a distant server; 0 ends the wait.
+  http_.Post("/__test/latency", [this](const httplib::Request& req, httplib::Response& res) {
+    const auto body = Body(req, res);
+    if (!body) return;
+    if (!body->is_object() || !(*body)["ms"].is_number_integer() || (*body)["ms"].get<std::int64_t>() < 0) {
+      Fail(res, 400, "ms must be a whole number of milliseconds, 0 or more");
+      return;
+    }
+    latencyMs_ = (*body)["ms"].get<std::int64_t>();
+    Reply(res, 200, true);
   });
 
   // {"method": "PUT", "path": "/api/nginx/proxy-hosts/1", "status": 500,

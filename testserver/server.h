@@ -113,6 +113,8 @@ class Server {
   std::map<std::string, Session> sessions_;
   std::atomic<std::uint64_t> requests_{0};
   std::atomic<std::uint64_t> connections_{0};
+  // How long every request outside /__test/ waits before it is handled.
+  std::atomic<std::int64_t> latencyMs_{0};
   // "METHOD /path" of every request outside /__test/, in arrival order, and
   // its body.
   struct Seen {

@@ -9,15 +9,18 @@
 #include <future>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/proto/grpc_broker.grpc.pb.h"
+#include "platform/proto/grpc_controller.grpc.pb.h"
 #include "platform/proto/grpc_stdio.grpc.pb.h"
 #include "platform/proto/health.grpc.pb.h"
 
 namespace platform::server {
 namespace {
 
-// How long CloseStreams waits for the ends of the open streams to go out.
+// How long CloseStreams, and Shutdown's answer, wait for the ends of the
+// open streams to go out.
 constexpr auto kCloseWait = std::chrono::seconds(1);
 
 }  // namespace
@@ -35,20 +38,12 @@ void StopRequest::Wait() {
   changed_.wait(lock, [&] { return requested_; });
 }
 
-grpc::Status ControllerService::Shutdown(grpc::ServerContext*, const plugin::Empty*, plugin::Empty*) {
-  // The host closes its connection as soon as this answer comes: the
-  // streams' ends go out first.
-  host_.CloseStreams();
-  stop_.Request();
-  return grpc::Status::OK;
-}
-
 // Everything below runs on the queue's thread, except where a member says
 // otherwise: the calls need no lock.
 struct HostServices::State {
   // What a tag that comes back from the queue stands for: a call's own
   // events first, then work that another thread hands to the queue's.
-  enum class Event { Arrived, Read, Finished, Done, Posted };
+  enum class Event { Arrived, Read, Finished, Done, Timer, Posted };
 
   class Target {
    public:
@@ -92,6 +87,10 @@ struct HostServices::State {
           break;
         case Event::Finished:
           if (awaited_) state_.StreamClosed();
+          Sent();
+          break;
+        case Event::Timer:
+          Timer(ok);
           break;
         case Event::Posted:
           break;
@@ -117,6 +116,10 @@ struct HostServices::State {
     virtual void Began() = 0;
     virtual void Read(bool /*ok*/) {}
     virtual void Finish(void* tag) = 0;
+    // The call's end has gone out, or the call has gone.
+    virtual void Sent() {}
+    // The call's alarm has fired (ok) or was cancelled.
+    virtual void Timer(bool /*ok*/) {}
 
     // Hands out the tag of an operation about to start.
     void* Expect(Event event) {
@@ -226,6 +229,43 @@ struct HostServices::State {
     grpc::ServerAsyncReaderWriter<plugin::ConnInfo, plugin::ConnInfo> stream_{&context_};
   };
 
+  // plugin.GRPCController/Shutdown: answered once the open streams' ends
+  // have gone out, or after kCloseWait; the stop is requested once the
+  // answer has gone out.
+  class Shutdown final : public CallOf<Shutdown> {
+   public:
+    explicit Shutdown(State& state) : CallOf(state) {
+      state.controller_.RequestShutdown(&context_, &request_, &responder_, state.queue_.get(), state.queue_.get(),
+                                        Arrival());
+    }
+
+    // Once: the streams have ended, or the wait is over.
+    void Answer() {
+      if (answered_) return;
+      answered_ = true;
+      std::erase(state_.answering_, this);
+      alarm_.Cancel();
+      responder_.Finish(plugin::Empty(), grpc::Status::OK, Expect(Event::Finished));
+    }
+
+   private:
+    void Began() override {
+      MarkFinished();  // not a stream: CloseStreams leaves it alone
+      alarm_.Set(state_.queue_.get(), std::chrono::system_clock::now() + kCloseWait, Expect(Event::Timer));
+      state_.AnswerOnceClosed(*this);
+    }
+    void Finish(void*) override {}
+    void Timer(bool ok) override {
+      if (ok) Answer();
+    }
+    void Sent() override { state_.stop_request_.Request(); }
+
+    plugin::Empty request_;
+    grpc::ServerAsyncResponseWriter<plugin::Empty> responder_{&context_};
+    grpc::Alarm alarm_;
+    bool answered_ = false;
+  };
+
   // Work that another thread hands to the queue's thread, once.
   class Posted final : public Target {
    public:
@@ -239,17 +279,32 @@ struct HostServices::State {
     grpc::Alarm alarm_;
   };
 
-  // Ends the open streams when CloseStreams asks; CloseStreams returns once
-  // their ends have gone out.
+  // Ends the open streams when CloseStreams or Shutdown asks; CloseStreams
+  // returns, and Shutdown answers, once their ends have gone out.
   void CloseOpenStreams() {
     for (auto& [key, call] : calls_) {
       if (call->Close(/*awaited=*/true)) ++closing_;
     }
-    if (closing_ == 0) closed_.set_value();
+    if (closing_ == 0) Closed();
   }
   // A stream that CloseOpenStreams ended has ended.
   void StreamClosed() {
-    if (--closing_ == 0) closed_.set_value();
+    if (--closing_ == 0) Closed();
+  }
+  void Closed() {
+    streams_closed_ = true;
+    closed_.set_value();
+    for (Shutdown* s : std::vector<Shutdown*>(answering_)) s->Answer();
+  }
+  // Closes the open streams, unless CloseStreams has already asked for it,
+  // and answers once they have ended.
+  void AnswerOnceClosed(Shutdown& call) {
+    if (!close_requested_.exchange(true)) CloseOpenStreams();
+    if (streams_closed_) {
+      call.Answer();
+    } else {
+      answering_.push_back(&call);
+    }
   }
   // Shuts the queue down from its own thread, so that no operation starts
   // on it afterwards.
@@ -258,10 +313,11 @@ struct HostServices::State {
     queue_->Shutdown();
   }
 
-  explicit State(grpc::ServerBuilder& builder) : queue_(builder.AddCompletionQueue()) {
+  State(grpc::ServerBuilder& builder, StopRequest& stop) : stop_request_(stop), queue_(builder.AddCompletionQueue()) {
     builder.RegisterService(&health_);
     builder.RegisterService(&stdio_);
     builder.RegisterService(&broker_);
+    builder.RegisterService(&controller_);
   }
 
   // Waits for the next call of T's method. Owned here until it ends.
@@ -284,6 +340,8 @@ struct HostServices::State {
   grpc::health::v1::Health::AsyncService health_;
   plugin::GRPCStdio::AsyncService stdio_;
   plugin::GRPCBroker::AsyncService broker_;
+  plugin::GRPCController::AsyncService controller_;
+  StopRequest& stop_request_;
   std::unique_ptr<grpc::ServerCompletionQueue> queue_;
   std::unordered_map<const Call*, std::unique_ptr<Call>> calls_;
   // Set by CloseStreams on another thread; a stream that begins later is
@@ -291,6 +349,9 @@ struct HostServices::State {
   std::atomic<bool> close_requested_{false};
   // The ends that CloseOpenStreams started and that have not gone out.
   int closing_ = 0;
+  bool streams_closed_ = false;
+  // Shutdown calls waiting for the streams' ends.
+  std::vector<Shutdown*> answering_;
   std::promise<void> closed_;
   const std::shared_future<void> closed_future_ = closed_.get_future().share();
   Posted close_{[this] { CloseOpenStreams(); }};
@@ -302,7 +363,8 @@ struct HostServices::State {
   std::atomic<bool> stopped_{false};
 };
 
-HostServices::HostServices(grpc::ServerBuilder& builder) : state_(std::make_unique<State>(builder)) {}
+HostServices::HostServices(grpc::ServerBuilder& builder, StopRequest& stop)
+    : state_(std::make_unique<State>(builder, stop)) {}
 
 HostServices::~HostServices() { Stop(); }
 
@@ -311,6 +373,7 @@ void HostServices::Start() {
   state_->Accept<State::HealthCheck>();
   state_->Accept<State::Stdio>();
   state_->Accept<State::Broker>();
+  state_->Accept<State::Shutdown>();
   state_->thread_ = std::thread([state = state_.get()] { state->Run(); });
   state_->running_ = true;
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/proto/grpc_controller.grpc.pb.h"
 
 namespace platform::server {
 
@@ -26,13 +25,17 @@ class StopRequest {
 };
 
 // The health service ("plugin" and "" are serving), the standard-stream
-// stream and the broker stream, served asynchronously from one completion
-// queue by one thread. gRPC's callback API keeps half a thread per processor
-// core for its completion queue (7 of the 16 threads at the handshake on a
-// 15-core machine), its default health service among its users; these three
-// are all that used it.
+// stream, the broker stream and the controller, served asynchronously from
+// one completion queue by one thread. gRPC's callback API keeps half a thread
+// per processor core for its completion queue (7 of the 16 threads at the
+// handshake on a 15-core machine), its default health service among its
+// users; the first three are all that used it.
 //
-//   HostServices host(builder);          // before BuildAndStart
+// plugin.GRPCController/Shutdown ends the open streams, answers, and once
+// the answer has gone out requests the stop: the host closes its connection
+// as soon as the answer comes, and then waits for the plug-in's exit.
+//
+//   HostServices host(builder, stop);    // before BuildAndStart
 //   auto server = builder.BuildAndStart();
 //   host.Start();
 //   ...
@@ -42,7 +45,7 @@ class StopRequest {
 //   host.Stop();
 class HostServices {
  public:
-  explicit HostServices(grpc::ServerBuilder& builder);
+  HostServices(grpc::ServerBuilder& builder, StopRequest& stop);
   ~HostServices();
   HostServices(const HostServices&) = delete;
   HostServices& operator=(const HostServices&) = delete;
@@ -60,17 +63,6 @@ class HostServices {
  private:
   struct State;
   std::unique_ptr<State> state_;
-};
-
-// plugin.GRPCController/Shutdown: ends the host streams, then the plug-in.
-class ControllerService final : public plugin::GRPCController::Service {
- public:
-  ControllerService(StopRequest& stop, HostServices& host) : stop_(stop), host_(host) {}
-  grpc::Status Shutdown(grpc::ServerContext*, const plugin::Empty*, plugin::Empty*) override;
-
- private:
-  StopRequest& stop_;
-  HostServices& host_;
 };
 
 }  // namespace platform::server

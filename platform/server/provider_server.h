@@ -60,7 +60,9 @@ struct ServeOptions {
 
 // Serves the plugin protocol until the host shuts the plug-in down through
 // plugin.GRPCController/Shutdown, the process gets SIGTERM (in debug mode
-// SIGINT too) or, outside debug mode, the process that started it is gone.
+// SIGINT too) or, outside debug mode, the process that started it is gone,
+// and then ends the process with status 0 at once, without returning: the
+// host waits for that exit.
 // Returns an error text when serving fails. Started without the host's magic
 // cookie (and not in debug mode), it writes the plug-in text to standard
 // error and ends the process with status 1.

@@ -88,6 +88,14 @@ template <class Request, class Response>
 grpc::Status ProviderService::Call(std::string_view rpc, Component component, const Request& request,
                                    Response& response,
                                    Response (ProviderServer::*method)(const log::Context&, const Request&)) {
+  // Counted while served, so that the end of the process waits for it.
+  struct Counted {
+    std::atomic<int>& calls;
+    explicit Counted(std::atomic<int>& c) : calls(c) { ++calls; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    ~Counted() { --calls; }
+  } counted(calls_);
   const std::string id = NewRequestId();
   log::Context ctx = root_.WithFields({{"tf_rpc", std::string(rpc)}, {"tf_req_id", id}});
   if constexpr (requires { request.type_name(); }) {

@@ -2,6 +2,7 @@
 // context and goes to the ProviderServer.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -42,6 +43,9 @@ class ProviderService final : public tfplugin6::Provider::Service {
   grpc::Status CallFunction(ServerContext*, const tfplugin6::CallFunction::Request*, tfplugin6::CallFunction::Response*) override;
   grpc::Status StopProvider(ServerContext*, const tfplugin6::StopProvider::Request*, tfplugin6::StopProvider::Response*) override;
 
+  // Whether a call is being served.
+  [[nodiscard]] bool Serving() const { return calls_ > 0; }
+
  private:
   // The log field that names the request's component type, if it has one.
   enum class Component { None, Resource, DataSource, EphemeralResource };
@@ -56,6 +60,7 @@ class ProviderService final : public tfplugin6::Provider::Service {
   PayloadDump dump_;
   std::mutex random_mutex_;
   std::mt19937_64 random_;
+  std::atomic<int> calls_{0};  // being served
 };
 
 }  // namespace platform::server

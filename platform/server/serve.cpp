@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <random>
 #include <thread>
 #include <variant>
@@ -34,13 +36,20 @@ namespace fs = std::filesystem;
 
 constexpr int kProtocolVersion = 6;
 constexpr int kMaxMessageBytes = 256 << 20;
-// How long the shutdown waits for calls in flight.
+// How long the shutdown, and the end of the process, wait for calls in
+// flight.
 constexpr auto kShutdownGrace = std::chrono::seconds(1);
 // Threads of the synchronous server that stay, idle, between calls. gRPC's
 // default keeps 2 and starts a thread for nearly every further call, then
 // ends it: one plan of 500 hosts started 867 threads, 61 with this. Terraform
 // makes up to -parallelism calls at once, 10 unless told otherwise; idle
-// threads cost no CPU and a few pages of stack each.
+// threads cost no CPU. Memory grows with them: an apply of 500 hosts at
+// -parallelism=50 (62 threads) held 11.2 MiB of anonymous memory at its
+// peak against 5.8 MiB at -parallelism=10 (23 threads), about 55 KiB per
+// thread for its stack and its REST transfer's buffers, and 3.3 MiB for the
+// allocator arenas of the further threads (glibc gives a thread an arena of
+// its own, up to eight per core). Four arenas at most saved 2 of the 34 MiB
+// peak and cost 5 to 10 % more CPU time, so the arenas are left as they are.
 constexpr int kIdleCallThreads = 64;
 // Threads of the event engine that run its closures: they only end streams
 // and fire filter timers, so two keep up with 50 calls at once (an apply of
@@ -85,7 +94,7 @@ std::optional<std::string> GiveSocketToGroup(const fs::path& path, const std::st
   return std::nullopt;
 }
 
-// Removes the socket file when serving ends, however it ends.
+// Removes the socket file when Serve returns with an error.
 struct SocketFile {
   fs::path path;
   ~SocketFile() {
@@ -94,21 +103,17 @@ struct SocketFile {
   }
 };
 
-// Ends serving once, however Serve returns: the host streams first, so that
-// the server's shutdown has no open call to wait for.
+// Ends serving when Serve returns with an error once the server has started:
+// the host streams first, so that the server's shutdown has no open call to
+// wait for.
 class Serving {
  public:
   Serving(grpc::Server& server, HostServices& host) : server_(server), host_(host) {}
   Serving(const Serving&) = delete;
   Serving& operator=(const Serving&) = delete;
-  ~Serving() { Stop(std::chrono::system_clock::now()); }
-
-  // Calls still open at the deadline are cancelled.
-  void Stop(std::chrono::system_clock::time_point deadline) {
-    if (stopped_) return;
-    stopped_ = true;
+  ~Serving() {
     host_.CloseStreams();
-    server_.Shutdown(deadline);
+    server_.Shutdown(std::chrono::system_clock::now());
     server_.Wait();
     host_.Stop();
   }
@@ -116,8 +121,23 @@ class Serving {
  private:
   grpc::Server& server_;
   HostServices& host_;
-  bool stopped_ = false;
 };
+
+// Ends the process once the host is done with it. Terraform waits for this
+// exit after each plug-in's last call, at each of the three to five starts
+// of a command; shutting the gRPC server down, joining its threads and
+// running every destructor took 4 to 11 ms of that wait, and leave nothing
+// behind that the process has not already done. What must outlive the
+// process is done first: the socket file is removed, and buffered output is
+// flushed (log entries are written as they are made).
+[[noreturn]] void EndProcess(const fs::path& socket) {
+  std::error_code ec;
+  fs::remove(socket, ec);
+  std::cout.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
 
 // SIGTERM stops the server, so that the socket file goes with it; so does
 // SIGINT in debug mode. Otherwise the host decides when the plug-in ends,
@@ -234,10 +254,8 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
   builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, kIdleCallThreads);
-  HostServices host(builder);
-  ControllerService controller(stop, host);
+  HostServices host(builder, stop);
   builder.RegisterService(&provider_service);
-  builder.RegisterService(&controller);
   const std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) return "cannot start serving on the socket " + socket.string();
   const SocketFile socket_file{socket};
@@ -255,10 +273,16 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
     return std::string("cannot write the handshake: ") + std::strerror(error);
   }
 
+  // Shutdown's answer has gone out after the streams' ends, or a signal
+  // came: the streams end first then. Calls still being served (a host
+  // shuts down with none unless it is interrupted) end first, and their
+  // answers go out, with their temporary files removed: the server's
+  // shutdown waits for them.
   stop.Wait();
   root.Write(log::Logger::Proto, log::Level::Trace, "Shutting down the plug-in server");
-  serving.Stop(std::chrono::system_clock::now() + kShutdownGrace);
-  return std::nullopt;
+  host.CloseStreams();
+  if (provider_service.Serving()) server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+  EndProcess(socket);
 }
 
 }  // namespace platform::server

@@ -114,14 +114,20 @@ TEST_F(LostReply, ReadsAreSentAgain) {
 }
 
 // HTTPS with a certificate from an authority made here: refused as
-// unverified until SSL_CERT_FILE names the authority.
-TEST_F(HostTransport, PrivateAuthorityIsTrustedThroughSSLCertFile) {
-  const testsupport::TempDir dir;
+// unverified until SSL_CERT_FILE names the authority, or SSL_CERT_DIR a
+// directory that holds it.
+TEST_F(HostTransport, PrivateAuthorityIsTrustedThroughSSLCertFileOrDir) {
+  const testsupport::TempDir dir, authorities;
   const auto certs = testsupport::MakeTestCertificates(dir);
+  std::filesystem::copy_file(certs.authority, authorities.Path() / "company-authority.crt");
   const testsupport::TlsFront front(certs, server.Port());
-  const auto& [user, password] = server.Config().users.front();
-  ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url      = \"" + front.URL() +
-                 "\"\n  username = \"" + user + "\"\n  password = \"" + password + "\"\n}\n\n" + HostText(8080));
+  const auto& login = server.Config().users.front();
+  const auto config = [&](int port) {
+    ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url      = \"" + front.URL() +
+                   "\"\n  username = \"" + login.first + "\"\n  password = \"" + login.second + "\"\n}\n\n" +
+                   HostText(port));
+  };
+  config(8080);
   ws.Env().Unset("SSL_CERT_FILE").Unset("SSL_CERT_DIR");
   const std::string err = Fails({"apply", "-auto-approve"});
   EXPECT_NE(err.find("Failed to authenticate with the Quorvane API"), std::string::npos) << err;
@@ -130,7 +136,14 @@ TEST_F(HostTransport, PrivateAuthorityIsTrustedThroughSSLCertFile) {
 
   ws.Env().Set("SSL_CERT_FILE", certs.authority.string());
   Apply();
-  EXPECT_EQ(Hosts().size(), 1U);
+  ASSERT_EQ(Hosts().size(), 1U);
+  PlansClean();
+
+  config(8081);
+  ws.Env().Unset("SSL_CERT_FILE").Set("SSL_CERT_DIR", authorities.Path().string());
+  Apply();
+  ASSERT_EQ(Hosts().size(), 1U);
+  EXPECT_EQ(Hosts()[0]["forward_port"], 8081);
   PlansClean();
 }
 

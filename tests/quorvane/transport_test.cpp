@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -429,7 +433,7 @@ TEST(Transport, PrivateAuthoritiesAreTrustedThroughTheEnvironment) {
                         Case{other.c_str(), nullptr, unverified}, Case{nullptr, both.c_str(), ""},
                         Case{nullptr, none.c_str(), unverified}, Case{authority.c_str(), none.c_str(), ""},
                         // Nothing to trust at all.
-                        Case{"/nonexistent", none.c_str(), "error importing CA certificate blob"}}) {
+                        Case{"/nonexistent", none.c_str(), "no certificate authority to trust: no certificate in /nonexistent, " + none}}) {
     k.file ? setenv("SSL_CERT_FILE", k.file, 1) : unsetenv("SSL_CERT_FILE");
     k.dirs ? setenv("SSL_CERT_DIR", k.dirs, 1) : unsetenv("SSL_CERT_DIR");
     const auto c = ClientAt("https://127.0.0.1:" + std::to_string(port) + "/api");
@@ -447,8 +451,96 @@ TEST(Transport, PrivateAuthoritiesAreTrustedThroughTheEnvironment) {
   serving.join();
 }
 
-TEST(Trust, NamedDirectoriesAreReadWholeWithTheBundle) {
-  const std::string a = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----";
+// A plain http request redirected to https: the authorities are read for
+// the redirected connection, though the first request needed none.
+TEST(Transport, ARedirectToHttpsIsVerifiedWithTheAuthorities) {
+  testsupport::TempDir dir;
+  const auto certs = testsupport::MakeTestCertificates(dir);
+  httplib::SSLServer tls(certs.cert.c_str(), certs.key.c_str());
+  tls.Get("/api/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kHealth, "application/json"); });
+  const int port = tls.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { tls.listen_after_bind(); });
+  const std::string target = "https://127.0.0.1:" + std::to_string(port) + "/api/";
+  CaptureServer plain(CaptureServer::Reply("HTTP/1.1 302 Found", {{"Location", target}}));
+
+  setenv("SSL_CERT_FILE", certs.authority.c_str(), 1);
+  unsetenv("SSL_CERT_DIR");
+  auto client = NewDefaultHTTPClient();
+  HTTPRequest request{"GET", ParseURL(plain.URL() + "/api/").first, Header(), std::nullopt, Context::Background()};
+  auto [response, err] = client->Do(request);
+  unsetenv("SSL_CERT_FILE");
+  client.reset();  // closes the kept connection, which the server would wait for
+  tls.stop();
+  serving.join();
+  ASSERT_FALSE(err) << err.Error();
+  EXPECT_EQ(response->StatusCode, 200);
+  EXPECT_EQ(response->Body, kHealth);
+}
+
+// The client's file of authorities, found among the process's files.
+std::vector<std::string> TrustFiles() {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const auto target = std::filesystem::read_symlink(entry.path(), ec).string();
+    if (!ec && target.rfind("/memfd:quorvane-trusted-authorities", 0) == 0) out.push_back(entry.path().string());
+  }
+  return out;
+}
+
+// libcurl parses the authorities once for every connection of the client:
+// emptied after the first connection, the file is not read again by new
+// connections from other handles.
+TEST(Transport, TheAuthoritiesAreParsedOnceForEveryConnection) {
+  testsupport::TempDir dir;
+  const auto certs = testsupport::MakeTestCertificates(dir);
+  httplib::SSLServer tls(certs.cert.c_str(), certs.key.c_str());
+  tls.set_keep_alive_max_count(1);  // a connection per request
+  std::mutex mu;
+  std::condition_variable arrived;
+  int inside = 0, together = 1;
+  tls.Get("/api/", [&](const httplib::Request&, httplib::Response& res) {
+    // Each reply waits until `together` requests are in, so that they need
+    // as many handles.
+    std::unique_lock lock(mu);
+    ++inside;
+    arrived.notify_all();
+    arrived.wait_for(lock, std::chrono::seconds(5), [&] { return inside >= together; });
+    res.set_content(kHealth, "application/json");
+  });
+  const int port = tls.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { tls.listen_after_bind(); });
+  const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/api/";
+
+  setenv("SSL_CERT_FILE", certs.authority.c_str(), 1);
+  unsetenv("SSL_CERT_DIR");
+  const auto client = NewDefaultHTTPClient();
+  unsetenv("SSL_CERT_FILE");
+  const auto get = [&] {
+    return client->Do(HTTPRequest{"GET", ParseURL(url).first, Header(), std::nullopt, Context::Background()});
+  };
+  const auto first = get();
+  ASSERT_FALSE(first.second) << first.second.Error();
+  const auto files = TrustFiles();
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) std::ofstream(file, std::ios::trunc).flush();
+
+  {
+    std::lock_guard lock(mu);
+    inside = 0;
+    together = 3;
+  }
+  std::vector<std::string> errors(3);
+  std::vector<std::thread> callers;
+  for (auto& e : errors) callers.emplace_back([&] { e = get().second.Error(); });
+  for (auto& t : callers) t.join();
+  tls.stop();
+  serving.join();
+  for (const auto& e : errors) EXPECT_EQ(e, "");
+}
+
+TEST(Trust, TheBundleAndEveryFileOfTheDirectoriesEachCertificateOnce) {
+  const std::string a = "-----BEGIN CERTIFICATE-----\nAAAA\nAAAA\n-----END CERTIFICATE-----";
   const std::string b = "-----BEGIN CERTIFICATE-----\nBBBB\n-----END CERTIFICATE-----";
   const std::string c = "-----BEGIN CERTIFICATE-----\nCCCC\n-----END CERTIFICATE-----";
   testsupport::TempDir one, two;
@@ -456,22 +548,27 @@ TEST(Trust, NamedDirectoriesAreReadWholeWithTheBundle) {
   one.Write("key.pem", "-----BEGIN PRIVATE KEY-----\nKKKK\n-----END PRIVATE KEY-----\n");
   two.Write("z.crt", c);  // no line end: the next certificate starts on a line of its own
   two.Write("b.pem", "text " + b + " text");
+  // The same certificates again: a hashed name beside its file, the bundle
+  // itself, and a copy with other line ends.
+  std::filesystem::create_symlink(two.Path() / "b.pem", two.Path() / "1a2b3c4d.0");
+  std::filesystem::create_symlink(one.Path() / "bundle.pem", two.Path() / "ca-bundle.crt");
+  two.Write("a-copy.pem", "-----BEGIN CERTIFICATE-----\r\nAAAAAAAA\r\n-----END CERTIFICATE-----\r\n");
   std::filesystem::create_directory(two.Path() / "sub");
 
   const std::string bundle = (one.Path() / "bundle.pem").string();
-  EXPECT_EQ(TrustStore::Load({"", {}}, bundle).CAFile, "");
-  EXPECT_FALSE(TrustStore::Load({"", {}}, bundle).PEM);
-  EXPECT_EQ(TrustStore::Load({"/etc/company.pem", {}}, bundle).CAFile, "/etc/company.pem");
+  EXPECT_EQ(TrustedCertificates({bundle, {"/nonexistent", two.Path().string()}}), a + "\n" + b + "\n" + c + "\n")
+      << "the bundle, then the files in name order";
+  EXPECT_EQ(TrustedCertificates({(two.Path() / "z.crt").string(), {one.Path().string()}}), c + "\n" + a + "\n");
+  EXPECT_EQ(TrustedCertificates({"/nonexistent", {}}), "");
 
-  const TrustStore dirs = TrustStore::Load({"", {"/nonexistent", two.Path().string()}}, bundle);
-  EXPECT_EQ(dirs.CAFile, "");
-  EXPECT_EQ(dirs.PEM, a + "\n" + b + "\n" + c + "\n") << "the default bundle, then the files in name order";
-  const TrustStore file = TrustStore::Load({(two.Path() / "z.crt").string(), {one.Path().string()}}, "/nonexistent");
-  EXPECT_EQ(file.PEM, c + "\n" + a + "\n");
-
+  unsetenv("SSL_CERT_FILE");
+  unsetenv("SSL_CERT_DIR");
+  const TrustConfig defaults = TrustConfig::FromEnvironment("/default.pem", "/default/certs");
+  EXPECT_EQ(defaults.CertFile, "/default.pem");
+  EXPECT_EQ(defaults.CertDirs, (std::vector<std::string>{"/default/certs"}));
   setenv("SSL_CERT_FILE", "/etc/company.pem", 1);
   setenv("SSL_CERT_DIR", "/a::/b:", 1);
-  const TrustConfig env = TrustConfig::FromEnvironment();
+  const TrustConfig env = TrustConfig::FromEnvironment("/default.pem", "/default/certs");
   unsetenv("SSL_CERT_FILE");
   unsetenv("SSL_CERT_DIR");
   EXPECT_EQ(env.CertFile, "/etc/company.pem");

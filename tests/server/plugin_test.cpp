@@ -280,6 +280,44 @@ TEST(Plugin, ShutdownEndsTheOpenHostStreams) {
   EXPECT_TRUE(broker_status.ok()) << broker_status.error_code() << " " << broker_status.error_message();
 }
 
+// The process ends right after Shutdown's answer, and loses nothing: a call
+// still being served gets its answer first, the socket file goes, and every
+// log entry is written.
+TEST(Plugin, ShutdownEndsTheProcessAfterTheCallsInFlight) {
+  StubPlugin stub(HostEnvironment());
+  const std::filesystem::path socket = stub.SocketPath();
+  auto channel = stub.Connect();
+  HostStreams streams(channel);
+  auto paused = std::async(std::launch::async, [&] {
+    auto provider = tfplugin6::Provider::NewStub(channel);
+    grpc::ClientContext ctx;
+    tfplugin6::CallFunction::Request request;
+    request.set_name("pause");
+    request.add_arguments()->set_msgpack("\xa2ok");
+    tfplugin6::CallFunction::Response response;
+    const auto status = provider->CallFunction(&ctx, request, &response);
+    return status.ok() ? response.result().msgpack() : status.error_message();
+  });
+  // Shut down once the call is being served: its first log entry is out.
+  std::string log;
+  for (int i = 0; i < 500 && log.find("\"tf_rpc\":\"CallFunction\"") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    log += stub.Process().DrainStderr();
+  }
+
+  EXPECT_EQ(stub.Shutdown(), 0);
+  EXPECT_EQ(paused.get(), "\xa2ok");
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  std::vector<std::string> messages;
+  for (const auto& line : stubtest::Split(log + stub.Process().DrainStderr(), '\n')) {
+    const auto entry = nlohmann::json::parse(line, nullptr, false);
+    if (entry.is_object()) messages.push_back(entry.value("tf_rpc", "") + ": " + entry.value("@message", ""));
+  }
+  const auto has = [&](const std::string& m) { return std::find(messages.begin(), messages.end(), m) != messages.end(); };
+  EXPECT_TRUE(has("CallFunction: Served request")) << testing::PrintToString(messages);
+  EXPECT_TRUE(has(": Shutting down the plug-in server")) << testing::PrintToString(messages);
+}
+
 // Each cancelled stream ends once on the plug-in's side (a second end, or a
 // stream freed too early, brings the process down).
 TEST(Plugin, StreamsThatTheHostCancelsDoNotHarmThePlugin) {

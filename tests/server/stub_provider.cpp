@@ -2,12 +2,14 @@
 // each call: a provider schema, and a data source "stub_process" whose one
 // attribute "pid" is the plug-in's process id. CallFunction serves the tests
 // of the transport: "echo" returns its first argument, "barrier" answers
-// once four calls are waiting at the same time.
+// once four calls are waiting at the same time, "pause" answers its first
+// argument after half a second.
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "platform/cli/flags.h"
 #include "platform/cli/log_line.h"
@@ -71,7 +73,8 @@ class StubProvider final : public platform::server::ProviderServer {
   pb::GetFunctions::Response GetFunctions(const Context&, const pb::GetFunctions::Request&) override { return {}; }
   pb::CallFunction::Response CallFunction(const Context&, const pb::CallFunction::Request& request) override {
     pb::CallFunction::Response r;
-    if (request.name() == "echo" && request.arguments_size() > 0) {
+    if ((request.name() == "echo" || request.name() == "pause") && request.arguments_size() > 0) {
+      if (request.name() == "pause") std::this_thread::sleep_for(std::chrono::milliseconds(500));
       *r.mutable_result() = request.arguments(0);
     } else if (request.name() == "barrier") {
       std::unique_lock lock(mutex_);

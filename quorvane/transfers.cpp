@@ -1,0 +1,87 @@
+#include "quorvane/transfers.h"
+
+#include <unordered_map>
+
+namespace quorvane {
+
+namespace {
+
+// Idle connections kept for the next requests. libcurl's default keeps four
+// per transfer in progress, so the connections of a burst of requests were
+// closed as it ended and opened again for the next one: with every transfer
+// on the loop, a plan of 500 hosts at -parallelism=50 opened 52 connections
+// instead of 10. 64 is as many as the call threads that the plug-in keeps,
+// and more than the requests at once that Terraform's -parallelism (10
+// unless told otherwise) brings.
+constexpr long kIdleConnections = 64;
+
+}  // namespace
+
+TransferLoop::TransferLoop(const CurlLibrary& lib) : lib_(lib), multi_(lib.multi_init(), lib.multi_cleanup) {
+  if (multi_) lib_.multi_setopt(multi_.get(), CURLMOPT_MAXCONNECTS, kIdleConnections);
+}
+
+TransferLoop::~TransferLoop() {
+  {
+    std::lock_guard lock(mu_);
+    stopping_ = true;
+  }
+  if (thread_.joinable()) {
+    lib_.multi_wakeup(multi_.get());
+    thread_.join();
+  }
+}
+
+CURLcode TransferLoop::Perform(CURL* easy) {
+  if (!multi_) return CURLE_OUT_OF_MEMORY;
+  Waiting waiting{easy};
+  {
+    std::lock_guard lock(mu_);
+    if (!thread_.joinable()) thread_ = std::thread(&TransferLoop::Run, this);
+    arriving_.push_back(&waiting);
+  }
+  lib_.multi_wakeup(multi_.get());
+  waiting.ended.acquire();
+  return waiting.result;
+}
+
+void TransferLoop::Run() {
+  CURLM* multi = multi_.get();
+  std::unordered_map<CURL*, Waiting*> running;
+  std::vector<Waiting*> added;
+  for (;;) {
+    {
+      std::lock_guard lock(mu_);
+      if (stopping_ && running.empty() && arriving_.empty()) return;
+      added.swap(arriving_);
+    }
+    for (Waiting* w : added) {
+      if (lib_.multi_add_handle(multi, w->easy) != CURLM_OK) {
+        w->result = CURLE_FAILED_INIT;
+        w->ended.release();
+        continue;
+      }
+      running.emplace(w->easy, w);
+    }
+    added.clear();
+    int active = 0;
+    lib_.multi_perform(multi, &active);
+    int queued = 0;
+    while (const CURLMsg* msg = lib_.multi_info_read(multi, &queued)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      CURL* easy = msg->easy_handle;
+      const CURLcode result = msg->data.result;
+      lib_.multi_remove_handle(multi, easy);
+      const auto it = running.find(easy);
+      if (it == running.end()) continue;
+      it->second->result = result;
+      it->second->ended.release();
+      running.erase(it);
+    }
+    // libcurl shortens the wait to its own next time-out; a new transfer
+    // or the stop wakes it at once.
+    lib_.multi_poll(multi, nullptr, 0, 60'000, nullptr);
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,53 @@
+// The one thread that carries the TLS transfers of an HTTP client, on one
+// libcurl multi handle: their connections, TLS sessions and CA cache are
+// the client's, not each easy handle's. curl_easy_perform gives each handle
+// a multi handle of its own, so each handle that connected over TLS parsed
+// the authorities again: 50 handles at -parallelism=50, 22 ms and 0.8 MiB
+// each for the system's bundle. Plain http transfers stay on their callers'
+// threads: one thread for all of them took 3 to 10 times as long per
+// request with 10 to 50 at once on a busy machine, where each waits for
+// that thread, and they have no authorities to share.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+#include "quorvane/curl_library.h"
+
+namespace quorvane {
+
+class TransferLoop {
+ public:
+  explicit TransferLoop(const CurlLibrary& lib);
+  TransferLoop(const TransferLoop&) = delete;
+  TransferLoop& operator=(const TransferLoop&) = delete;
+  // No transfer may be in flight; the thread ends.
+  ~TransferLoop();
+
+  // Carries the transfer that `easy` is set up for to its end, as
+  // curl_easy_perform would; its callbacks run on the loop's thread. Safe
+  // for concurrent use, each caller with a handle of its own.
+  CURLcode Perform(CURL* easy);
+
+ private:
+  struct Waiting {
+    CURL* easy;
+    CURLcode result = CURLE_OK;
+    std::binary_semaphore ended{0};
+  };
+  void Run();
+
+  const CurlLibrary& lib_;
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
+  std::mutex mu_;
+  std::vector<Waiting*> arriving_;  // handed over, not yet added
+  bool stopping_ = false;
+  std::thread thread_;  // started by the first transfer
+};
+
+}  // namespace quorvane
