@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_create_access_list_201_response.h"
 #include "quorvane/model_create_access_list_request.h"
 #include "quorvane/model_get_access_lists_200_response_inner.h"
 #include "quorvane/model_update_access_list_request.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 

@@ -1,8 +1,8 @@
 // Operations on the audit log. Its reply is one entry, not a list.
 #pragma once
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_get_audit_log_200_response.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_create_certificate_request.h"
 #include "quorvane/model_get_certificates_200_response_inner.h"
 #include "quorvane/model_upload_certificate_200_response.h"
 #include "quorvane/model_validate_certificates_200_response.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 

@@ -1,7 +1,7 @@
 // Operations on 404 hosts, which the API's paths call dead hosts.
 #pragma once
 
-#include "quorvane/api_hosts.h"
+#include "quorvane/internal/host_operations.h"
 #include "quorvane/model_create404_host_request.h"
 #include "quorvane/model_get_dead_hosts_200_response_inner.h"
 #include "quorvane/model_update_dead_host_request.h"

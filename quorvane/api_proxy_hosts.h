@@ -1,7 +1,7 @@
 // Operations on proxy hosts.
 #pragma once
 
-#include "quorvane/api_hosts.h"
+#include "quorvane/internal/host_operations.h"
 #include "quorvane/model_create_proxy_host_request.h"
 #include "quorvane/model_get_proxy_hosts_200_response_inner.h"
 #include "quorvane/model_update_proxy_host_request.h"

@@ -2,8 +2,8 @@
 // description, whose reply is handed over unread.
 #pragma once
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_health_200_response.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 

@@ -2,7 +2,7 @@
 // another domain name with a chosen status code.
 #pragma once
 
-#include "quorvane/api_hosts.h"
+#include "quorvane/internal/host_operations.h"
 #include "quorvane/model_create_redirection_host_request.h"
 #include "quorvane/model_get_redirection_hosts_200_response_inner.h"
 #include "quorvane/model_update_redirection_host_request.h"

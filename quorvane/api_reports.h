@@ -1,8 +1,8 @@
 // Operations on reports: how many hosts of each kind the server holds.
 #pragma once
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_reports_hosts_200_response.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_get_setting_200_response.h"
 #include "quorvane/model_get_settings_200_response_inner.h"
 #include "quorvane/model_update_setting_request.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 

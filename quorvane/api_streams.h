@@ -2,7 +2,7 @@
 // traffic to another host and port.
 #pragma once
 
-#include "quorvane/api_hosts.h"
+#include "quorvane/internal/host_operations.h"
 #include "quorvane/model_create_stream_request.h"
 #include "quorvane/model_get_streams_200_response_inner.h"
 #include "quorvane/model_update_stream_request.h"

@@ -1,9 +1,9 @@
 // Token operations: obtain a bearer token for a user, renew the current one.
 #pragma once
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_refresh_token_200_response.h"
 #include "quorvane/model_request_token_request.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 

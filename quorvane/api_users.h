@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_create_user_request.h"
 #include "quorvane/model_get_access_lists_200_response_inner_owner.h"
 #include "quorvane/model_get_access_lists_200_response_inner_owner_permissions.h"
@@ -11,7 +12,6 @@
 #include "quorvane/model_login_as_user_200_response.h"
 #include "quorvane/model_update_user_auth_request.h"
 #include "quorvane/model_update_user_request.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "quorvane/error.h"
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/url.h"
 
 namespace quorvane {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "quorvane/json.h"
+#include "quorvane/internal/json.h"
 
 namespace internal::provider::models {
 

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "quorvane/operation.h"
+#include "quorvane/internal/operation.h"
 
 #define QUORVANE_HOST_OPERATIONS(X, Path, Param, Record, CreateOp, DeleteOp, DisableOp, EnableOp, GetOp, ListOp, \
                                  UpdateOp)                                                                        \

@@ -1,4 +1,4 @@
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 
 #include <cfloat>
 #include <cmath>

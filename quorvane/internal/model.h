@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "quorvane/error.h"
-#include "quorvane/json.h"
+#include "quorvane/internal/json.h"
 
 namespace quorvane {
 

@@ -36,7 +36,7 @@
 #include "quorvane/error.h"
 #include "quorvane/file.h"
 #include "quorvane/http.h"
-#include "quorvane/service.h"
+#include "quorvane/internal/service.h"
 
 namespace quorvane {
 
@@ -243,4 +243,4 @@ class Builder<Self, R(Path...), Body> {
     OPERATIONS(QUORVANE_METHODS)                                                                 \
   };
 
-#include "quorvane/executor.h"  // IWYU pragma: export
+#include "quorvane/internal/executor.h"  // IWYU pragma: export

@@ -4,10 +4,10 @@
 #include <array>
 #include <mutex>
 
-#include "quorvane/curl_library.h"
-#include "quorvane/proxy.h"
-#include "quorvane/redirect.h"
-#include "quorvane/trust.h"
+#include "quorvane/internal/curl_library.h"
+#include "quorvane/internal/proxy.h"
+#include "quorvane/internal/redirect.h"
+#include "quorvane/internal/trust.h"
 
 namespace quorvane {
 

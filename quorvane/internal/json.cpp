@@ -1,4 +1,4 @@
-#include "quorvane/json.h"
+#include "quorvane/internal/json.h"
 
 #include <charconv>
 #include <climits>
