@@ -6,7 +6,8 @@
 
 namespace quorvane {
 
-#define QUORVANE_AUDIT_LOG_OPERATIONS(X) X(GetAuditLog, One<GetAuditLog200Response>(), Get("/audit-log"))
+#define QUORVANE_AUDIT_LOG_OPERATIONS(X)                                                  \
+  X(GetAuditLog, ApiGetAuditLogRequest, One<GetAuditLog200Response>(), Get("/audit-log"))
 QUORVANE_SERVICE(AuditLogAPIService, QUORVANE_AUDIT_LOG_OPERATIONS)
 
 }  // namespace quorvane

@@ -8,10 +8,15 @@
 
 namespace quorvane {
 
-#define QUORVANE_CLASS404_HOSTS_OPERATIONS(X)                                                              \
-  QUORVANE_HOST_OPERATIONS(X, "/nginx/dead-hosts", "hostID", GetDeadHosts200ResponseInner, Create404Host, \
-                           DeleteDeadHost, DisableDeadHost, EnableDeadHost, GetDeadHost, GetDeadHosts,    \
-                           UpdateDeadHost)
+#define QUORVANE_CLASS404_HOSTS_OPERATIONS(X)                                               \
+  QUORVANE_HOST_OPERATIONS(X, "/nginx/dead-hosts", "hostID", GetDeadHosts200ResponseInner,  \
+                           Create404Host, ApiCreate404HostRequest, Create404HostRequest,    \
+                           DeleteDeadHost, ApiDeleteDeadHostRequest,                        \
+                           DisableDeadHost, ApiDisableDeadHostRequest,                      \
+                           EnableDeadHost, ApiEnableDeadHostRequest,                        \
+                           GetDeadHost, ApiGetDeadHostRequest,                              \
+                           GetDeadHosts, ApiGetDeadHostsRequest,                            \
+                           UpdateDeadHost, ApiUpdateDeadHostRequest, UpdateDeadHostRequest)
 QUORVANE_SERVICE(Class404HostsAPIService, QUORVANE_CLASS404_HOSTS_OPERATIONS)
 
 }  // namespace quorvane

@@ -8,10 +8,15 @@
 
 namespace quorvane {
 
-#define QUORVANE_PROXY_HOSTS_OPERATIONS(X)                                                                    \
-  QUORVANE_HOST_OPERATIONS(X, "/nginx/proxy-hosts", "hostID", GetProxyHosts200ResponseInner, CreateProxyHost, \
-                           DeleteProxyHost, DisableProxyHost, EnableProxyHost, GetProxyHost, GetProxyHosts,   \
-                           UpdateProxyHost)
+#define QUORVANE_PROXY_HOSTS_OPERATIONS(X)                                                     \
+  QUORVANE_HOST_OPERATIONS(X, "/nginx/proxy-hosts", "hostID", GetProxyHosts200ResponseInner,   \
+                           CreateProxyHost, ApiCreateProxyHostRequest, CreateProxyHostRequest, \
+                           DeleteProxyHost, ApiDeleteProxyHostRequest,                         \
+                           DisableProxyHost, ApiDisableProxyHostRequest,                       \
+                           EnableProxyHost, ApiEnableProxyHostRequest,                         \
+                           GetProxyHost, ApiGetProxyHostRequest,                               \
+                           GetProxyHosts, ApiGetProxyHostsRequest,                             \
+                           UpdateProxyHost, ApiUpdateProxyHostRequest, UpdateProxyHostRequest)
 QUORVANE_SERVICE(ProxyHostsAPIService, QUORVANE_PROXY_HOSTS_OPERATIONS)
 
 }  // namespace quorvane

@@ -7,9 +7,9 @@
 
 namespace quorvane {
 
-#define QUORVANE_PUBLIC_OPERATIONS(X)                  \
-  X(Health, One<Health200Response>(), Get("/"))       \
-  X(Schema, void(), Get("/schema").Accepting(""))
+#define QUORVANE_PUBLIC_OPERATIONS(X)                               \
+  X(Health, ApiHealthRequest, One<Health200Response>(), Get("/"))   \
+  X(Schema, ApiSchemaRequest, void(), Get("/schema").Accepting(""))
 QUORVANE_SERVICE(PublicAPIService, QUORVANE_PUBLIC_OPERATIONS)
 
 }  // namespace quorvane

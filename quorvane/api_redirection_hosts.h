@@ -10,9 +10,14 @@
 namespace quorvane {
 
 #define QUORVANE_REDIRECTION_HOSTS_OPERATIONS(X)                                                                 \
-  QUORVANE_HOST_OPERATIONS(X, "/nginx/redirection-hosts", "hostID", GetRedirectionHosts200ResponseInner,        \
-                           CreateRedirectionHost, DeleteRedirectionHost, DisableRedirectionHost,                \
-                           EnableRedirectionHost, GetRedirectionHost, GetRedirectionHosts, UpdateRedirectionHost)
+  QUORVANE_HOST_OPERATIONS(X, "/nginx/redirection-hosts", "hostID", GetRedirectionHosts200ResponseInner,         \
+                           CreateRedirectionHost, ApiCreateRedirectionHostRequest, CreateRedirectionHostRequest, \
+                           DeleteRedirectionHost, ApiDeleteRedirectionHostRequest,                               \
+                           DisableRedirectionHost, ApiDisableRedirectionHostRequest,                             \
+                           EnableRedirectionHost, ApiEnableRedirectionHostRequest,                               \
+                           GetRedirectionHost, ApiGetRedirectionHostRequest,                                     \
+                           GetRedirectionHosts, ApiGetRedirectionHostsRequest,                                   \
+                           UpdateRedirectionHost, ApiUpdateRedirectionHostRequest, UpdateRedirectionHostRequest)
 QUORVANE_SERVICE(RedirectionHostsAPIService, QUORVANE_REDIRECTION_HOSTS_OPERATIONS)
 
 }  // namespace quorvane

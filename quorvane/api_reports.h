@@ -6,7 +6,8 @@
 
 namespace quorvane {
 
-#define QUORVANE_REPORTS_OPERATIONS(X) X(ReportsHosts, One<ReportsHosts200Response>(), Get("/reports/hosts"))
+#define QUORVANE_REPORTS_OPERATIONS(X)                                                           \
+  X(ReportsHosts, ApiReportsHostsRequest, One<ReportsHosts200Response>(), Get("/reports/hosts"))
 QUORVANE_SERVICE(ReportsAPIService, QUORVANE_REPORTS_OPERATIONS)
 
 }  // namespace quorvane

@@ -11,10 +11,11 @@
 
 namespace quorvane {
 
-#define QUORVANE_SETTINGS_OPERATIONS(X)                                                                   \
-  X(GetSetting, One<GetSetting200Response>(std::string), Get("/settings/{settingID}"))                   \
-  X(GetSettings, All<GetSettings200ResponseInner>(), Get("/settings"))                                   \
-  X(UpdateSetting, One<GetSetting200Response>(std::string), Put("/settings/{settingID}"), UpdateSettingRequest)
+#define QUORVANE_SETTINGS_OPERATIONS(X)                                                                      \
+  X(GetSetting, ApiGetSettingRequest, One<GetSetting200Response>(std::string), Get("/settings/{settingID}")) \
+  X(GetSettings, ApiGetSettingsRequest, All<GetSettings200ResponseInner>(), Get("/settings"))                \
+  X(UpdateSetting, ApiUpdateSettingRequest, One<GetSetting200Response>(std::string),                         \
+    Put("/settings/{settingID}"), UpdateSettingRequest)
 QUORVANE_SERVICE(SettingsAPIService, QUORVANE_SETTINGS_OPERATIONS)
 
 }  // namespace quorvane

@@ -9,9 +9,15 @@
 
 namespace quorvane {
 
-#define QUORVANE_STREAMS_OPERATIONS(X)                                                                        \
-  QUORVANE_HOST_OPERATIONS(X, "/nginx/streams", "streamID", GetStreams200ResponseInner, CreateStream,         \
-                           DeleteStream, DisableStream, EnableStream, GetStream, GetStreams, UpdateStream)
+#define QUORVANE_STREAMS_OPERATIONS(X)                                                  \
+  QUORVANE_HOST_OPERATIONS(X, "/nginx/streams", "streamID", GetStreams200ResponseInner, \
+                           CreateStream, ApiCreateStreamRequest, CreateStreamRequest,   \
+                           DeleteStream, ApiDeleteStreamRequest,                        \
+                           DisableStream, ApiDisableStreamRequest,                      \
+                           EnableStream, ApiEnableStreamRequest,                        \
+                           GetStream, ApiGetStreamRequest,                              \
+                           GetStreams, ApiGetStreamsRequest,                            \
+                           UpdateStream, ApiUpdateStreamRequest, UpdateStreamRequest)
 QUORVANE_SERVICE(StreamsAPIService, QUORVANE_STREAMS_OPERATIONS)
 
 }  // namespace quorvane

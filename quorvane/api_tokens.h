@@ -8,9 +8,9 @@
 namespace quorvane {
 
 // RefreshToken renews the token that the context carries.
-#define QUORVANE_TOKENS_OPERATIONS(X)                                                    \
-  X(RequestToken, One<RefreshToken200Response>(), Post("/tokens"), RequestTokenRequest) \
-  X(RefreshToken, One<RefreshToken200Response>(), Get("/tokens"))
+#define QUORVANE_TOKENS_OPERATIONS(X)                                                                           \
+  X(RequestToken, ApiRequestTokenRequest, One<RefreshToken200Response>(), Post("/tokens"), RequestTokenRequest) \
+  X(RefreshToken, ApiRefreshTokenRequest, One<RefreshToken200Response>(), Get("/tokens"))
 QUORVANE_SERVICE(TokensAPIService, QUORVANE_TOKENS_OPERATIONS)
 
 }  // namespace quorvane

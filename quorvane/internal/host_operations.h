@@ -1,28 +1,34 @@
 // The seven operations that a host area offers, as entries of its service's
 // list: create, delete, disable, enable, get one, list and update, from the
-// area's path, its id placeholder's name, the host record and the
-// operations' names, in that order:
+// area's path, its id placeholder's name, the host record, and each
+// operation's name and builder class, in that order, with the create and
+// update bodies after their builders:
 //
 //   #define QUORVANE_STREAMS_OPERATIONS(X)
 //     QUORVANE_HOST_OPERATIONS(X, "/nginx/streams", "streamID", GetStreams200ResponseInner,
-//                              CreateStream, DeleteStream, DisableStream, EnableStream,
-//                              GetStream, GetStreams, UpdateStream)
+//                              CreateStream, ApiCreateStreamRequest, CreateStreamRequest,
+//                              DeleteStream, ApiDeleteStreamRequest,
+//                              DisableStream, ApiDisableStreamRequest,
+//                              EnableStream, ApiEnableStreamRequest,
+//                              GetStream, ApiGetStreamRequest,
+//                              GetStreams, ApiGetStreamsRequest,
+//                              UpdateStream, ApiUpdateStreamRequest, UpdateStreamRequest)
 //
-// The bodies are the records named after the create and update operations
-// with "Request" appended (CreateStreamRequest); enable and disable decode a
-// 400 reply's body into the error model; get one and list take `expand`.
+// Enable and disable decode a 400 reply's body into the error model; get one
+// and list take `expand`.
 #pragma once
 
 #include <cstdint>
 
 #include "quorvane/internal/operation.h"
 
-#define QUORVANE_HOST_OPERATIONS(X, Path, Param, Record, CreateOp, DeleteOp, DisableOp, EnableOp, GetOp, ListOp, \
-                                 UpdateOp)                                                                        \
-  X(CreateOp, One<Record>(), Post(Path), CreateOp##Request)                                                       \
-  X(DeleteOp, bool(std::int64_t), Delete(Path "/{" Param "}"))                                                    \
-  X(DisableOp, bool(std::int64_t), Post(Path "/{" Param "}/disable").WithErrorModel())                            \
-  X(EnableOp, bool(std::int64_t), Post(Path "/{" Param "}/enable").WithErrorModel())                              \
-  X(GetOp, One<Record>(std::int64_t), Get(Path "/{" Param "}").WithExpand())                                      \
-  X(ListOp, All<Record>(), Get(Path).WithExpand())                                                                \
-  X(UpdateOp, One<Record>(std::int64_t), Put(Path "/{" Param "}"), UpdateOp##Request)
+#define QUORVANE_HOST_OPERATIONS(X, Path, Param, Record, CreateOp, CreateClass, CreateBody, DeleteOp, DeleteClass,   \
+                                 DisableOp, DisableClass, EnableOp, EnableClass, GetOp, GetClass, ListOp, ListClass, \
+                                 UpdateOp, UpdateClass, UpdateBody)                                                  \
+  X(CreateOp, CreateClass, One<Record>(), Post(Path), CreateBody)                                                    \
+  X(DeleteOp, DeleteClass, bool(std::int64_t), Delete(Path "/{" Param "}"))                                          \
+  X(DisableOp, DisableClass, bool(std::int64_t), Post(Path "/{" Param "}/disable").WithErrorModel())                 \
+  X(EnableOp, EnableClass, bool(std::int64_t), Post(Path "/{" Param "}/enable").WithErrorModel())                    \
+  X(GetOp, GetClass, One<Record>(std::int64_t), Get(Path "/{" Param "}").WithExpand())                               \
+  X(ListOp, ListClass, All<Record>(), Get(Path).WithExpand())                                                        \
+  X(UpdateOp, UpdateClass, One<Record>(std::int64_t), Put(Path "/{" Param "}"), UpdateBody)
