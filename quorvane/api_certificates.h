@@ -6,28 +6,30 @@
 
 #include <cstdint>
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_create_certificate_request.h"
 #include "quorvane/model_get_certificates_200_response_inner.h"
 #include "quorvane/model_upload_certificate_200_response.h"
 #include "quorvane/model_validate_certificates_200_response.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 
-#define QUORVANE_CERTIFICATES_OPERATIONS(X)                                                                     \
-  X(CreateCertificate, One<GetCertificates200ResponseInner>(), Post("/nginx/certificates").WithErrorModel(),    \
-    CreateCertificateRequest)                                                                                   \
-  X(DeleteCertificate, bool(std::int64_t), Delete("/nginx/certificates/{certID}"))                              \
-  X(DownloadCertificate, One<File>(std::int64_t),                                                               \
-    Get("/nginx/certificates/{certID}/download").Accepting("application/zip"))                                  \
-  X(GetCertificate, One<GetCertificates200ResponseInner>(std::int64_t),                                         \
-    Get("/nginx/certificates/{certID}").WithExpand())                                                           \
-  X(GetCertificates, All<GetCertificates200ResponseInner>(), Get("/nginx/certificates").WithExpand())           \
-  X(RenewCertificate, One<GetCertificates200ResponseInner>(std::int64_t), Post("/nginx/certificates/{certID}/renew")) \
-  X(TestHttpReach, void(), Get("/nginx/certificates/test-http").RequiringQuery("domains"))                      \
-  X(UploadCertificate, One<UploadCertificate200Response>(std::int64_t),                                         \
-    Post("/nginx/certificates/{certID}/upload").WithFiles())                                                    \
-  X(ValidateCertificates, One<ValidateCertificates200Response>(),                                               \
+#define QUORVANE_CERTIFICATES_OPERATIONS(X)                                                                         \
+  X(CreateCertificate, ApiCreateCertificateRequest, One<GetCertificates200ResponseInner>(),                         \
+    Post("/nginx/certificates").WithErrorModel(), CreateCertificateRequest)                                         \
+  X(DeleteCertificate, ApiDeleteCertificateRequest, bool(std::int64_t), Delete("/nginx/certificates/{certID}"))     \
+  X(DownloadCertificate, ApiDownloadCertificateRequest, One<File>(std::int64_t),                                    \
+    Get("/nginx/certificates/{certID}/download").Accepting("application/zip"))                                      \
+  X(GetCertificate, ApiGetCertificateRequest, One<GetCertificates200ResponseInner>(std::int64_t),                   \
+    Get("/nginx/certificates/{certID}").WithExpand())                                                               \
+  X(GetCertificates, ApiGetCertificatesRequest, All<GetCertificates200ResponseInner>(),                             \
+    Get("/nginx/certificates").WithExpand())                                                                        \
+  X(RenewCertificate, ApiRenewCertificateRequest, One<GetCertificates200ResponseInner>(std::int64_t),               \
+    Post("/nginx/certificates/{certID}/renew"))                                                                     \
+  X(TestHttpReach, ApiTestHttpReachRequest, void(), Get("/nginx/certificates/test-http").RequiringQuery("domains")) \
+  X(UploadCertificate, ApiUploadCertificateRequest, One<UploadCertificate200Response>(std::int64_t),                \
+    Post("/nginx/certificates/{certID}/upload").WithFiles())                                                        \
+  X(ValidateCertificates, ApiValidateCertificatesRequest, One<ValidateCertificates200Response>(),                   \
     Post("/nginx/certificates/validate").WithFiles().WithErrorModel())
 QUORVANE_SERVICE(CertificatesAPIService, QUORVANE_CERTIFICATES_OPERATIONS)
 

@@ -2,14 +2,14 @@
 // description, whose reply is handed over unread.
 #pragma once
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_health_200_response.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 
-#define QUORVANE_PUBLIC_OPERATIONS(X)                  \
-  X(Health, One<Health200Response>(), Get("/"))       \
-  X(Schema, void(), Get("/schema").Accepting(""))
+#define QUORVANE_PUBLIC_OPERATIONS(X)                               \
+  X(Health, ApiHealthRequest, One<Health200Response>(), Get("/"))   \
+  X(Schema, ApiSchemaRequest, void(), Get("/schema").Accepting(""))
 QUORVANE_SERVICE(PublicAPIService, QUORVANE_PUBLIC_OPERATIONS)
 
 }  // namespace quorvane

@@ -2,7 +2,7 @@
 // another domain name with a chosen status code.
 #pragma once
 
-#include "quorvane/api_hosts.h"
+#include "quorvane/internal/host_operations.h"
 #include "quorvane/model_create_redirection_host_request.h"
 #include "quorvane/model_get_redirection_hosts_200_response_inner.h"
 #include "quorvane/model_update_redirection_host_request.h"
@@ -10,9 +10,14 @@
 namespace quorvane {
 
 #define QUORVANE_REDIRECTION_HOSTS_OPERATIONS(X)                                                                 \
-  QUORVANE_HOST_OPERATIONS(X, "/nginx/redirection-hosts", "hostID", GetRedirectionHosts200ResponseInner,        \
-                           CreateRedirectionHost, DeleteRedirectionHost, DisableRedirectionHost,                \
-                           EnableRedirectionHost, GetRedirectionHost, GetRedirectionHosts, UpdateRedirectionHost)
+  QUORVANE_HOST_OPERATIONS(X, "/nginx/redirection-hosts", "hostID", GetRedirectionHosts200ResponseInner,         \
+                           CreateRedirectionHost, ApiCreateRedirectionHostRequest, CreateRedirectionHostRequest, \
+                           DeleteRedirectionHost, ApiDeleteRedirectionHostRequest,                               \
+                           DisableRedirectionHost, ApiDisableRedirectionHostRequest,                             \
+                           EnableRedirectionHost, ApiEnableRedirectionHostRequest,                               \
+                           GetRedirectionHost, ApiGetRedirectionHostRequest,                                     \
+                           GetRedirectionHosts, ApiGetRedirectionHostsRequest,                                   \
+                           UpdateRedirectionHost, ApiUpdateRedirectionHostRequest, UpdateRedirectionHostRequest)
 QUORVANE_SERVICE(RedirectionHostsAPIService, QUORVANE_REDIRECTION_HOSTS_OPERATIONS)
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "quorvane/internal/operation.h"
 #include "quorvane/model_create_user_request.h"
 #include "quorvane/model_get_access_lists_200_response_inner_owner.h"
 #include "quorvane/model_get_access_lists_200_response_inner_owner_permissions.h"
@@ -11,21 +12,22 @@
 #include "quorvane/model_login_as_user_200_response.h"
 #include "quorvane/model_update_user_auth_request.h"
 #include "quorvane/model_update_user_request.h"
-#include "quorvane/operation.h"
 
 namespace quorvane {
 
 #define QUORVANE_USERS_OPERATIONS(X)                                                                                 \
-  X(CreateUser, One<GetAccessLists200ResponseInnerOwner>(), Post("/users"), CreateUserRequest)                       \
-  X(DeleteUser, bool(std::int64_t), Delete("/users/{userID}"))                                                       \
-  X(GetUser, One<GetAccessLists200ResponseInnerOwner>(GetUserUserIDParameter), Get("/users/{userID}").WithExpand())  \
-  X(GetUsers, All<GetAccessLists200ResponseInnerOwner>(), Get("/users").WithExpand())                                \
-  X(LoginAsUser, One<LoginAsUser200Response>(std::int64_t), Post("/users/{userID}/login"))                          \
-  X(UpdateUser, One<GetAccessLists200ResponseInnerOwner>(GetUserUserIDParameter), Put("/users/{userID}"),            \
-    UpdateUserRequest)                                                                                               \
-  X(UpdateUserAuth, bool(GetUserUserIDParameter), Put("/users/{userID}/auth"), UpdateUserAuthRequest)                \
-  X(UpdateUserPermissions, bool(std::int64_t), Put("/users/{userID}/permissions"),                                   \
-    GetAccessLists200ResponseInnerOwnerPermissions)
+  X(CreateUser, ApiCreateUserRequest, One<GetAccessLists200ResponseInnerOwner>(), Post("/users"), CreateUserRequest) \
+  X(DeleteUser, ApiDeleteUserRequest, bool(std::int64_t), Delete("/users/{userID}"))                                 \
+  X(GetUser, ApiGetUserRequest, One<GetAccessLists200ResponseInnerOwner>(GetUserUserIDParameter),                    \
+    Get("/users/{userID}").WithExpand())                                                                             \
+  X(GetUsers, ApiGetUsersRequest, All<GetAccessLists200ResponseInnerOwner>(), Get("/users").WithExpand())            \
+  X(LoginAsUser, ApiLoginAsUserRequest, One<LoginAsUser200Response>(std::int64_t), Post("/users/{userID}/login"))    \
+  X(UpdateUser, ApiUpdateUserRequest, One<GetAccessLists200ResponseInnerOwner>(GetUserUserIDParameter),              \
+    Put("/users/{userID}"), UpdateUserRequest)                                                                       \
+  X(UpdateUserAuth, ApiUpdateUserAuthRequest, bool(GetUserUserIDParameter),                                          \
+    Put("/users/{userID}/auth"), UpdateUserAuthRequest)                                                              \
+  X(UpdateUserPermissions, ApiUpdateUserPermissionsRequest, bool(std::int64_t),                                      \
+    Put("/users/{userID}/permissions"), GetAccessLists200ResponseInnerOwnerPermissions)
 QUORVANE_SERVICE(UsersAPIService, QUORVANE_USERS_OPERATIONS)
 
 }  // namespace quorvane

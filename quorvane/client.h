@@ -22,17 +22,17 @@
 #include "quorvane/api_users.h"
 #include "quorvane/configuration.h"
 #include "quorvane/context.h"
-#include "quorvane/decode.h"
 #include "quorvane/error.h"
 #include "quorvane/file.h"
 #include "quorvane/http.h"
-#include "quorvane/model.h"
-#include "quorvane/multipart.h"
-#include "quorvane/request_body.h"
-#include "quorvane/service.h"
+#include "quorvane/internal/decode.h"
+#include "quorvane/internal/model.h"
+#include "quorvane/internal/multipart.h"
+#include "quorvane/internal/request_body.h"
+#include "quorvane/internal/service.h"
+#include "quorvane/internal/xml.h"
 #include "quorvane/url.h"
 #include "quorvane/utils.h"
-#include "quorvane/xml.h"
 
 namespace quorvane {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_create_access_list_request_clients_inner.h"
 #include "quorvane/model_create_access_list_request_items_inner.h"
 

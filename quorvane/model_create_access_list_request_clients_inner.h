@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_get_access_lists_200_response_inner_clients_inner_address.h"
 
 namespace quorvane {

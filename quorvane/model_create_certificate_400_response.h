@@ -1,7 +1,7 @@
 // The error body of a status-400 reply; members it does not define are dropped.
 #pragma once
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_create_certificate_400_response_error.h"
 
 namespace quorvane {

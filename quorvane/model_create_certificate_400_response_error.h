@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 
 namespace quorvane {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_get_certificates_200_response_inner.h"
 #include "quorvane/model_get_certificates_200_response_inner_meta.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_get_proxy_hosts_200_response_inner_certificate_id.h"
 #include "quorvane/model_get_proxy_hosts_200_response_inner_locations_inner.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_get_proxy_hosts_200_response_inner_certificate_id.h"
 #include "quorvane/model_get_streams_200_response_inner_forwarding_host.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 
 // The members that both user bodies have; the first three are P: required
 // in the create body, optional in the update body.

@@ -1,7 +1,7 @@
 // One access list of the list operation's reply.
 #pragma once
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_create_access_list_201_response.h"
 
 namespace quorvane {

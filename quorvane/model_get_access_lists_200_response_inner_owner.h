@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_get_access_lists_200_response_inner_owner_permissions.h"
 
 namespace quorvane {

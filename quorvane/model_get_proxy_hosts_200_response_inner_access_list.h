@@ -2,7 +2,7 @@
 // {}.
 #pragma once
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_create_access_list_201_response.h"
 
 namespace quorvane {

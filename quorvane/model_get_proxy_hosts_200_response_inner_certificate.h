@@ -2,7 +2,7 @@
 // for {}.
 #pragma once
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_get_certificates_200_response_inner.h"
 
 namespace quorvane {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_get_setting_200_response_value.h"
 
 // The members of both setting replies, with the value's wrapper type.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 
 // The shapes of a setting value, tried in this order.
 #define QUORVANE_SETTING_VALUE_ALTERNATIVES(X) \

@@ -1,7 +1,7 @@
 // One setting of the settings list.
 #pragma once
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_get_setting_200_response.h"
 #include "quorvane/model_get_settings_200_response_inner_value.h"
 

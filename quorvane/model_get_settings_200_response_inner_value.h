@@ -1,7 +1,7 @@
 // A setting's value in the settings list.
 #pragma once
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_get_setting_200_response_value.h"
 
 namespace quorvane {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_get_access_lists_200_response_inner_owner.h"
 #include "quorvane/model_get_proxy_hosts_200_response_inner_certificate.h"
 #include "quorvane/model_get_proxy_hosts_200_response_inner_certificate_id.h"

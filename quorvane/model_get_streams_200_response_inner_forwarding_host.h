@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 
 namespace quorvane {
 

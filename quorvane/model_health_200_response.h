@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_health_200_response_version.h"
 
 namespace quorvane {

@@ -2,7 +2,7 @@
 // `meta`, all optional.
 #pragma once
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_create_access_list_request.h"
 
 namespace quorvane {

@@ -2,7 +2,7 @@
 // optional.
 #pragma once
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_create_redirection_host_request.h"
 
 namespace quorvane {

@@ -1,7 +1,7 @@
 // The body that updates a stream: the create body's members, all optional.
 #pragma once
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_create_stream_request.h"
 
 namespace quorvane {

@@ -1,7 +1,7 @@
 // The reply of a certificate validation.
 #pragma once
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_validate_certificates_200_response_certificate.h"
 
 namespace quorvane {

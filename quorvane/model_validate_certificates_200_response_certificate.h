@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/model_validate_certificates_200_response_certificate_dates.h"
 
 namespace quorvane {

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "quorvane/error.h"
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 #include "quorvane/url.h"
+#include "quorvane/value.h"
 
 namespace quorvane {
 
@@ -150,7 +151,7 @@ void parameterAddToHeaderOrQuery(Target& target, const std::string& name, const 
   } else if constexpr (std::is_integral_v<V>) {
     text = std::to_string(value);
   } else if constexpr (std::is_floating_point_v<V>) {
-    text = model::FormatShortest(static_cast<float>(value));
+    text = FormatShortest(static_cast<float>(value));
   } else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::string_view> ||
                        std::is_same_v<V, const char*>) {
     text = std::string(value);

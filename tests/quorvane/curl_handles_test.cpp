@@ -14,8 +14,8 @@
 #include <set>
 #include <string>
 
-#include "quorvane/curl_library.h"
 #include "quorvane/http.h"
+#include "quorvane/internal/curl_library.h"
 #include "tests/support/process.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "quorvane/json.h"
+#include "quorvane/internal/json.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "quorvane/json.h"
-#include "quorvane/model.h"
+#include "quorvane/internal/json.h"
+#include "quorvane/internal/model.h"
 
 namespace models {
 

@@ -10,11 +10,14 @@
 namespace quorvane {
 
 // Test-only operations, one per shape, started on the public service.
-#define QUORVANE_THING_OPERATIONS(X)                                                                             \
-  X(GetThing, One<Health200ResponseVersion>(std::string), Get("/things/{thingID}/again/{thingID}").WithExpand()) \
-  X(EnableThing, bool(std::int64_t), Post("/things/{hostID}/enable").WithErrorModel())                           \
-  X(PutThing, One<Health200ResponseVersion>(std::int64_t), Put("/things/{hostID}"), Health200ResponseVersion)    \
-  X(ListThings, All<Health200ResponseVersion>(GetUserUserIDParameter), Get("/users/{userID}/things"))
+#define QUORVANE_THING_OPERATIONS(X)                                                                          \
+  X(GetThing, ApiGetThingRequest, One<Health200ResponseVersion>(std::string),                                 \
+    Get("/things/{thingID}/again/{thingID}").WithExpand())                                                    \
+  X(EnableThing, ApiEnableThingRequest, bool(std::int64_t), Post("/things/{hostID}/enable").WithErrorModel()) \
+  X(PutThing, ApiPutThingRequest, One<Health200ResponseVersion>(std::int64_t),                                \
+    Put("/things/{hostID}"), Health200ResponseVersion)                                                        \
+  X(ListThings, ApiListThingsRequest, All<Health200ResponseVersion>(GetUserUserIDParameter),                  \
+    Get("/users/{userID}/things"))
 QUORVANE_THING_OPERATIONS(QUORVANE_BUILDER)
 
 }  // namespace quorvane

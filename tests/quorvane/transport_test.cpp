@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "quorvane/client.h"
-#include "quorvane/proxy.h"
-#include "quorvane/trust.h"
+#include "quorvane/internal/proxy.h"
+#include "quorvane/internal/trust.h"
 #include "tests/quorvane/capture.h"
 #include "tests/support/process.h"
 #include "tests/testserver/harness.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "quorvane/json.h"
+#include "quorvane/value.h"
 
 namespace internal::provider::models {
 
@@ -18,7 +18,7 @@ using fw::types::String;
 // starts no valid sequence); none for the empty text.
 std::optional<char32_t> FirstCharacter(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  return quorvane::json::DecodeUTF8(text, 0).first;
+  return quorvane::DecodeUTF8(text, 0).first;
 }
 
 // A current entry of the carry-over, as plain text.

@@ -32,7 +32,7 @@ std::string MetaText(const quorvane::Value& value) {
   if (value.IsNull()) return "<nil>";
   if (const auto* s = value.AsString()) return *s;
   if (const auto* b = value.AsBool()) return *b ? "true" : "false";
-  if (const auto* d = value.AsNumber()) return quorvane::model::FormatShortest(*d);
+  if (const auto* d = value.AsNumber()) return quorvane::FormatShortest(*d);
   std::string out;
   if (const auto* a = value.AsArray()) {
     out = "[";

@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "platform/framework/framework.h"
-#include "quorvane/json.h"
-#include "quorvane/model.h"
 #include "quorvane/model_get_proxy_hosts_200_response_inner_certificate_id.h"
+#include "quorvane/value.h"
 
 namespace internal::provider::models {
 

@@ -14,7 +14,7 @@ using fw::types::String;
 // form (the server may answer "404" as 404); null for other shapes.
 String PageOf(const quorvane::GetSettings200ResponseInnerValue& value) {
   if (value.String) return String::Value(*value.String);
-  if (value.Float32) return String::Value(quorvane::model::FormatShortest(*value.Float32));
+  if (value.Float32) return String::Value(quorvane::FormatShortest(*value.Float32));
   if (value.Int64) return String::Value(std::to_string(*value.Int64));
   return String::Null();
 }

@@ -1,4 +1,4 @@
-#include "quorvane/trust.h"
+#include "quorvane/internal/trust.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

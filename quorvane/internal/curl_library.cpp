@@ -1,4 +1,4 @@
-#include "quorvane/curl_library.h"
+#include "quorvane/internal/curl_library.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "quorvane/redirect.h"
+#include "quorvane/internal/redirect.h"
 
 #include <algorithm>
 #include <string>

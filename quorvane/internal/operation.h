@@ -2,18 +2,21 @@
 // once, as a list for QUORVANE_SERVICE, one entry per operation:
 //
 //   #define QUORVANE_TOKENS_OPERATIONS(X)
-//     X(RequestToken, One<RefreshToken200Response>(), Post("/tokens"), RequestTokenRequest)
-//     X(RefreshToken, One<RefreshToken200Response>(), Get("/tokens"))
+//     X(RequestToken, ApiRequestTokenRequest, One<RefreshToken200Response>(), Post("/tokens"),
+//       RequestTokenRequest)
+//     X(RefreshToken, ApiRefreshTokenRequest, One<RefreshToken200Response>(), Get("/tokens"))
 //   QUORVANE_SERVICE(TokensAPIService, QUORVANE_TOKENS_OPERATIONS)
 //
-// An entry is (name, signature, route[, body]). The signature is the result
-// called with the path parameters' types: One<R>(std::int64_t) gives one
-// record for an id, All<R>() a list, bool(...) the server's answer,
-// One<File>(...) the reply body in a new temporary file that the caller
-// closes and removes, void() nothing but the reply. The route is the method and path template, with
-// what the operation adds (the query member, upload files, the reply types,
-// the error model of a 400 reply). The body is the request record; the
-// builder's setter is named after it.
+// An entry is (name, builder class, signature, route[, body]). The builder
+// class is "Api", the name and "Request", written out so that a search for
+// it finds its entry (the compiler checks the spelling). The signature is
+// the result called with the path parameters' types: One<R>(std::int64_t)
+// gives one record for an id, All<R>() a list, bool(...) the server's
+// answer, One<File>(...) the reply body in a new temporary file that the
+// caller closes and removes, void() nothing but the reply. The route is the
+// method and path template, with what the operation adds (the query member,
+// upload files, the reply types, the error model of a 400 reply). The body
+// is the request record; the builder's setter is named after it.
 //
 // From the list come the builder classes (ApiRequestTokenRequest: the setters
 // and Execute) and the service with, per operation, the method that starts a
@@ -36,7 +39,7 @@
 #include "quorvane/error.h"
 #include "quorvane/file.h"
 #include "quorvane/http.h"
-#include "quorvane/service.h"
+#include "quorvane/internal/service.h"
 
 namespace quorvane {
 
@@ -210,28 +213,27 @@ class Builder<Self, R(Path...), Body> {
 // --- the names of a service's list ------------------------------------------
 
 // The builder class of one entry.
-#define QUORVANE_BUILDER(Name, Signature, RouteValue, ...)                                               \
-  class Api##Name##Request                                                                               \
-      : public ::quorvane::Builder<Api##Name##Request, Signature __VA_OPT__(, ::quorvane::__VA_ARGS__)> { \
-   public:                                                                                               \
-    using Builder::Builder;                                                                              \
-    static constexpr std::string_view kName = #Name;                                                     \
-    static constexpr ::quorvane::Route route = RouteValue;                                               \
-    __VA_OPT__([[nodiscard]] Api##Name##Request __VA_ARGS__(const ::quorvane::__VA_ARGS__& body) const { \
-      return WithBody(body);                                                                             \
-    })                                                                                                   \
-  };
+#define QUORVANE_BUILDER(Name, Class, Signature, RouteValue, ...)                                          \
+  class Class : public ::quorvane::Builder<Class, Signature __VA_OPT__(, ::quorvane::__VA_ARGS__)> {       \
+   public:                                                                                                 \
+    using Builder::Builder;                                                                                \
+    static constexpr std::string_view kName = #Name;                                                       \
+    static constexpr ::quorvane::Route route = RouteValue;                                                 \
+    __VA_OPT__([[nodiscard]] Class __VA_ARGS__(const ::quorvane::__VA_ARGS__& body) const {                \
+      return WithBody(body);                                                                               \
+    })                                                                                                     \
+  };                                                                                                       \
+  static_assert(std::string_view(#Class) == "Api" #Name "Request", "a builder class is Api<name>Request");
 
 // The service's two methods of one entry.
-#define QUORVANE_METHODS(Name, ...)                                                                       \
-  template <class... Path>                                                                                \
-    requires std::constructible_from<Api##Name##Request, ::quorvane::Context, const APIService*, Path...> \
-  [[nodiscard]] Api##Name##Request Name(::quorvane::Context ctx, Path&&... path) const {                  \
-    return Api##Name##Request(std::move(ctx), this, std::forward<Path>(path)...);                         \
-  }                                                                                                       \
-  [[nodiscard]] ::quorvane::CallResult<Api##Name##Request::Result> Name##Execute(                         \
-      const Api##Name##Request& r) const {                                                                \
-    return r.Execute();                                                                                   \
+#define QUORVANE_METHODS(Name, Class, ...)                                                   \
+  template <class... Path>                                                                   \
+    requires std::constructible_from<Class, ::quorvane::Context, const APIService*, Path...> \
+  [[nodiscard]] Class Name(::quorvane::Context ctx, Path&&... path) const {                  \
+    return Class(std::move(ctx), this, std::forward<Path>(path)...);                         \
+  }                                                                                          \
+  [[nodiscard]] ::quorvane::CallResult<Class::Result> Name##Execute(const Class& r) const {  \
+    return r.Execute();                                                                      \
   }
 
 // The builders and the service of a list.
@@ -243,4 +245,4 @@ class Builder<Self, R(Path...), Body> {
     OPERATIONS(QUORVANE_METHODS)                                                                 \
   };
 
-#include "quorvane/executor.h"  // IWYU pragma: export
+#include "quorvane/internal/executor.h"  // IWYU pragma: export

@@ -1,4 +1,4 @@
-#include "quorvane/transfers.h"
+#include "quorvane/internal/transfers.h"
 
 #include <unordered_map>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "quorvane/error.h"
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 
 namespace quorvane::xml {
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "quorvane/decode.h"
-#include "quorvane/operation.h"
-#include "quorvane/request_body.h"
+#include "quorvane/internal/decode.h"
+#include "quorvane/internal/operation.h"
+#include "quorvane/internal/request_body.h"
 #include "quorvane/utils.h"
 
 namespace quorvane {

@@ -1,29 +1,9 @@
-#include "quorvane/model.h"
+#include "quorvane/internal/model.h"
 
 #include <cfloat>
 #include <cmath>
 
 namespace quorvane::model {
-
-namespace {
-
-template <class F>
-std::string Shortest(F f) {
-  if (std::isnan(f)) return "NaN";
-  if (std::isinf(f)) return f > 0 ? "+Inf" : "-Inf";
-  char buf[512];
-  auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
-  const std::string scientific(buf, r.ptr);
-  const int exp = std::stoi(scientific.substr(scientific.find('e') + 1));
-  if (exp < -4 || exp >= 6) return scientific;
-  r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
-  return std::string(buf, r.ptr);
-}
-
-}  // namespace
-
-std::string FormatShortest(double d) { return Shortest(d); }
-std::string FormatShortest(float f) { return Shortest(f); }
 
 error WrapperEncodingError(std::string_view type) {
   return Errorf("json: error calling MarshalJSON for type " + std::string(type) +

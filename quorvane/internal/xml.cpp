@@ -1,4 +1,4 @@
-#include "quorvane/xml.h"
+#include "quorvane/internal/xml.h"
 
 #include <tinyxml2.h>
 

@@ -41,7 +41,8 @@
 #include <vector>
 
 #include "quorvane/error.h"
-#include "quorvane/json.h"
+#include "quorvane/internal/json.h"
+#include "quorvane/value.h"
 
 namespace quorvane {
 
@@ -165,9 +166,6 @@ error Encode(std::string& out, const T& v);
 // else its JSON text.
 template <class T>
 std::string Text(const T& v);
-
-std::string FormatShortest(double d);
-std::string FormatShortest(float f);
 
 }  // namespace model
 

@@ -8,8 +8,8 @@
 
 #include "quorvane/error.h"
 #include "quorvane/file.h"
-#include "quorvane/model.h"
-#include "quorvane/xml.h"
+#include "quorvane/internal/model.h"
+#include "quorvane/internal/xml.h"
 
 namespace quorvane {
 

@@ -1,61 +1,18 @@
-// JSON: the generic value type, a reader that keeps every value's exact source
-// text, and the writer of the wire form (HTML-safe escapes, shortest numbers).
+// JSON: a reader that keeps every value's exact source text, and the writer
+// of the wire form (HTML-safe escapes, shortest numbers), for the generic
+// value (quorvane/value.h) and the records.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "quorvane/error.h"
+#include "quorvane/value.h"
 
-namespace quorvane {
-
-class Value;
-using Array = std::vector<Value>;
-// A free-form JSON object: member name to generic value, names sorted.
-using Object = std::map<std::string, Value>;
-
-// A generic JSON value. Every number is held as a 64-bit floating value.
-class Value {
- public:
-  enum class Kind { Null, Bool, Number, String, Array, Object };
-
-  Value() = default;
-  Value(std::nullptr_t) {}  // NOLINT
-  Value(bool b) : v_(b) {}  // NOLINT
-  Value(double d) : v_(d) {}  // NOLINT
-  Value(int i) : v_(static_cast<double>(i)) {}  // NOLINT
-  Value(std::int64_t i) : v_(static_cast<double>(i)) {}  // NOLINT
-  Value(std::string s) : v_(std::move(s)) {}  // NOLINT
-  Value(const char* s) : v_(std::string(s)) {}  // NOLINT
-  Value(Array a) : v_(std::move(a)) {}  // NOLINT
-  Value(Object o);  // NOLINT
-  Value(const Value& other);
-  Value(Value&&) noexcept = default;
-  Value& operator=(const Value& other);
-  Value& operator=(Value&&) noexcept = default;
-  ~Value();
-
-  [[nodiscard]] Kind kind() const { return static_cast<Kind>(v_.index()); }
-  [[nodiscard]] bool IsNull() const { return kind() == Kind::Null; }
-  [[nodiscard]] const bool* AsBool() const { return std::get_if<bool>(&v_); }
-  [[nodiscard]] const double* AsNumber() const { return std::get_if<double>(&v_); }
-  [[nodiscard]] const std::string* AsString() const { return std::get_if<std::string>(&v_); }
-  [[nodiscard]] const Array* AsArray() const { return std::get_if<Array>(&v_); }
-  [[nodiscard]] const Object* AsObject() const;
-
-  friend bool operator==(const Value& a, const Value& b);
-
- private:
-  std::variant<std::monostate, bool, double, std::string, Array, std::unique_ptr<Object>> v_;
-};
-
-namespace json {
+namespace quorvane::json {
 
 // The error of a JSON value that does not fit its target: the value's kind
 // ("string", "number 5.0", ...), the target type, and for a record member the
@@ -113,10 +70,6 @@ std::pair<Node, error> Parse(std::string_view text);
 // The generic value of a node; a repeated member name keeps the later value.
 Value ToValue(const Node& node);
 
-// Decodes one UTF-8 sequence at s[i], i below s.size(): the code point and
-// its length, or U+FFFD and 1 for a byte that starts no valid sequence.
-std::pair<char32_t, size_t> DecodeUTF8(std::string_view s, size_t i);
-
 // Writers of the wire form.
 void WriteString(std::string& out, std::string_view s);
 void WriteInt(std::string& out, std::int64_t i);
@@ -125,5 +78,4 @@ error WriteFloat32(std::string& out, float f);
 error Write(std::string& out, const Value& v);
 std::pair<std::string, error> Marshal(const Value& v);
 
-}  // namespace json
-}  // namespace quorvane
+}  // namespace quorvane::json

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "quorvane/curl_library.h"
+#include "quorvane/internal/curl_library.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "quorvane/multipart.h"
+#include "quorvane/internal/multipart.h"
 
 #include <random>
 

@@ -5,11 +5,11 @@
 #include <cctype>
 #include <mutex>
 
-#include "quorvane/curl_library.h"
-#include "quorvane/proxy.h"
-#include "quorvane/redirect.h"
-#include "quorvane/transfers.h"
-#include "quorvane/trust.h"
+#include "quorvane/internal/curl_library.h"
+#include "quorvane/internal/proxy.h"
+#include "quorvane/internal/redirect.h"
+#include "quorvane/internal/transfers.h"
+#include "quorvane/internal/trust.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "quorvane/proxy.h"
+#include "quorvane/internal/proxy.h"
 
 #include <arpa/inet.h>
 
