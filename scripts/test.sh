@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test (unit and
-# acceptance tests; the acceptance tests drive the real terraform), then
+# Installs the dependencies, checks the format of the sources, builds
+# everything and runs every test (unit and acceptance tests; the acceptance
+# tests drive the real terraform), then
 # builds the tree again as GCC Release and with clang (running the clang
 # build's tests too), and runs each fuzzer for a short time.
 #
@@ -69,6 +70,8 @@ step "dependencies" "$logs/install-deps.log" "$root/scripts/install-deps.sh" || 
   printf '%s\n' "${summary[@]}"
   exit 1
 }
+
+step "format check" "$logs/format.log" "$root/scripts/format.sh" --check
 
 if step "build GCC RelWithDebInfo" "$logs/build.log" env BUILD_DIR="$build" "$root/scripts/build.sh"; then
   tests "tests" "$build"
