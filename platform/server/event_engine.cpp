@@ -29,26 +29,21 @@ using Clock = std::chrono::steady_clock;
 // that it outlives an engine released by one of its own tasks.
 class Queues {
  public:
+  // Wakes a worker under the lock: once it is released, the task may run
+  // and release the last reference to the queues.
   void Post(Task task) {
-    {
-      const std::lock_guard lock(mutex_);
-      ready_.push_back(std::move(task));
-    }
+    const std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(task));
     ready_changed_.notify_one();
   }
 
   EventEngine::TaskHandle Schedule(EventEngine::Duration when, Task task) {
     const auto due = Clock::now() + std::max(when, EventEngine::Duration::zero());
-    std::uint64_t id = 0;
-    bool earliest = false;
-    {
-      const std::lock_guard lock(mutex_);
-      id = next_timer_++;
-      timers_.emplace(id, Timer{due, std::move(task)});
-      due_.emplace(due, id);
-      earliest = due_.begin()->second == id;
-    }
-    if (earliest) timers_changed_.notify_one();
+    const std::lock_guard lock(mutex_);  // held while waking, as in Post
+    const std::uint64_t id = next_timer_++;
+    timers_.emplace(id, Timer{due, std::move(task)});
+    due_.emplace(due, id);
+    if (due_.begin()->second == id) timers_changed_.notify_one();
     return {{static_cast<std::intptr_t>(id), 0}};
   }
 

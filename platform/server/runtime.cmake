@@ -56,7 +56,13 @@ target_link_libraries(platform_runtime INTERFACE Threads::Threads ${CMAKE_DL_LIB
 # (some 19,000 of the linked archives' tables) are packed (DT_RELR, glibc
 # 2.36): the loader no longer reads a 540 KiB table at every start, which
 # took 0.5 MiB off the resident memory of each plug-in process.
+# PLATFORM_STATIC_PLUGINS=OFF keeps the shared form for plug-ins too: the
+# ThreadSanitizer build tells the libraries' code, which is not
+# instrumented, from the project's by the files it is in.
+option(PLATFORM_STATIC_PLUGINS "Link plug-in executables with the static archives" ON)
 function(platform_link_plugin_executable target)
-  set_target_properties(${target} PROPERTIES PLATFORM_STATIC_RUNTIME ON)
+  if(PLATFORM_STATIC_PLUGINS)
+    set_target_properties(${target} PROPERTIES PLATFORM_STATIC_RUNTIME ON)
+  endif()
   target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
 endfunction()

@@ -136,7 +136,10 @@ TEST_F(Installed, StrippedWithTheDebugInformationOutside) {
 
   Tf({"init"});
   const fs::path trace = ws.Dir() / "plan.strace";
-  Shell("strace -f -qq -y -e trace=read,pread64,readv,preadv -e signal=none -o " + Quoted(trace) +
+  // A sanitized build's leak check cannot stop the threads of a traced
+  // process: it is off under strace.
+  const std::string noLeakCheck = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ";
+  Shell(noLeakCheck + "strace -f -qq -y -e trace=read,pread64,readv,preadv -e signal=none -o " + Quoted(trace) +
             " terraform plan -no-color >/dev/null",
         ws.Env(), ws.Dir());
   // read(7</path/to/plugin>, ..., 32768) = 32768

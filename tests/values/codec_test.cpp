@@ -15,6 +15,20 @@
 namespace platform::values {
 namespace {
 
+// Whether AddressSanitizer instruments the build: GCC tells with a macro,
+// clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 std::string Hex(std::string_view bytes) {
   static const char* digits = "0123456789abcdef";
   std::string out;
@@ -184,9 +198,7 @@ TEST(Msgpack, AnArrayCountIsNoReasonToReserveMemory) {
   bytes += Bytes("db 7f ff ff ff");
   bytes.resize(bytes.size() + kCount, 'x');
   ASSERT_GT(kCount * sizeof(Value), 512U << 20);
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "the address sanitizer needs more address space than the cap leaves";
-#endif
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space than the cap leaves";
   EXPECT_EXIT(
       {
         rlimit limit{};
