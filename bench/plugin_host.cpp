@@ -90,8 +90,8 @@ struct Started {
 // Forks, and execs the program with the time of the exec kept in a shared
 // page; reads its first line.
 Started Start(const char* program) {
-  auto* shared = static_cast<double*>(
-      mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  auto* shared = static_cast<double*>(mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                                           -1, 0));
   if (shared == MAP_FAILED) Fail("mmap");
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) Fail("pipe");

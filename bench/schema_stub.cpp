@@ -60,7 +60,8 @@ class StubProvider final : public fw::provider::Provider {
               fw::provider::SchemaResponse& resp) override {
     real_.Schema(ctx, req, resp);
   }
-  void Configure(const fw::Context&, const fw::provider::ConfigureRequest&, fw::provider::ConfigureResponse&) override {}
+  void Configure(const fw::Context&, const fw::provider::ConfigureRequest&, fw::provider::ConfigureResponse&) override {
+  }
   std::vector<fw::ResourceFactory> Resources(const fw::Context&) override {
     return {[this] { return std::make_unique<StubProxyHost>(ids_); }};
   }

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!input) return 0;
   const auto state = DecodeJson(input->payload, input->type, {.ignore_unknown_attributes = true});
   const auto strict = DecodeJson(input->payload, input->type);
-  if (strict && !state) fuzz::Fail("strict decoding accepts what raw-state decoding refuses", input->payload, state.error().message);
+  if (strict && !state)
+    fuzz::Fail("strict decoding accepts what raw-state decoding refuses", input->payload, state.error().message);
   if (strict && !(*strict == *state)) fuzz::Fail("strict and raw-state decoding differ", input->payload, "");
   if (!state) return 0;
   if (!state->IsWhollyKnown()) fuzz::Fail("JSON decoded to an unknown value", input->payload, "");

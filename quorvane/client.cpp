@@ -61,9 +61,9 @@ std::string Sniff(std::string_view data) {
   size_t ws = 0;
   while (ws < data.size() && std::string_view("\t\n\x0c\r ").find(data[ws]) != std::string_view::npos) ++ws;
   const std::string_view text = data.substr(ws);
-  static const char* const htmlTags[] = {"<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1",
-                                         "<DIV", "<FONT", "<TABLE", "<A", "<STYLE", "<TITLE", "<B", "<BODY",
-                                         "<BR", "<P", "<!--"};
+  static const char* const htmlTags[] = {
+      "<!DOCTYPE HTML", "<HTML",  "<HEAD", "<SCRIPT", "<IFRAME", "<H1", "<DIV", "<FONT", "<TABLE", "<A",
+      "<STYLE",         "<TITLE", "<B",    "<BODY",   "<BR",     "<P",  "<!--"};
   for (const char* tag : htmlTags) {
     const std::string_view t(tag);
     if (text.size() <= t.size()) continue;
@@ -216,9 +216,7 @@ std::pair<std::string, error> setBody(const RequestBody& body, const std::string
       break;
     }
     case RequestBody::Kind::Text:
-    case RequestBody::Kind::Bytes:
-      out = body.Raw();
-      break;
+    case RequestBody::Kind::Bytes: out = body.Raw(); break;
     case RequestBody::Kind::Model:
       if (IsJSONContentType(contentType)) {
         auto [text, err] = body.JSON();
@@ -336,7 +334,8 @@ std::pair<HTTPRequest, error> APIClient::prepareRequest(const Context& ctx, cons
 std::pair<std::shared_ptr<HTTPResponse>, error> APIClient::callAPI(const HTTPRequest& request) const {
   const bool secret = CarriesCredentials(request);
   if (cfg_->Debug) {
-    std::string dump = request.Method + " " + request.URL.Redacted() + " HTTP/1.1\r\nHost: " + request.URL.Host + "\r\n";
+    std::string dump = request.Method + " " + request.URL.Redacted() + " HTTP/1.1\r\nHost: " + request.URL.Host +
+                       "\r\n";
     DumpHeaders(dump, request.Header);
     if (request.Body && !secret) dump += *request.Body;
     DebugLog(dump);

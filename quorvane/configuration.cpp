@@ -33,8 +33,8 @@ std::pair<std::string, error> ServerConfigurations::URL(int index, const ServerV
     if (variables && given != variables->end()) {
       const auto& allowed = variable.EnumValues;
       if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), given->second) == allowed.end()) {
-        return {std::string(), Errorf("the variable " + name + " in the server URL has invalid value " +
-                                      given->second + ". Must be " + Join(allowed))};
+        return {std::string(), Errorf("the variable " + name + " in the server URL has invalid value " + given->second +
+                                      ". Must be " + Join(allowed))};
       }
       detail::ReplaceAll(url, placeholder, given->second);
     } else {
@@ -97,7 +97,7 @@ std::pair<std::optional<ServerVariableValues>, error> getServerVariables(const C
 }
 
 std::pair<std::optional<ServerVariableValues>, error> getServerOperationVariables(const Context& ctx,
-                                                                                   std::string_view operation) {
+                                                                                  std::string_view operation) {
   const std::any* v = ctx.Value(ContextOperationServerVariables);
   if (v == nullptr) return getServerVariables(ctx);
   const auto* all = std::any_cast<OperationVariables>(v);

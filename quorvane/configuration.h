@@ -36,14 +36,14 @@ struct ServerConfigurations : std::vector<ServerConfiguration> {
 };
 
 struct Configuration {
-  std::string Host;    // when set, replaces the host (and port) of every request URL
-  std::string Scheme;  // when set, replaces the scheme of every request URL
+  std::string Host;                                  // when set, replaces the host (and port) of every request URL
+  std::string Scheme;                                // when set, replaces the scheme of every request URL
   std::map<std::string, std::string> DefaultHeader;  // added to every request, after all others
   std::string UserAgent;
   bool Debug = false;  // log every request and reply, credentials left out
   ServerConfigurations Servers;
   std::map<std::string, ServerConfigurations> OperationServers;  // by operation key
-  std::shared_ptr<quorvane::HTTPClient> HTTPClient;  // null: the platform's default client
+  std::shared_ptr<quorvane::HTTPClient> HTTPClient;              // null: the platform's default client
 
   void AddDefaultHeader(std::string name, std::string value);
   [[nodiscard]] std::pair<std::string, error> ServerURL(int index, const ServerVariableValues* variables) const;
@@ -62,6 +62,6 @@ std::pair<int, error> getServerIndex(const Context& ctx);
 std::pair<int, error> getServerOperationIndex(const Context& ctx, std::string_view operation);
 std::pair<std::optional<ServerVariableValues>, error> getServerVariables(const Context& ctx);
 std::pair<std::optional<ServerVariableValues>, error> getServerOperationVariables(const Context& ctx,
-                                                                                   std::string_view operation);
+                                                                                  std::string_view operation);
 
 }  // namespace quorvane

@@ -53,7 +53,7 @@ struct HTTPResponse {
   std::string Status;  // code and reason phrase: "404 Not Found"
   std::string Proto;   // "HTTP/1.1"
   quorvane::Header Header;
-  std::string Body;    // the whole body, readable as often as needed
+  std::string Body;  // the whole body, readable as often as needed
 };
 
 // Sends requests; safe for concurrent use.

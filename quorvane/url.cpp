@@ -8,23 +8,47 @@ namespace {
 
 enum class Mode { Path, PathSegment, Host, UserPassword, QueryComponent, Fragment };
 
-bool IsAlnum(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool ShouldEscape(unsigned char c, Mode mode) {
   if (IsAlnum(c)) return false;
   if (mode == Mode::Host) {
     switch (c) {
-      case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+':
-      case ',': case ';': case '=': case ':': case '[': case ']': case '<': case '>': case '"':
-        return false;
+      case '!':
+      case '$':
+      case '&':
+      case '\'':
+      case '(':
+      case ')':
+      case '*':
+      case '+':
+      case ',':
+      case ';':
+      case '=':
+      case ':':
+      case '[':
+      case ']':
+      case '<':
+      case '>':
+      case '"': return false;
       default: break;
     }
   }
   switch (c) {
-    case '-': case '_': case '.': case '~': return false;
-    case '$': case '&': case '+': case ',': case '/': case ':': case ';': case '=': case '?': case '@':
+    case '-':
+    case '_':
+    case '.':
+    case '~': return false;
+    case '$':
+    case '&':
+    case '+':
+    case ',':
+    case '/':
+    case ':':
+    case ';':
+    case '=':
+    case '?':
+    case '@':
       switch (mode) {
         case Mode::Path: return c == '?';
         case Mode::PathSegment: return c == '/' || c == ';' || c == ',' || c == '?';
@@ -99,9 +123,22 @@ std::pair<std::string, error> Unescape(std::string_view s, Mode mode) {
 bool ValidEncoded(std::string_view s, Mode mode) {
   for (const char ch : s) {
     switch (ch) {
-      case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+':
-      case ',': case ';': case '=': case ':': case '@': case '[': case ']': case '%':
-        break;
+      case '!':
+      case '$':
+      case '&':
+      case '\'':
+      case '(':
+      case ')':
+      case '*':
+      case '+':
+      case ',':
+      case ';':
+      case '=':
+      case ':':
+      case '@':
+      case '[':
+      case ']':
+      case '%': break;
       default:
         if (ShouldEscape(static_cast<unsigned char>(ch), mode)) return false;
     }
@@ -162,8 +199,7 @@ size_t SchemeEnd(std::string_view raw) {
 }
 
 error Parse(URL& url, std::string_view raw) {
-  if (std::any_of(raw.begin(), raw.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+  if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
     return Errorf("net/url: invalid control character in URL");
   }
   if (raw == "*") {
@@ -437,8 +473,8 @@ Values URL::Query() const {
     const size_t eq = pair.find('=');
     auto [name, nerr] = Unescape(pair.substr(0, eq), Mode::QueryComponent);
     if (nerr) continue;
-    auto [value, verr] =
-        Unescape(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), Mode::QueryComponent);
+    auto [value, verr] = Unescape(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1),
+                                  Mode::QueryComponent);
     if (verr) continue;
     values[name].push_back(std::move(value));
   }

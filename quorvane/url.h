@@ -20,9 +20,9 @@ struct URL {
   std::string Scheme;  // lower case
   std::string Opaque;  // rootless path of a URL with a scheme ("mailto:x")
   std::optional<std::pair<std::string, std::optional<std::string>>> User;  // user, password
-  std::string Host;    // host or host:port
-  std::string Path;    // decoded path
-  std::string RawPath; // the encoded path, when it differs from the default encoding
+  std::string Host;                                                        // host or host:port
+  std::string Path;                                                        // decoded path
+  std::string RawPath;  // the encoded path, when it differs from the default encoding
   bool OmitHost = false;
   bool ForceQuery = false;
   std::string RawQuery;

@@ -134,8 +134,8 @@ using HeaderParams = std::map<std::string, std::string>;
 // member map; with the collection type "csv" a value joins the name's first
 // value after a comma.
 template <class Target, class V>
-void parameterAddToHeaderOrQuery(Target& target, const std::string& name, const V& value,
-                                 std::string_view style, std::string_view collectionType) {
+void parameterAddToHeaderOrQuery(Target& target, const std::string& name, const V& value, std::string_view style,
+                                 std::string_view collectionType) {
   std::string text;
   if constexpr (std::is_same_v<V, std::nullptr_t>) {
     text = "null";

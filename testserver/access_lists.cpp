@@ -186,7 +186,7 @@ void AddAccessListRoutes(Server& server) {
   });
 
   http.Get(one, withList([&server, lists, expansions](std::int64_t, json list, const httplib::Request& req,
-                                                       httplib::Response& res) {
+                                                      httplib::Response& res) {
              const auto names = Server::Expansions(req, res, expansions);
              if (names) Server::Reply(res, 200, Shown(server, *lists, std::move(list), *names));
            }));
@@ -194,7 +194,7 @@ void AddAccessListRoutes(Server& server) {
   // Members that the body leaves out keep their values; `items` or
   // `clients`, when given, replace all of that kind.
   http.Put(one, withList([&server, lists, children](std::int64_t id, const json& stored, const httplib::Request& req,
-                                                     httplib::Response& res) {
+                                                    httplib::Response& res) {
              const auto body = Server::Body(req, res);
              if (!body) return;
              if (auto problem = Problem(*lists, *body, false)) {
@@ -221,14 +221,15 @@ void AddAccessListRoutes(Server& server) {
               if (!body) return;
               bool passes = false;
               for (const json& item : server.Area(kItemsArea).List()) {
-                passes = passes || (item["access_list_id"] == id && item["username"] == body->value("username", json()) &&
-                                    item["password"] == body->value("password", json()));
+                passes = passes ||
+                         (item["access_list_id"] == id && item["username"] == body->value("username", json()) &&
+                          item["password"] == body->value("password", json()));
               }
               Server::Reply(res, 200, passes);
             }));
 
-  http.Delete(one, withList([&server, lists](std::int64_t id, const json&, const httplib::Request&,
-                                              httplib::Response& res) {
+  http.Delete(one,
+              withList([&server, lists](std::int64_t id, const json&, const httplib::Request&, httplib::Response& res) {
                 for (const ChildKind& kind : lists->children) Remove(server, kind, id);
                 Server::Reply(res, 200, server.Area(kArea).Delete(id));
               }));

@@ -115,7 +115,8 @@ std::optional<Files> CheckedFiles(const httplib::Request& req, httplib::Response
   if (!cert) return fail("The certificate is not a PEM certificate");
   const Key key = ReadKey(files.key);
   if (!key) return fail("The certificate key is not a PEM private key");
-  if (X509_check_private_key(cert.get(), key.get()) != 1) return fail("The certificate key does not match the certificate");
+  if (X509_check_private_key(cert.get(), key.get()) != 1)
+    return fail("The certificate key does not match the certificate");
   if (req.has_file("intermediate_certificate")) {
     files.intermediate = req.get_file_value("intermediate_certificate").content;
     if (!ReadCertificate(*files.intermediate)) return fail("The intermediate certificate is not a PEM certificate");
@@ -168,7 +169,8 @@ std::optional<std::string> Problem(const json& body) {
       if (!name.is_string()) return "\"domain_names\" must hold strings";
     }
   }
-  if (provider == "other") return body.contains("nice_name") ? std::nullopt : std::optional<std::string>("\"nice_name\" is required");
+  if (provider == "other")
+    return body.contains("nice_name") ? std::nullopt : std::optional<std::string>("\"nice_name\" is required");
 
   const json names = body.value("domain_names", json::array());
   if (names.empty()) return "\"domain_names\" must name at least one domain";
@@ -176,7 +178,8 @@ std::optional<std::string> Problem(const json& body) {
     if (!IsDomainName(name)) return "\"" + name.get<std::string>() + "\" is not a domain name";
   }
   const json meta = body.value("meta", json::object());
-  if (!IsText(meta, "letsencrypt_email") || meta["letsencrypt_email"].get<std::string>().find('@') == std::string::npos) {
+  if (!IsText(meta, "letsencrypt_email") ||
+      meta["letsencrypt_email"].get<std::string>().find('@') == std::string::npos) {
     return "\"meta.letsencrypt_email\" must be an e-mail address";
   }
   if (meta.value("letsencrypt_agree", json()) != true) return "\"meta.letsencrypt_agree\" must be true";
@@ -335,25 +338,27 @@ void AddCertificateRoutes(Server& server) {
 
   // The files go into the meta; the domain names and the expiry are the
   // certificate's own.
-  http.Post(one + "/upload", withCertificate([&store](std::int64_t id, const json& cert, const httplib::Request& req,
-                                                      httplib::Response& res) {
-              if (cert["provider"] != "other") {
-                Server::Fail(res, 400, "Only custom certificates take uploaded files");
-                return;
-              }
-              const auto files = CheckedFiles(req, res);
-              if (!files) return;
-              json meta = cert["meta"];
-              json reply{{"certificate", files->certificate}, {"certificate_key", files->key}};
-              meta["certificate"] = files->certificate;
-              meta["certificate_key"] = files->key;
-              if (files->intermediate) reply["intermediate_certificate"] = meta["intermediate_certificate"] = *files->intermediate;
-              store.Update(id, json{{"meta", meta}, {"domain_names", files->domains}, {"expires_on", Timestamp(files->to)}});
-              Server::Reply(res, 200, reply);
-            }));
+  http.Post(
+      one + "/upload",
+      withCertificate([&store](std::int64_t id, const json& cert, const httplib::Request& req, httplib::Response& res) {
+        if (cert["provider"] != "other") {
+          Server::Fail(res, 400, "Only custom certificates take uploaded files");
+          return;
+        }
+        const auto files = CheckedFiles(req, res);
+        if (!files) return;
+        json meta = cert["meta"];
+        json reply{{"certificate", files->certificate}, {"certificate_key", files->key}};
+        meta["certificate"] = files->certificate;
+        meta["certificate_key"] = files->key;
+        if (files->intermediate)
+          reply["intermediate_certificate"] = meta["intermediate_certificate"] = *files->intermediate;
+        store.Update(id, json{{"meta", meta}, {"domain_names", files->domains}, {"expires_on", Timestamp(files->to)}});
+        Server::Reply(res, 200, reply);
+      }));
 
-  http.Post(one + "/renew", withCertificate([&store, hooks](std::int64_t id, const json& cert,
-                                                            const httplib::Request&, httplib::Response& res) {
+  http.Post(one + "/renew", withCertificate([&store, hooks](std::int64_t id, const json& cert, const httplib::Request&,
+                                                            httplib::Response& res) {
               if (cert["provider"] != "letsencrypt") {
                 Server::Fail(res, 400, "Only Let's Encrypt certificates can be renewed");
                 return;
@@ -385,9 +390,8 @@ void AddCertificateRoutes(Server& server) {
   // Every creation so far, in the order they ended: {"started", "finished"}
   // in microseconds on the server's steady clock, "status", "provider", and
   // "id" when one was made.
-  http.Get("/__test/certificates/creations", [hooks](const httplib::Request&, httplib::Response& res) {
-    Server::Reply(res, 200, hooks->Creations());
-  });
+  http.Get("/__test/certificates/creations",
+           [hooks](const httplib::Request&, httplib::Response& res) { Server::Reply(res, 200, hooks->Creations()); });
 }
 
 }  // namespace testserver

@@ -68,8 +68,8 @@ std::optional<std::string> MembersProblem(const std::vector<HostMember>& members
   for (const auto& item : body.items()) {
     const std::string& name = item.key();
     const json& value = item.value();
-    const auto it =
-        std::find_if(members.begin(), members.end(), [&name](const HostMember& m) { return m.name == name; });
+    const auto it = std::find_if(members.begin(), members.end(),
+                                 [&name](const HostMember& m) { return m.name == name; });
     if (it == members.end()) return "\"" + name + "\" is not allowed";
     if (!SameKind(value, *it)) return "\"" + name + "\" has the wrong type";
   }

@@ -294,8 +294,14 @@ Server::Server(Options options) : options_(std::move(options)) {
       Fail(res, 400, "reply must be answer, truncate or drop");
       return;
     }
-    Fault fault{body->value("method", std::string()), (*body)["path"], body->value("status", 500),
-                std::nullopt, std::nullopt, body->value("count", 1), body->value("execute", false), reply->second};
+    Fault fault{body->value("method", std::string()),
+                (*body)["path"],
+                body->value("status", 500),
+                std::nullopt,
+                std::nullopt,
+                body->value("count", 1),
+                body->value("execute", false),
+                reply->second};
     if (body->contains("body")) fault.body = (*body)["body"].get<std::string>();
     if (body->contains("location")) fault.location = (*body)["location"].get<std::string>();
     fault.delay = std::chrono::milliseconds(body->value("delay_ms", std::int64_t{0}));
@@ -361,7 +367,8 @@ std::optional<Server::Fault> Server::TakeFault(const httplib::Request& req) {
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (!it->method.empty() && it->method != req.method) continue;
     const bool prefix = !it->path.empty() && it->path.back() == '*';
-    const bool matches = prefix ? req.path.rfind(it->path.substr(0, it->path.size() - 1), 0) == 0 : req.path == it->path;
+    const bool matches = prefix ? req.path.rfind(it->path.substr(0, it->path.size() - 1), 0) == 0
+                                : req.path == it->path;
     if (!matches) continue;
     Fault taken = *it;
     if (--it->count <= 0) faults_.erase(it);

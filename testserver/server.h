@@ -141,7 +141,7 @@ class Server {
     std::string method;  // empty: any method
     std::string path;    // exact, or a prefix when it ends in "*"
     int status = 500;
-    std::optional<std::string> body;  // the raw reply body; else the error object
+    std::optional<std::string> body;      // the raw reply body; else the error object
     std::optional<std::string> location;  // the reply's Location header
     int count = 1;
     bool execute = false;  // the request is executed first; its reply is then replaced

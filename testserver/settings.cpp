@@ -125,9 +125,8 @@ void AddSettingRoutes(Server& server) {
   const std::string planted = R"(/__test/settings/([^/]+))";
   auto& http = server.Http();
 
-  http.Get("/api/settings", [store](const httplib::Request&, httplib::Response& res) {
-    Server::Reply(res, 200, store->List());
-  });
+  http.Get("/api/settings",
+           [store](const httplib::Request&, httplib::Response& res) { Server::Reply(res, 200, store->List()); });
 
   http.Get(one, [store](const httplib::Request& req, httplib::Response& res) {
     const auto setting = store->Get(req.matches[1]);

@@ -33,9 +33,8 @@ inline constexpr std::string_view kNoun = "certificate";
 }  // namespace certificates
 
 struct CertificateCustomTraits : CertificateCalls {
-  static constexpr ObjectOptions kOptions{.noun = certificates::kNoun,
-                                          .suffix = "_certificate_custom",
-                                          .provider = {.name = "other", .sort = "custom"}};
+  static constexpr ObjectOptions kOptions{
+      .noun = certificates::kNoun, .suffix = "_certificate_custom", .provider = {.name = "other", .sort = "custom"}};
   using ResourceState = models::CertificateCustom;
 
   static fw::schema::Schema ResourceSchema();

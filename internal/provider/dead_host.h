@@ -11,10 +11,10 @@ namespace internal::provider {
 // The resource's texts say "dead host", the single data source's "404 host".
 struct DeadHostTraits {
   static constexpr ObjectOptions kOptions{.noun = "dead host",
-                                    .nouns = "dead hosts",
-                                    .suffix = "_dead_host",
-                                    .listSuffix = "_dead_hosts",
-                                    .readNoun = "404 host"};
+                                          .nouns = "dead hosts",
+                                          .suffix = "_dead_host",
+                                          .listSuffix = "_dead_hosts",
+                                          .readNoun = "404 host"};
   using ResourceState = models::DeadHost;
   using DataSourceState = models::DeadHost;
   using ListState = models::DeadHosts;

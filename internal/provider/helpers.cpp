@@ -17,7 +17,8 @@ ProviderData Take(const std::any& providerData, fw::diag::Diagnostics& diags, co
 
 }  // namespace
 
-ProviderData resourceConfigure(const fw::Context&, const std::any& providerData, fw::resource::ConfigureResponse& resp) {
+ProviderData resourceConfigure(const fw::Context&, const std::any& providerData,
+                               fw::resource::ConfigureResponse& resp) {
   return Take(providerData, resp.Diagnostics, "Unexpected Resource Configure Type");
 }
 

@@ -30,7 +30,8 @@ using ProviderData = std::shared_ptr<QuorvaneProviderData>;
 // The provider data of a component's configure request: none (and nothing
 // added) while the framework has none yet; an error diagnostic when it holds
 // a value of another type.
-ProviderData resourceConfigure(const fw::Context& ctx, const std::any& providerData, fw::resource::ConfigureResponse& resp);
+ProviderData resourceConfigure(const fw::Context& ctx, const std::any& providerData,
+                               fw::resource::ConfigureResponse& resp);
 ProviderData dataSourceConfigure(const fw::Context& ctx, const std::any& providerData,
                                  fw::datasource::ConfigureResponse& resp);
 ProviderData ephemeralResourceConfigure(const fw::Context& ctx, const std::any& providerData,

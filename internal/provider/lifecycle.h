@@ -107,7 +107,7 @@ struct ObjectOptions {
   bool goneOnStatus404 = false;
   // The provider-wide lock under which the kind's creations run one at a
   // time in the process.
-  std::mutex QuorvaneProviderData::*createLock = nullptr;
+  std::mutex QuorvaneProviderData::* createLock = nullptr;
 
   [[nodiscard]] constexpr std::string_view ReadNoun() const { return readNoun.empty() ? noun : readNoun; }
 };
@@ -147,28 +147,29 @@ concept ObjectTraits = requires {
 // `enabled` exactly when the kind is switched on and off, and it makes an
 // update body exactly when the kind is changed in place.
 template <class Traits>
-concept ResourceTraits =
-    ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty()) &&
-    requires(const typename Traits::ResourceState& state, const fw::Context& ctx, fw::diag::Diagnostics& diags) {
-      typename Traits::Create;
-      typename Traits::Read;
-      typename Traits::Delete;
-      { Traits::ResourceSchema() } -> std::same_as<fw::schema::Schema>;
-      state.Id.ValueInt64();
-      state.ToCreateRequest(ctx, diags);
-    } &&
-    (Switchable<Traits> == requires { &Traits::ResourceState::Enabled; }) &&
-    (Updatable<Traits> ==
-     requires(const typename Traits::ResourceState& state, const fw::Context& ctx, fw::diag::Diagnostics& diags) {
-       state.ToUpdateRequest(ctx, diags);
-     });
+concept ResourceTraits = ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty()) &&
+                         requires(const typename Traits::ResourceState& state, const fw::Context& ctx,
+                                  fw::diag::Diagnostics& diags) {
+                           typename Traits::Create;
+                           typename Traits::Read;
+                           typename Traits::Delete;
+                           { Traits::ResourceSchema() } -> std::same_as<fw::schema::Schema>;
+                           state.Id.ValueInt64();
+                           state.ToCreateRequest(ctx, diags);
+                         } &&
+                         (Switchable<Traits> == requires { &Traits::ResourceState::Enabled; }) &&
+                         (Updatable<Traits> ==
+                          requires(const typename Traits::ResourceState& state, const fw::Context& ctx,
+                                   fw::diag::Diagnostics& diags) { state.ToUpdateRequest(ctx, diags); });
 
 // A kind of the data source of one object: its read takes the configured id,
 // or the kind's `Key(record)` where the path is another value.
 template <class Traits>
 concept DataSourceTraits =
     ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty()) &&
-    requires { { Traits::DataSourceSchema() } -> std::same_as<fw::schema::Schema>; } &&
+    requires {
+      { Traits::DataSourceSchema() } -> std::same_as<fw::schema::Schema>;
+    } &&
     std::constructible_from<typename Traits::Read, quorvane::Context, const quorvane::APIService*,
                             decltype(KeyOf<Traits>(std::declval<const typename Traits::DataSourceState&>()))>;
 
@@ -256,9 +257,8 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     if (!Begin(req.Plan, ctx, data, resp.Diagnostics)) return;
     [[maybe_unused]] const auto lock = LockCreate();
     [[maybe_unused]] const bool desired = lifecycle::Desired<Traits>(data);
-    const auto created = Start<typename Traits::Create>()
-                             .WithBody(data.ToCreateRequest(ctx, resp.Diagnostics))
-                             .Execute();
+    const auto created =
+        Start<typename Traits::Create>().WithBody(data.ToCreateRequest(ctx, resp.Diagnostics)).Execute();
     if (lifecycle::Failed(created, "create", Traits::kOptions.noun, resp.Diagnostics)) return;
     data.Write(ctx, created.result.get(), resp.Diagnostics);
     if constexpr (lifecycle::Switchable<Traits>) {
@@ -340,8 +340,8 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
         return;
       }
     }
-    resp.Diagnostics.Append(
-        resp.State.SetAttribute(ctx, fw::path::Root("id"), fw::types::Int64::Value(got.result->GetId())));
+    resp.Diagnostics.Append(resp.State.SetAttribute(ctx, fw::path::Root("id"),
+                                                    fw::types::Int64::Value(got.result->GetId())));
   }
 
  protected:
@@ -369,10 +369,12 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     requires lifecycle::Switchable<Traits>
   {
     if (current == desired) return {};
-    const auto switched = desired ? Start<typename Traits::Enable>(id).Execute() : Start<typename Traits::Disable>(id).Execute();
+    const auto switched = desired ? Start<typename Traits::Enable>(id).Execute()
+                                  : Start<typename Traits::Disable>(id).Execute();
     if (switched.err) return switched.err;
     if (!switched.result) {
-      return quorvane::Errorf((desired ? "unable to enable " : "unable to disable ") + std::string(Traits::kOptions.noun));
+      return quorvane::Errorf((desired ? "unable to enable " : "unable to disable ") +
+                              std::string(Traits::kOptions.noun));
     }
     return {};
   }

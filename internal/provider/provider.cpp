@@ -145,28 +145,25 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
 }
 
 std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) {
-  return {NewAccessListResource,      NewCertificateCustomResource, NewCertificateLetsencryptResource,
-          NewDeadHostResource,        NewProxyHostResource,         NewRedirectionHostResource,
-          NewSettingsResource,        NewStreamResource};
+  return {NewAccessListResource,
+          NewCertificateCustomResource,
+          NewCertificateLetsencryptResource,
+          NewDeadHostResource,
+          NewProxyHostResource,
+          NewRedirectionHostResource,
+          NewSettingsResource,
+          NewStreamResource};
 }
 
 std::vector<fw::DataSourceFactory> QuorvaneProvider::DataSources(const fw::Context&) {
-  return {NewAccessListDataSource,
-          NewAccessListsDataSource,
-          NewCertificateDataSource,
-          NewCertificatesDataSource,
-          NewDeadHostDataSource,
-          NewDeadHostsDataSource,
-          NewProxyHostDataSource,
-          NewProxyHostsDataSource,
-          NewRedirectionHostDataSource,
-          NewRedirectionHostsDataSource,
-          NewSettingsDataSource,
-          NewStreamDataSource,
-          NewStreamsDataSource,
-          NewUserDataSource,
-          NewUserMeDataSource,
-          NewUsersDataSource,
+  return {NewAccessListDataSource,      NewAccessListsDataSource,
+          NewCertificateDataSource,     NewCertificatesDataSource,
+          NewDeadHostDataSource,        NewDeadHostsDataSource,
+          NewProxyHostDataSource,       NewProxyHostsDataSource,
+          NewRedirectionHostDataSource, NewRedirectionHostsDataSource,
+          NewSettingsDataSource,        NewStreamDataSource,
+          NewStreamsDataSource,         NewUserDataSource,
+          NewUserMeDataSource,          NewUsersDataSource,
           NewVersionDataSource};
 }
 

@@ -10,9 +10,9 @@ namespace internal::provider {
 
 struct RedirectionHostTraits {
   static constexpr ObjectOptions kOptions{.noun = "redirection host",
-                                    .nouns = "redirection hosts",
-                                    .suffix = "_redirection_host",
-                                    .listSuffix = "_redirection_hosts"};
+                                          .nouns = "redirection hosts",
+                                          .suffix = "_redirection_host",
+                                          .listSuffix = "_redirection_hosts"};
   using ResourceState = models::RedirectionHost;
   using DataSourceState = models::RedirectionHost;
   using ListState = models::RedirectionHosts;

@@ -32,7 +32,9 @@ schema::Attribute DomainNames(std::string_view noun) {
                               .MarkdownDescription = Text("The domain names associated with the ", noun)};
 }
 
-schema::Attribute SslForced(std::string_view noun) { return Flag("ssl_forced", Text("Whether SSL is forced for the ", noun)); }
+schema::Attribute SslForced(std::string_view noun) {
+  return Flag("ssl_forced", Text("Whether SSL is forced for the ", noun));
+}
 
 schema::Attribute HstsEnabled(std::string_view noun) {
   return Flag("hsts_enabled", Text("Whether HSTS is enabled for the ", noun));
@@ -94,7 +96,9 @@ schema::Attribute AdvancedConfig(std::string_view description) {
                                  .Default = ""};
 }
 
-schema::Attribute Enabled(std::string_view noun) { return Flag("enabled", Text("Whether the ", noun, " is enabled."), true); }
+schema::Attribute Enabled(std::string_view noun) {
+  return Flag("enabled", Text("Whether the ", noun, " is enabled."), true);
+}
 
 std::vector<schema::Attribute> ObjectAttributes(std::string_view noun) {
   return {Id(noun), CreatedOn(noun), ModifiedOn(noun), OwnerUserId(noun), Meta(noun)};
@@ -118,8 +122,9 @@ std::vector<schema::Attribute> Join(std::initializer_list<std::vector<schema::At
 }
 
 schema::BoolAttribute Flag(std::string name, std::string description, bool fallback, Form form) {
-  return Described(schema::BoolAttribute{.Name = std::move(name), .Optional = true, .Computed = true, .Default = fallback},
-                   std::move(description), form);
+  return Described(
+      schema::BoolAttribute{.Name = std::move(name), .Optional = true, .Computed = true, .Default = fallback},
+      std::move(description), form);
 }
 
 std::vector<schema::Attribute> ReadOnlyAttributes(const std::vector<schema::Attribute>& attributes,
@@ -135,9 +140,7 @@ std::vector<schema::Attribute> ReadOnlyAttributes(const std::vector<schema::Attr
       case schema::AttributeKind::Int64:
         out.emplace_back(ReadOnly<schema::Int64Attribute>(a, required, changed));
         break;
-      case schema::AttributeKind::Bool:
-        out.emplace_back(ReadOnly<schema::BoolAttribute>(a, required, changed));
-        break;
+      case schema::AttributeKind::Bool: out.emplace_back(ReadOnly<schema::BoolAttribute>(a, required, changed)); break;
       case schema::AttributeKind::Map: {
         auto m = ReadOnly<schema::MapAttribute>(a, required, changed);
         m.ElementType = a.Type().ElementType();

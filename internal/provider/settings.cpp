@@ -52,15 +52,16 @@ fw::schema::Schema SettingsResource::ResourceSchema() {
       .MarkdownDescription = "Settings --- This resource can be used to manage settings.",
       .Attributes = {schema::SingleNestedAttribute{
           .Name = "default_site",
-          .Attributes = {schema::StringAttribute{.Name = "page",
-                                                 .Required = true,
-                                                 .MarkdownDescription = std::string(what),
-                                                 .Validators = {fw::stringvalidator::OneOf(
-                                                     "congratulations", "404", "444", "redirect", "html")}},
-                         schema::StringAttribute{
-                             .Name = "redirect", .Optional = true, .Computed = true, .MarkdownDescription = "Redirect to."},
-                         schema::StringAttribute{
-                             .Name = "html", .Optional = true, .Computed = true, .MarkdownDescription = "HTML Content."}},
+          .Attributes =
+              {schema::StringAttribute{
+                   .Name = "page",
+                   .Required = true,
+                   .MarkdownDescription = std::string(what),
+                   .Validators = {fw::stringvalidator::OneOf("congratulations", "404", "444", "redirect", "html")}},
+               schema::StringAttribute{
+                   .Name = "redirect", .Optional = true, .Computed = true, .MarkdownDescription = "Redirect to."},
+               schema::StringAttribute{
+                   .Name = "html", .Optional = true, .Computed = true, .MarkdownDescription = "HTML Content."}},
           .Optional = true,
           .Computed = true,
           .MarkdownDescription = std::string(what),
@@ -109,7 +110,8 @@ void SettingsResource::Apply(const fw::Context& ctx, const fw::tfsdk::Plan& plan
   // An update answered with success that the server did not carry out.
   if (const std::string missed = NotTaken(planned, data.DefaultSite); !missed.empty()) {
     diags.AddAttributeError(fw::path::Root("default_site"), "Client Error",
-                            ActionFailed("update", "setting", "the server did not take the setting: it holds " + missed));
+                            ActionFailed("update", "setting",
+                                         "the server did not take the setting: it holds " + missed));
     return;
   }
   diags.Append(state.Set(ctx, data));
@@ -133,9 +135,8 @@ void SettingsResource::updateSettings(const fw::Context& ctx, const models::Sett
   }
   const auto body = site.ToRequest(ctx, current, diags);
   if (diags.HasError()) return;
-  const auto updated = client->SettingsAPI.UpdateSetting(auth, std::string(models::kDefaultSiteId))
-                           .UpdateSettingRequest(body)
-                           .Execute();
+  const auto updated =
+      client->SettingsAPI.UpdateSetting(auth, std::string(models::kDefaultSiteId)).UpdateSettingRequest(body).Execute();
   if (updated.err) {
     diags.AddAttributeError(fw::path::Root("default_site"), "Client Error",
                             ActionFailed("update", "setting", updated.err.Error()));

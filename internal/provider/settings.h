@@ -58,7 +58,8 @@ class SettingsDataSource : public QuorvaneDataSource {
 
   void Schema(const fw::Context& ctx, const fw::datasource::SchemaRequest& req,
               fw::datasource::SchemaResponse& resp) override;
-  void Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req, fw::datasource::ReadResponse& resp) override;
+  void Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req,
+            fw::datasource::ReadResponse& resp) override;
 };
 
 std::unique_ptr<fw::resource::Resource> NewSettingsResource();

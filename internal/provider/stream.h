@@ -9,7 +9,8 @@
 namespace internal::provider {
 
 struct StreamTraits {
-  static constexpr ObjectOptions kOptions{.noun = "stream", .nouns = "streams", .suffix = "_stream", .listSuffix = "_streams"};
+  static constexpr ObjectOptions kOptions{
+      .noun = "stream", .nouns = "streams", .suffix = "_stream", .listSuffix = "_streams"};
   using ResourceState = models::Stream;
   using DataSourceState = models::Stream;
   using ListState = models::Streams;

@@ -8,10 +8,12 @@ namespace {
 
 namespace schema = fw::schema;
 
-constexpr std::string_view kOneUser = "Users --- This data source can be used to get information about a specific user.";
+constexpr std::string_view kOneUser =
+    "Users --- This data source can be used to get information about a specific user.";
 
 schema::StringAttribute Text(std::string name, std::string description) {
-  return schema::StringAttribute{.Name = std::move(name), .Computed = true, .MarkdownDescription = std::move(description)};
+  return schema::StringAttribute{
+      .Name = std::move(name), .Computed = true, .MarkdownDescription = std::move(description)};
 }
 
 // A user as the server describes it, every attribute computed: the schema
@@ -62,13 +64,15 @@ quorvane::GetUserUserIDParameter UserMeTraits::Key(const models::User&) {
   return me;
 }
 
-fw::schema::Schema UserTraits::DataSourceSchema() { return schemas::ObjectDataSourceSchema(std::string(kOneUser), UserSchema()); }
+fw::schema::Schema UserTraits::DataSourceSchema() {
+  return schemas::ObjectDataSourceSchema(std::string(kOneUser), UserSchema());
+}
 
 fw::schema::Schema UserMeTraits::DataSourceSchema() { return UserSchema(); }
 
 fw::schema::Schema UserTraits::ListSchema() {
-  return schemas::ListDataSourceSchema("Users --- This data source can be used to get information on all users.", "users",
-                                       "The users.", UserSchema());
+  return schemas::ListDataSourceSchema("Users --- This data source can be used to get information on all users.",
+                                       "users", "The users.", UserSchema());
 }
 
 std::unique_ptr<fw::datasource::DataSource> NewUserDataSource() { return std::make_unique<UserDataSource>(); }

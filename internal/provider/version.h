@@ -10,7 +10,8 @@ class VersionDataSource : public QuorvaneDataSource {
   VersionDataSource() : QuorvaneDataSource("_version") {}
   void Schema(const fw::Context& ctx, const fw::datasource::SchemaRequest& req,
               fw::datasource::SchemaResponse& resp) override;
-  void Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req, fw::datasource::ReadResponse& resp) override;
+  void Read(const fw::Context& ctx, const fw::datasource::ReadRequest& req,
+            fw::datasource::ReadResponse& resp) override;
 };
 
 std::unique_ptr<fw::datasource::DataSource> NewVersionDataSource();

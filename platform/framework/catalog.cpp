@@ -26,8 +26,9 @@ void Register(const Context& ctx, Catalog& catalog, const Factory& make) {
     return;
   }
   auto type = sr.Schema.ObjectType();
-  entries.emplace(meta.TypeName, CatalogEntry<Factory>{make, std::make_shared<const schema::Schema>(std::move(sr.Schema)),
-                                                       std::move(type)});
+  entries.emplace(meta.TypeName,
+                  CatalogEntry<Factory>{make, std::make_shared<const schema::Schema>(std::move(sr.Schema)),
+                                        std::move(type)});
 }
 
 }  // namespace

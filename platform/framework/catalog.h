@@ -50,7 +50,8 @@ struct DataSourceKind : CatalogKind<datasource::DataSource, DataSourceFactory, &
   static constexpr std::string_view kField = server::kDataSourceTypeField;
   static constexpr const char* kLabel = "Data Source";
 };
-struct EphemeralKind : CatalogKind<ephemeral::EphemeralResource, EphemeralResourceFactory, &Catalog::ephemeral_resources> {
+struct EphemeralKind
+    : CatalogKind<ephemeral::EphemeralResource, EphemeralResourceFactory, &Catalog::ephemeral_resources> {
   static constexpr std::string_view kField = server::kEphemeralResourceTypeField;
   static constexpr const char* kLabel = "Ephemeral Resource";
 };

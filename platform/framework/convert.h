@@ -31,20 +31,21 @@ namespace platform::framework {
 template <class R, class V>
 struct FieldDef {
   std::string_view name;
-  V R::*member;
+  V R::* member;
   std::optional<values::Type> type;  // set for sets, maps and objects
 };
 
 template <class V>
-concept ScalarAttribute = std::same_as<V, types::String> || std::same_as<V, types::Int64> || std::same_as<V, types::Bool>;
+concept ScalarAttribute = std::same_as<V, types::String> || std::same_as<V, types::Int64> ||
+                          std::same_as<V, types::Bool>;
 
 template <class R, ScalarAttribute V>
-FieldDef<R, V> Field(std::string_view name, V R::*member) {
+FieldDef<R, V> Field(std::string_view name, V R::* member) {
   return {name, member, std::nullopt};
 }
 
 template <class R, class V>
-FieldDef<R, V> Field(std::string_view name, V R::*member, values::Type type) {
+FieldDef<R, V> Field(std::string_view name, V R::* member, values::Type type) {
   return {name, member, std::move(type)};
 }
 
@@ -89,7 +90,8 @@ struct Converter;
 template <>
 struct Converter<values::Value> {
   static void From(const values::Value& v, const path::Path&, values::Value& out, diag::Diagnostics&) { out = v; }
-  static values::Value To(const values::Value& in, const values::Type& type, const path::Path& p, diag::Diagnostics& d) {
+  static values::Value To(const values::Value& in, const values::Type& type, const path::Path& p,
+                          diag::Diagnostics& d) {
     if (!in.Conforms(type)) {
       convert::TypeMismatch(d, p, in.GetType(), type);
       return values::Value::Unknown(type);
@@ -171,7 +173,8 @@ struct Converter<R> {
       const values::Value* member = v.Attribute(field.name);
       const path::Path at = p.AtName(std::string(field.name));
       if (member == nullptr) {
-        convert::AddError(d, at, "the record has a field for \"" + std::string(field.name) + "\", which the object lacks");
+        convert::AddError(d, at,
+                          "the record has a field for \"" + std::string(field.name) + "\", which the object lacks");
         return;
       }
       ++matched;
@@ -194,7 +197,8 @@ struct Converter<R> {
       const std::string name(field.name);
       const values::Type* at = type.AttributeType(name);
       if (at == nullptr) {
-        convert::AddError(d, p.AtName(name), "the record has a field for \"" + name + "\", which the object type lacks");
+        convert::AddError(d, p.AtName(name),
+                          "the record has a field for \"" + name + "\", which the object type lacks");
         complete = false;
         return;
       }

@@ -27,8 +27,8 @@ void Diagnostics::Append(Diagnostic d) { items_.push_back(std::move(d)); }
 bool Diagnostics::HasError() const { return ErrorsCount() > 0; }
 
 std::size_t Diagnostics::ErrorsCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(items_.begin(), items_.end(), [](const Diagnostic& d) { return d.severity == Severity::Error; }));
+  return static_cast<std::size_t>(std::count_if(items_.begin(), items_.end(),
+                                                [](const Diagnostic& d) { return d.severity == Severity::Error; }));
 }
 
 std::size_t Diagnostics::WarningsCount() const { return size() - ErrorsCount(); }

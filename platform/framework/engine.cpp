@@ -205,8 +205,8 @@ Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path
     const Value config_value = Member(config, a);
     Value& plan_value = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
     for (const auto& m : a.PlanModifiers()) {
-      planmodifier::Request req{p, config_value, state_value, plan_value, scope.config, scope.prior, scope.planned,
-                                a.SemanticEquality()};
+      planmodifier::Request req{p,           config_value,  state_value,         plan_value, scope.config,
+                                scope.prior, scope.planned, a.SemanticEquality()};
       planmodifier::Response resp{plan_value, false, {}};
       m->PlanModify(scope.ctx, req, resp);
       scope.result.diagnostics.Append(resp.Diagnostics);
@@ -251,9 +251,10 @@ void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path:
     const path::Path p = parent.AtName(a.Name());
     const Value v = Member(config, a);
     if (IsReadOnly(a) && !v.IsNull()) {
-      d.AddAttributeError(p, "Invalid Configuration for Read-Only Attribute",
-                          "Attribute " + p.String() +
-                              " is read-only: the provider sets its value. Remove the configuration line that sets it.");
+      d.AddAttributeError(
+          p, "Invalid Configuration for Read-Only Attribute",
+          "Attribute " + p.String() +
+              " is read-only: the provider sets its value. Remove the configuration line that sets it.");
       continue;
     }
     if (a.IsRequired() && v.IsNull()) {
@@ -264,7 +265,8 @@ void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path:
     if (!v.IsKnown()) continue;
     if (a.Kind() == AttributeKind::Int64 && !v.AsNumber().ToInt64()) {
       d.AddAttributeError(p, "Invalid Attribute Value",
-                          "Attribute " + p.String() + " value must be a 64-bit integer, got: " + v.AsNumber().Text() + ".");
+                          "Attribute " + p.String() + " value must be a 64-bit integer, got: " + v.AsNumber().Text() +
+                              ".");
       continue;
     }
     for (const auto& validator : a.Validators()) {

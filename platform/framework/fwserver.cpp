@@ -51,22 +51,24 @@ std::map<std::string, const schema::Schema*> Schemas(const Entries& entries) {
 Value Apply(const Context& c, resource::Resource& r, const Value& prior, const Value& planned, const Value& config,
             diag::Diagnostics& d) {
   if (planned.IsNull()) {
-    const auto resp = Run(c, "Resource Delete", resource::DeleteResponse{tfsdk::State(prior), {}},
-                          [&](auto& out) { r.Delete(c, {tfsdk::State(prior)}, out); }, d);
+    const auto resp = Run(
+        c, "Resource Delete", resource::DeleteResponse{tfsdk::State(prior), {}},
+        [&](auto& out) { r.Delete(c, {tfsdk::State(prior)}, out); }, d);
     return d.HasError() ? resp.State.Raw : Value::Null(prior.GetType());
   }
   if (prior.IsNull()) {
-    const auto resp = Run(c, "Resource Create", resource::CreateResponse{tfsdk::State(Value::Null(planned.GetType())), {}},
-                          [&](auto& out) { r.Create(c, {tfsdk::Config(config), tfsdk::Plan(planned)}, out); }, d);
+    const auto resp = Run(
+        c, "Resource Create", resource::CreateResponse{tfsdk::State(Value::Null(planned.GetType())), {}},
+        [&](auto& out) { r.Create(c, {tfsdk::Config(config), tfsdk::Plan(planned)}, out); }, d);
     if (!d.HasError() && resp.State.Raw.IsNull()) {
       d.AddError("Missing Resource State After Create",
                  "The resource's create call finished without an error but set no state.");
     }
     return resp.State.Raw;
   }
-  const auto resp = Run(c, "Resource Update", resource::UpdateResponse{tfsdk::State(prior), {}},
-                        [&](auto& out) { r.Update(c, {tfsdk::Config(config), tfsdk::Plan(planned), tfsdk::State(prior)}, out); },
-                        d);
+  const auto resp = Run(
+      c, "Resource Update", resource::UpdateResponse{tfsdk::State(prior), {}},
+      [&](auto& out) { r.Update(c, {tfsdk::Config(config), tfsdk::Plan(planned), tfsdk::State(prior)}, out); }, d);
   if (!d.HasError() && resp.State.Raw.IsNull()) {
     d.AddError("Missing Resource State After Update",
                "The resource's update call finished without an error but removed the state.");
@@ -113,7 +115,8 @@ struct Server::State {
       return;
     }
     if (auto* configurable = dynamic_cast<component::WithConfigure*>(component.get())) {
-      Run(ctx, std::string(Kind::kLabel) + " Configure", component::ConfigureResponse{},
+      Run(
+          ctx, std::string(Kind::kLabel) + " Configure", component::ConfigureResponse{},
           [&](auto& out) { configurable->Configure(ctx, {ProviderDataFor(Kind{})}, out); }, d);
       if (d.HasError()) return;
     }
@@ -212,9 +215,10 @@ UpgradeResourceStateResponse Server::UpgradeResourceState(const Context& ctx, co
 DiagnosticsResponse Server::ConfigureProvider(const Context& ctx, const ConfigureProviderRequest& req) {
   DiagnosticsResponse resp;
   std::lock_guard configure_lock(state_->provider_mu);
-  const auto cr = Run(ctx, "Provider Configure", provider::ConfigureResponse{}, [&](auto& out) {
-    state_->provider->Configure(ctx, {req.TerraformVersion, tfsdk::Config(req.Config)}, out);
-  }, resp.Diagnostics);
+  const auto cr = Run(
+      ctx, "Provider Configure", provider::ConfigureResponse{},
+      [&](auto& out) { state_->provider->Configure(ctx, {req.TerraformVersion, tfsdk::Config(req.Config)}, out); },
+      resp.Diagnostics);
   std::unique_lock lock(state_->data_mu);
   state_->resource_data = cr.ResourceData;
   state_->data_source_data = cr.DataSourceData;
@@ -227,8 +231,8 @@ ReadResourceResponse Server::ReadResource(const Context& ctx, const ReadResource
   auto& d = resp.Diagnostics;
   state_->Call<ResourceKind>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
     const tfsdk::State current(req.CurrentState);
-    const auto rr = Run(c, "Resource Read", resource::ReadResponse{current, {}},
-                        [&](auto& out) { r.Read(c, {current}, out); }, d);
+    const auto rr = Run(
+        c, "Resource Read", resource::ReadResponse{current, {}}, [&](auto& out) { r.Read(c, {current}, out); }, d);
     resp.NewState = Settled(engine::KeepSemanticEquals(*e.schema, rr.State.Raw, req.CurrentState), e.type);
   });
   return resp;
@@ -250,10 +254,10 @@ ApplyResourceChangeResponse Server::ApplyResourceChange(const Context& ctx, cons
   ApplyResourceChangeResponse resp;
   auto& d = resp.Diagnostics;
   state_->Call<ResourceKind>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
-    resp.NewState = Settled(
-        engine::KeepSemanticEquals(*e.schema, Apply(c, r, req.PriorState, req.PlannedState, req.Config, d),
-                                   req.PlannedState),
-        e.type);
+    resp.NewState = Settled(engine::KeepSemanticEquals(*e.schema,
+                                                       Apply(c, r, req.PriorState, req.PlannedState, req.Config, d),
+                                                       req.PlannedState),
+                            e.type);
   });
   return resp;
 }
@@ -268,8 +272,9 @@ ImportResourceStateResponse Server::ImportResourceState(const Context& ctx, cons
                  "The resource type \"" + req.TypeName + "\" does not support import.");
       return;
     }
-    const auto ir = Run(c, "Resource ImportState", resource::ImportStateResponse{tfsdk::State(Value::Null(e.type)), {}},
-                        [&](auto& out) { importer->ImportState(c, {req.ID}, out); }, d);
+    const auto ir = Run(
+        c, "Resource ImportState", resource::ImportStateResponse{tfsdk::State(Value::Null(e.type)), {}},
+        [&](auto& out) { importer->ImportState(c, {req.ID}, out); }, d);
     if (d.HasError()) return;
     if (ir.State.Raw.IsNull()) {
       d.AddError("Missing Resource Import State",
@@ -283,8 +288,8 @@ ImportResourceStateResponse Server::ImportResourceState(const Context& ctx, cons
 
 DiagnosticsResponse Server::MoveResourceState(const Context&, const MoveResourceStateRequest& req) {
   DiagnosticsResponse resp;
-  resp.Diagnostics.AddError("Move Resource State Not Supported",
-                            "The resource type \"" + req.TargetTypeName + "\" cannot take state moved from another type.");
+  resp.Diagnostics.AddError("Move Resource State Not Supported", "The resource type \"" + req.TargetTypeName +
+                                                                     "\" cannot take state moved from another type.");
   return resp;
 }
 
@@ -292,21 +297,26 @@ ReadDataSourceResponse Server::ReadDataSource(const Context& ctx, const ReadData
   ReadDataSourceResponse resp;
   auto& d = resp.Diagnostics;
   state_->Call<DataSourceKind>(ctx, req.TypeName, d, [&](const Context& c, datasource::DataSource& ds, const auto& e) {
-    const auto rr = Run(c, "DataSource Read", datasource::ReadResponse{tfsdk::State(req.Config), {}},
-                        [&](auto& out) { ds.Read(c, {tfsdk::Config(req.Config)}, out); }, d);
+    const auto rr = Run(
+        c, "DataSource Read", datasource::ReadResponse{tfsdk::State(req.Config), {}},
+        [&](auto& out) { ds.Read(c, {tfsdk::Config(req.Config)}, out); }, d);
     resp.State = Settled(rr.State.Raw, e.type);
   });
   return resp;
 }
 
-OpenEphemeralResourceResponse Server::OpenEphemeralResource(const Context& ctx, const OpenEphemeralResourceRequest& req) {
+OpenEphemeralResourceResponse Server::OpenEphemeralResource(const Context& ctx,
+                                                            const OpenEphemeralResourceRequest& req) {
   OpenEphemeralResourceResponse resp;
   auto& d = resp.Diagnostics;
-  state_->Call<EphemeralKind>(ctx, req.TypeName, d, [&](const Context& c, ephemeral::EphemeralResource& er, const auto& e) {
-    const auto orr = Run(c, "EphemeralResource Open", ephemeral::OpenResponse{tfsdk::EphemeralResultData(req.Config), {}},
-                         [&](auto& out) { er.Open(c, {tfsdk::Config(req.Config)}, out); }, d);
-    resp.Result = Settled(orr.Result.Raw, e.type);
-  });
+  state_->Call<EphemeralKind>(ctx, req.TypeName, d,
+                              [&](const Context& c, ephemeral::EphemeralResource& er, const auto& e) {
+                                const auto orr = Run(
+                                    c, "EphemeralResource Open",
+                                    ephemeral::OpenResponse{tfsdk::EphemeralResultData(req.Config), {}},
+                                    [&](auto& out) { er.Open(c, {tfsdk::Config(req.Config)}, out); }, d);
+                                resp.Result = Settled(orr.Result.Raw, e.type);
+                              });
   return resp;
 }
 

@@ -26,12 +26,8 @@ std::string Path::String() const {
         out += std::to_string(s.index);
         out += ']';
         break;
-      case Step::Kind::MapKey:
-        out += "[\"" + s.name + "\"]";
-        break;
-      case Step::Kind::SetValue:
-        out += "[...]";
-        break;
+      case Step::Kind::MapKey: out += "[\"" + s.name + "\"]"; break;
+      case Step::Kind::SetValue: out += "[...]"; break;
     }
   }
   return out;

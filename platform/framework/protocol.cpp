@@ -187,8 +187,8 @@ std::optional<fwserver::ValidateConfigRequest> FromProto(const pb::ValidateEphem
   return ValidateFromProto<EphemeralKind>(req, c, d);
 }
 
-std::optional<fwserver::ConfigureProviderRequest> FromProto(const pb::ConfigureProvider::Request& req,
-                                                            const Catalog& c, diag::Diagnostics& d) {
+std::optional<fwserver::ConfigureProviderRequest> FromProto(const pb::ConfigureProvider::Request& req, const Catalog& c,
+                                                            diag::Diagnostics& d) {
   fwserver::ConfigureProviderRequest out{.TerraformVersion = req.terraform_version()};
   if (!Decode(req.config(), c.provider_type, "provider configuration", out.Config, d)) return std::nullopt;
   return out;
@@ -342,8 +342,7 @@ pb::MoveResourceState::Response ToProto(const fwserver::DiagnosticsResponse& res
   return DiagnosticsToProto<pb::MoveResourceState::Response>(resp);
 }
 
-pb::ReadDataSource::Response ToProto(const fwserver::ReadDataSourceResponse& resp,
-                                     const pb::ReadDataSource::Request&) {
+pb::ReadDataSource::Response ToProto(const fwserver::ReadDataSourceResponse& resp, const pb::ReadDataSource::Request&) {
   pb::ReadDataSource::Response out;
   AppendDiagnostics(resp.Diagnostics, out.mutable_diagnostics());
   if (resp.State) Encode(*resp.State, out.mutable_state(), out.mutable_diagnostics());

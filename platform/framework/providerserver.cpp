@@ -17,10 +17,12 @@ class Server final : public server::ProviderServer {
  public:
   explicit Server(std::unique_ptr<provider::Provider> provider) : framework_(std::move(provider)) {}
 
-  pb::GetProviderMetadata::Response GetMetadata(const Context& ctx, const pb::GetProviderMetadata::Request& req) override {
+  pb::GetProviderMetadata::Response GetMetadata(const Context& ctx,
+                                                const pb::GetProviderMetadata::Request& req) override {
     return Serve(ctx, req, &fwserver::Server::GetMetadata);
   }
-  pb::GetProviderSchema::Response GetProviderSchema(const Context& ctx, const pb::GetProviderSchema::Request& req) override {
+  pb::GetProviderSchema::Response GetProviderSchema(const Context& ctx,
+                                                    const pb::GetProviderSchema::Request& req) override {
     return Serve(ctx, req, &fwserver::Server::GetProviderSchema);
   }
   pb::ValidateProviderConfig::Response ValidateProviderConfig(const Context& ctx,
@@ -62,7 +64,8 @@ class Server final : public server::ProviderServer {
                                                         const pb::ImportResourceState::Request& req) override {
     return Serve(ctx, req, &fwserver::Server::ImportResourceState);
   }
-  pb::MoveResourceState::Response MoveResourceState(const Context& ctx, const pb::MoveResourceState::Request& req) override {
+  pb::MoveResourceState::Response MoveResourceState(const Context& ctx,
+                                                    const pb::MoveResourceState::Request& req) override {
     return Serve(ctx, req, &fwserver::Server::MoveResourceState);
   }
   pb::ReadDataSource::Response ReadDataSource(const Context& ctx, const pb::ReadDataSource::Request& req) override {
@@ -96,7 +99,8 @@ class Server final : public server::ProviderServer {
   // response back to a message. A request with payloads needs the catalog's
   // schemas; if its decoding fails, that error is the answer.
   template <class Request, class FwRequest, class FwResponse>
-  auto Serve(const Context& ctx, const Request& req, FwResponse (fwserver::Server::*call)(const Context&, const FwRequest&))
+  auto Serve(const Context& ctx, const Request& req,
+             FwResponse (fwserver::Server::*call)(const Context&, const FwRequest&))
       -> decltype(protocol::ToProto(std::declval<const FwResponse&>(), req)) {
     if constexpr (requires { protocol::FromProto(req); }) {
       return protocol::ToProto((framework_.*call)(ctx, protocol::FromProto(req)), req);

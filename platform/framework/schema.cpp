@@ -105,9 +105,7 @@ bool Attribute::IsComputed() const { return d_->computed; }
 bool Attribute::IsSensitive() const { return d_->sensitive; }
 const std::string& Attribute::Description() const { return d_->description; }
 const std::string& Attribute::MarkdownDescription() const { return d_->markdown_description; }
-const std::vector<std::shared_ptr<const validator::Validator>>& Attribute::Validators() const {
-  return d_->validators;
-}
+const std::vector<std::shared_ptr<const validator::Validator>>& Attribute::Validators() const { return d_->validators; }
 const std::vector<planmodifier::PlanModifier>& Attribute::PlanModifiers() const { return d_->plan_modifiers; }
 const std::optional<values::Value>& Attribute::Default() const { return d_->default_value; }
 const semantic::SemanticEquality& Attribute::SemanticEquality() const { return d_->semantic_equality; }

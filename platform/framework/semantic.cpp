@@ -34,7 +34,9 @@ class Zero : public Equality {
   }
 
  private:
-  static bool NoneOrZero(const values::Value& v) { return v.IsNull() || (v.IsKnown() && v.AsNumber() == values::Number()); }
+  static bool NoneOrZero(const values::Value& v) {
+    return v.IsNull() || (v.IsKnown() && v.AsNumber() == values::Number());
+  }
 };
 
 }  // namespace

@@ -13,8 +13,7 @@ const values::Type* TypeAt(const values::Type& root, const path::Path& p, diag::
 values::Value ValueAt(const values::Value& root, const path::Path& p, diag::Diagnostics& d);
 // A copy of root with the value at the path replaced; null objects on the
 // way become objects whose other attributes are null.
-values::Value WithValueAt(const values::Value& root, const path::Path& p, const values::Value& v,
-                          diag::Diagnostics& d);
+values::Value WithValueAt(const values::Value& root, const path::Path& p, const values::Value& v, diag::Diagnostics& d);
 }  // namespace detail
 
 class Data {

@@ -9,9 +9,7 @@ values::Type Int64Type() { return values::Type::Number(); }
 values::Type BoolType() { return values::Type::Bool(); }
 values::Type SetType(values::Type element) { return values::Type::Set(std::move(element)); }
 values::Type MapType(values::Type element) { return values::Type::Map(std::move(element)); }
-values::Type ObjectType(values::NamedTypes attributes) {
-  return values::Type::Object(std::move(attributes));
-}
+values::Type ObjectType(values::NamedTypes attributes) { return values::Type::Object(std::move(attributes)); }
 
 namespace {
 
@@ -26,7 +24,8 @@ values::Value ScalarToValue(const S& s, const values::Type& type, values::Value 
 }  // namespace
 
 values::Value String::ToValue() const {
-  return ScalarToValue<String>(*this, StringType(), [](const String& s) { return values::Value::String(s.ValueString()); });
+  return ScalarToValue<String>(*this, StringType(),
+                               [](const String& s) { return values::Value::String(s.ValueString()); });
 }
 
 values::Value Int64::ToValue() const {
@@ -55,8 +54,7 @@ std::pair<Map, diag::Diagnostics> MapValue(values::Type element, values::NamedVa
   return {Map(values::Value::Map(std::move(element), std::move(elements))), d};
 }
 
-std::pair<Object, diag::Diagnostics> ObjectValue(const values::Type& type,
-                                                 values::NamedValues attributes) {
+std::pair<Object, diag::Diagnostics> ObjectValue(const values::Type& type, values::NamedValues attributes) {
   diag::Diagnostics d;
   if (type.Kind() != values::TypeKind::Object) {
     convert::AddError(d, path::Path(), "an object cannot have the type " + type.FriendlyName());

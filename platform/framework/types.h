@@ -105,7 +105,9 @@ class Set : public Composite {
  public:
   Set() = default;
   static Set Null(values::Type element) { return Set(values::Value::Null(values::Type::Set(std::move(element)))); }
-  static Set Unknown(values::Type element) { return Set(values::Value::Unknown(values::Type::Set(std::move(element)))); }
+  static Set Unknown(values::Type element) {
+    return Set(values::Value::Unknown(values::Type::Set(std::move(element))));
+  }
   // A known empty set.
   static Set Empty(values::Type element) { return Set(values::Value::Set(std::move(element), {})); }
 
@@ -129,7 +131,9 @@ class Map : public Composite {
  public:
   Map() = default;
   static Map Null(values::Type element) { return Map(values::Value::Null(values::Type::Map(std::move(element)))); }
-  static Map Unknown(values::Type element) { return Map(values::Value::Unknown(values::Type::Map(std::move(element)))); }
+  static Map Unknown(values::Type element) {
+    return Map(values::Value::Unknown(values::Type::Map(std::move(element))));
+  }
 
   [[nodiscard]] const values::Type& ElementType() const { return raw_.GetType().ElementType(); }
   [[nodiscard]] const values::NamedValues& Elements() const { return raw_.Members(); }
@@ -151,9 +155,7 @@ class Object : public Composite {
   static Object Null(values::Type type) { return Object(values::Value::Null(std::move(type))); }
   static Object Unknown(values::Type type) { return Object(values::Value::Unknown(std::move(type))); }
 
-  [[nodiscard]] const values::NamedTypes& AttributeTypes() const {
-    return raw_.GetType().AttributeTypes();
-  }
+  [[nodiscard]] const values::NamedTypes& AttributeTypes() const { return raw_.GetType().AttributeTypes(); }
   [[nodiscard]] const values::NamedValues& Attributes() const { return raw_.Members(); }
 
   // Reads the object into a record. A null or unknown object is an error.
@@ -162,8 +164,7 @@ class Object : public Composite {
 
  private:
   explicit Object(values::Value raw) : Composite(std::move(raw)) {}
-  friend std::pair<Object, diag::Diagnostics> ObjectValue(const values::Type& type,
-                                                          values::NamedValues attributes);
+  friend std::pair<Object, diag::Diagnostics> ObjectValue(const values::Type& type, values::NamedValues attributes);
   template <class T>
   friend struct framework::Converter;
 };
@@ -172,8 +173,7 @@ class Object : public Composite {
 // (the result is then unknown).
 std::pair<Set, diag::Diagnostics> SetValue(values::Type element, std::vector<values::Value> elements);
 std::pair<Map, diag::Diagnostics> MapValue(values::Type element, values::NamedValues elements);
-std::pair<Object, diag::Diagnostics> ObjectValue(const values::Type& type,
-                                                 values::NamedValues attributes);
+std::pair<Object, diag::Diagnostics> ObjectValue(const values::Type& type, values::NamedValues attributes);
 
 // Constructors from C++ data: strings, integers, bools, attribute values or
 // records (which become objects of the element type).

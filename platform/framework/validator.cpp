@@ -27,8 +27,8 @@ class Check : public validator::Validator {
     Converter<A>::From(req.ConfigValue, req.Path, value, resp.Diagnostics);
     if (resp.Diagnostics.HasError() || value.IsNull() || value.IsUnknown() || test_(value)) return;
     resp.Diagnostics.AddAttributeError(req.Path, "Invalid Attribute Value",
-                                       "Attribute " + req.Path.String() + " " + description_ + ", got: " +
-                                           Shown(value) + ".");
+                                       "Attribute " + req.Path.String() + " " + description_ +
+                                           ", got: " + Shown(value) + ".");
   }
 
  private:
@@ -93,8 +93,9 @@ validator::Int64 int64validator::OneOf(std::vector<std::int64_t> allowed) {
 
 validator::Int64 int64validator::Between(std::int64_t min, std::int64_t max) {
   return Make<types::Int64>("value must be between " + std::to_string(min) + " and " + std::to_string(max),
-                            "Between " + Code(min) + " and " + Code(max) + ".",
-                            [min, max](const types::Int64& i) { return i.ValueInt64() >= min && i.ValueInt64() <= max; });
+                            "Between " + Code(min) + " and " + Code(max) + ".", [min, max](const types::Int64& i) {
+                              return i.ValueInt64() >= min && i.ValueInt64() <= max;
+                            });
 }
 
 validator::Bool boolvalidator::Equals(bool want) {

@@ -75,11 +75,11 @@ std::optional<Level> ParseLevel(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   static constexpr std::array<std::pair<std::string_view, Level>, 6> kNames{{{"trace", Level::Trace},
-                                                                            {"debug", Level::Debug},
-                                                                            {"info", Level::Info},
-                                                                            {"warn", Level::Warn},
-                                                                            {"error", Level::Error},
-                                                                            {"off", Level::Off}}};
+                                                                             {"debug", Level::Debug},
+                                                                             {"info", Level::Info},
+                                                                             {"warn", Level::Warn},
+                                                                             {"error", Level::Error},
+                                                                             {"off", Level::Off}}};
   for (const auto& [name, level] : kNames) {
     if (lower == name) return level;
   }
@@ -118,7 +118,8 @@ Levels LevelsFromEnvironment(std::string_view provider_type, const EnvironmentLo
 }
 
 Levels Levels::AtLeast(Level floor) const {
-  return {.provider = std::max(provider, floor), .proto = std::max(proto, floor), .framework = std::max(framework, floor)};
+  return {
+      .provider = std::max(provider, floor), .proto = std::max(proto, floor), .framework = std::max(framework, floor)};
 }
 
 Level HostLevel(const EnvironmentLookup& lookup) {

@@ -116,11 +116,21 @@ class Context {
 };
 
 // The provider's own logger.
-inline void Trace(const Context& c, std::string_view m, const Fields& f = {}) { c.Write(Logger::Provider, Level::Trace, m, f); }
-inline void Debug(const Context& c, std::string_view m, const Fields& f = {}) { c.Write(Logger::Provider, Level::Debug, m, f); }
-inline void Info(const Context& c, std::string_view m, const Fields& f = {}) { c.Write(Logger::Provider, Level::Info, m, f); }
-inline void Warn(const Context& c, std::string_view m, const Fields& f = {}) { c.Write(Logger::Provider, Level::Warn, m, f); }
-inline void Error(const Context& c, std::string_view m, const Fields& f = {}) { c.Write(Logger::Provider, Level::Error, m, f); }
+inline void Trace(const Context& c, std::string_view m, const Fields& f = {}) {
+  c.Write(Logger::Provider, Level::Trace, m, f);
+}
+inline void Debug(const Context& c, std::string_view m, const Fields& f = {}) {
+  c.Write(Logger::Provider, Level::Debug, m, f);
+}
+inline void Info(const Context& c, std::string_view m, const Fields& f = {}) {
+  c.Write(Logger::Provider, Level::Info, m, f);
+}
+inline void Warn(const Context& c, std::string_view m, const Fields& f = {}) {
+  c.Write(Logger::Provider, Level::Warn, m, f);
+}
+inline void Error(const Context& c, std::string_view m, const Fields& f = {}) {
+  c.Write(Logger::Provider, Level::Error, m, f);
+}
 
 // Masks the texts in the provider logger's entries written through the result.
 [[nodiscard]] inline Context MaskMessageStrings(const Context& c, std::vector<std::string> texts) {

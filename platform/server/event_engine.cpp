@@ -175,7 +175,9 @@ class SmallEventEngine final : public EventEngine {
     return std::any_of(threads_.begin(), threads_.end(), [&](const std::thread& t) { return t.get_id() == self; });
   }
 
-  void Run(Closure* closure) override { queues_->Post([closure] { closure->Run(); }); }
+  void Run(Closure* closure) override {
+    queues_->Post([closure] { closure->Run(); });
+  }
   void Run(Task closure) override { queues_->Post(std::move(closure)); }
   TaskHandle RunAfter(Duration when, Closure* closure) override {
     return queues_->Schedule(when, [closure] { closure->Run(); });
@@ -189,8 +191,8 @@ class SmallEventEngine final : public EventEngine {
                                                            std::unique_ptr<MemoryAllocatorFactory>) override {
     return absl::UnimplementedError(kNotHere);
   }
-  ConnectionHandle Connect(OnConnectCallback on_connect, const ResolvedAddress&, const EndpointConfig&,
-                           MemoryAllocator, Duration) override {
+  ConnectionHandle Connect(OnConnectCallback on_connect, const ResolvedAddress&, const EndpointConfig&, MemoryAllocator,
+                           Duration) override {
     Refuse(*queues_, std::move(on_connect));
     return {{0, 0}};
   }

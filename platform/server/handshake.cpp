@@ -35,8 +35,9 @@ std::string HandshakeLine(int protocol_version, std::string_view socket_path, st
 }
 
 std::string ReattachText(std::string_view address, int protocol_version, long pid, std::string_view socket_path) {
-  const std::string json = '{' + JsonString(address) + ":{\"Protocol\":\"grpc\",\"ProtocolVersion\":" +
-                           std::to_string(protocol_version) + ",\"Pid\":" + std::to_string(pid) +
+  const std::string json = '{' + JsonString(address) +
+                           ":{\"Protocol\":\"grpc\",\"ProtocolVersion\":" + std::to_string(protocol_version) +
+                           ",\"Pid\":" + std::to_string(pid) +
                            ",\"Test\":true,\"Addr\":{\"Network\":\"unix\",\"String\":" + JsonString(socket_path) +
                            "}}}";
   return "Provider started. To attach Terraform CLI, set the TF_REATTACH_PROVIDERS environment variable with the "

@@ -82,18 +82,13 @@ struct HostServices::State {
         case Event::Read:
           if (!state_.stopping_) Read(ok);
           break;
-        case Event::Done:
-          done_ = true;
-          break;
+        case Event::Done: done_ = true; break;
         case Event::Finished:
           if (awaited_) state_.StreamClosed();
           Sent();
           break;
-        case Event::Timer:
-          Timer(ok);
-          break;
-        case Event::Posted:
-          break;
+        case Event::Timer: Timer(ok); break;
+        case Event::Posted: break;
       }
       if (pending_ == 0) state_.calls_.erase(this);
     }

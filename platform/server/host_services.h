@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 
-
 namespace platform::server {
 
 // A one-way switch that the main thread waits on.

@@ -35,8 +35,8 @@ std::optional<std::string> WriteNew(const std::filesystem::path& path, const std
 void PayloadDump::Write(const log::Context& ctx, std::string_view rpc, std::string_view request_id,
                         const Message& request) const {
   if (!dir_) return;
-  const auto micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
   const std::string prefix = std::to_string(micros.count()) + "_" + std::string(rpc) + "_" + std::string(request_id);
 
   auto write_payload = [&](const Message& payload, const std::string& field_name) {

@@ -22,26 +22,47 @@ class ProviderService final : public tfplugin6::Provider::Service {
   ProviderService(std::unique_ptr<ProviderServer> provider, log::Context root, PayloadDump dump);
 
   using ServerContext = grpc::ServerContext;
-  grpc::Status GetMetadata(ServerContext*, const tfplugin6::GetProviderMetadata::Request*, tfplugin6::GetProviderMetadata::Response*) override;
-  grpc::Status GetProviderSchema(ServerContext*, const tfplugin6::GetProviderSchema::Request*, tfplugin6::GetProviderSchema::Response*) override;
-  grpc::Status ValidateProviderConfig(ServerContext*, const tfplugin6::ValidateProviderConfig::Request*, tfplugin6::ValidateProviderConfig::Response*) override;
-  grpc::Status ValidateResourceConfig(ServerContext*, const tfplugin6::ValidateResourceConfig::Request*, tfplugin6::ValidateResourceConfig::Response*) override;
-  grpc::Status ValidateDataResourceConfig(ServerContext*, const tfplugin6::ValidateDataResourceConfig::Request*, tfplugin6::ValidateDataResourceConfig::Response*) override;
-  grpc::Status UpgradeResourceState(ServerContext*, const tfplugin6::UpgradeResourceState::Request*, tfplugin6::UpgradeResourceState::Response*) override;
-  grpc::Status ConfigureProvider(ServerContext*, const tfplugin6::ConfigureProvider::Request*, tfplugin6::ConfigureProvider::Response*) override;
-  grpc::Status ReadResource(ServerContext*, const tfplugin6::ReadResource::Request*, tfplugin6::ReadResource::Response*) override;
-  grpc::Status PlanResourceChange(ServerContext*, const tfplugin6::PlanResourceChange::Request*, tfplugin6::PlanResourceChange::Response*) override;
-  grpc::Status ApplyResourceChange(ServerContext*, const tfplugin6::ApplyResourceChange::Request*, tfplugin6::ApplyResourceChange::Response*) override;
-  grpc::Status ImportResourceState(ServerContext*, const tfplugin6::ImportResourceState::Request*, tfplugin6::ImportResourceState::Response*) override;
-  grpc::Status MoveResourceState(ServerContext*, const tfplugin6::MoveResourceState::Request*, tfplugin6::MoveResourceState::Response*) override;
-  grpc::Status ReadDataSource(ServerContext*, const tfplugin6::ReadDataSource::Request*, tfplugin6::ReadDataSource::Response*) override;
-  grpc::Status ValidateEphemeralResourceConfig(ServerContext*, const tfplugin6::ValidateEphemeralResourceConfig::Request*, tfplugin6::ValidateEphemeralResourceConfig::Response*) override;
-  grpc::Status OpenEphemeralResource(ServerContext*, const tfplugin6::OpenEphemeralResource::Request*, tfplugin6::OpenEphemeralResource::Response*) override;
-  grpc::Status RenewEphemeralResource(ServerContext*, const tfplugin6::RenewEphemeralResource::Request*, tfplugin6::RenewEphemeralResource::Response*) override;
-  grpc::Status CloseEphemeralResource(ServerContext*, const tfplugin6::CloseEphemeralResource::Request*, tfplugin6::CloseEphemeralResource::Response*) override;
-  grpc::Status GetFunctions(ServerContext*, const tfplugin6::GetFunctions::Request*, tfplugin6::GetFunctions::Response*) override;
-  grpc::Status CallFunction(ServerContext*, const tfplugin6::CallFunction::Request*, tfplugin6::CallFunction::Response*) override;
-  grpc::Status StopProvider(ServerContext*, const tfplugin6::StopProvider::Request*, tfplugin6::StopProvider::Response*) override;
+  grpc::Status GetMetadata(ServerContext*, const tfplugin6::GetProviderMetadata::Request*,
+                           tfplugin6::GetProviderMetadata::Response*) override;
+  grpc::Status GetProviderSchema(ServerContext*, const tfplugin6::GetProviderSchema::Request*,
+                                 tfplugin6::GetProviderSchema::Response*) override;
+  grpc::Status ValidateProviderConfig(ServerContext*, const tfplugin6::ValidateProviderConfig::Request*,
+                                      tfplugin6::ValidateProviderConfig::Response*) override;
+  grpc::Status ValidateResourceConfig(ServerContext*, const tfplugin6::ValidateResourceConfig::Request*,
+                                      tfplugin6::ValidateResourceConfig::Response*) override;
+  grpc::Status ValidateDataResourceConfig(ServerContext*, const tfplugin6::ValidateDataResourceConfig::Request*,
+                                          tfplugin6::ValidateDataResourceConfig::Response*) override;
+  grpc::Status UpgradeResourceState(ServerContext*, const tfplugin6::UpgradeResourceState::Request*,
+                                    tfplugin6::UpgradeResourceState::Response*) override;
+  grpc::Status ConfigureProvider(ServerContext*, const tfplugin6::ConfigureProvider::Request*,
+                                 tfplugin6::ConfigureProvider::Response*) override;
+  grpc::Status ReadResource(ServerContext*, const tfplugin6::ReadResource::Request*,
+                            tfplugin6::ReadResource::Response*) override;
+  grpc::Status PlanResourceChange(ServerContext*, const tfplugin6::PlanResourceChange::Request*,
+                                  tfplugin6::PlanResourceChange::Response*) override;
+  grpc::Status ApplyResourceChange(ServerContext*, const tfplugin6::ApplyResourceChange::Request*,
+                                   tfplugin6::ApplyResourceChange::Response*) override;
+  grpc::Status ImportResourceState(ServerContext*, const tfplugin6::ImportResourceState::Request*,
+                                   tfplugin6::ImportResourceState::Response*) override;
+  grpc::Status MoveResourceState(ServerContext*, const tfplugin6::MoveResourceState::Request*,
+                                 tfplugin6::MoveResourceState::Response*) override;
+  grpc::Status ReadDataSource(ServerContext*, const tfplugin6::ReadDataSource::Request*,
+                              tfplugin6::ReadDataSource::Response*) override;
+  grpc::Status ValidateEphemeralResourceConfig(ServerContext*,
+                                               const tfplugin6::ValidateEphemeralResourceConfig::Request*,
+                                               tfplugin6::ValidateEphemeralResourceConfig::Response*) override;
+  grpc::Status OpenEphemeralResource(ServerContext*, const tfplugin6::OpenEphemeralResource::Request*,
+                                     tfplugin6::OpenEphemeralResource::Response*) override;
+  grpc::Status RenewEphemeralResource(ServerContext*, const tfplugin6::RenewEphemeralResource::Request*,
+                                      tfplugin6::RenewEphemeralResource::Response*) override;
+  grpc::Status CloseEphemeralResource(ServerContext*, const tfplugin6::CloseEphemeralResource::Request*,
+                                      tfplugin6::CloseEphemeralResource::Response*) override;
+  grpc::Status GetFunctions(ServerContext*, const tfplugin6::GetFunctions::Request*,
+                            tfplugin6::GetFunctions::Response*) override;
+  grpc::Status CallFunction(ServerContext*, const tfplugin6::CallFunction::Request*,
+                            tfplugin6::CallFunction::Response*) override;
+  grpc::Status StopProvider(ServerContext*, const tfplugin6::StopProvider::Request*,
+                            tfplugin6::StopProvider::Response*) override;
 
   // Whether a call is being served.
   [[nodiscard]] bool Serving() const { return calls_ > 0; }

@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -81,7 +81,7 @@ std::optional<std::string> GiveSocketToGroup(const fs::path& path, const std::st
   const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), gid);
   if (ec != std::errc() || end != name.data() + name.size()) {
     std::vector<char> buf(16384);
-    struct group entry {};
+    struct group entry{};
     struct group* found = nullptr;
     if (getgrnam_r(name.c_str(), &entry, buf.data(), buf.size(), &found) != 0 || found == nullptr) {
       return "unknown group " + name + " for the socket";
@@ -209,8 +209,9 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
 
   const auto socket_dir_env = Env("PLUGIN_UNIX_SOCKET_DIR");
   std::error_code ec;
-  const fs::path socket_dir =
-      !options.debug && socket_dir_env && !socket_dir_env->empty() ? fs::path(*socket_dir_env) : fs::temp_directory_path(ec);
+  const fs::path socket_dir = !options.debug && socket_dir_env && !socket_dir_env->empty()
+                                  ? fs::path(*socket_dir_env)
+                                  : fs::temp_directory_path(ec);
   auto socket_path = NewSocketPath(socket_dir);
   if (auto* error = std::get_if<std::string>(&socket_path)) return *error;
   const fs::path socket = std::get<fs::path>(socket_path);
@@ -266,9 +267,10 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
     if (auto error = GiveSocketToGroup(socket, *group)) return error;
   }
 
-  const std::string announcement =
-      options.debug ? ReattachText(options.address, version, static_cast<long>(::getpid()), socket.string())
-                    : HandshakeLine(version, socket.string(), certificate_der, Env("PLUGIN_MULTIPLEX_GRPC").has_value());
+  const std::string announcement = options.debug ? ReattachText(options.address, version, static_cast<long>(::getpid()),
+                                                                socket.string())
+                                                 : HandshakeLine(version, socket.string(), certificate_der,
+                                                                 Env("PLUGIN_MULTIPLEX_GRPC").has_value());
   if (const int error = log::WriteAll(STDOUT_FILENO, announcement); error != 0) {
     return std::string("cannot write the handshake: ") + std::strerror(error);
   }

@@ -93,12 +93,8 @@ std::optional<Error> Encode(Writer& w, const Value& v, const Type& type) {
   switch (type.Kind()) {
     case TypeKind::Dynamic:  // only null and unknown values are of no type
       return std::nullopt;
-    case TypeKind::String:
-      w.Str(v.AsString());
-      return std::nullopt;
-    case TypeKind::Bool:
-      w.Boolean(v.AsBool());
-      return std::nullopt;
+    case TypeKind::String: w.Str(v.AsString()); return std::nullopt;
+    case TypeKind::Bool: w.Boolean(v.AsBool()); return std::nullopt;
     case TypeKind::Number: {
       const auto& n = v.AsNumber();
       if (const auto i = n.ToInt64()) {
@@ -177,10 +173,14 @@ class Reader {
         item.kind = Item::Kind::Bool;
         item.b = tag == 0xc3;
         return item;
-      case 0xc4: case 0xc5: case 0xc6:
+      case 0xc4:
+      case 0xc5:
+      case 0xc6:
         if (!Take(1 << (tag - 0xc4), n)) return Truncated();
         return Bytes(Item::Kind::Bin, n);
-      case 0xc7: case 0xc8: case 0xc9:
+      case 0xc7:
+      case 0xc8:
+      case 0xc9:
         if (!Take(1 << (tag - 0xc7), n)) return Truncated();
         return Ext(n);
       case 0xca: {
@@ -194,31 +194,43 @@ class Reader {
         item.kind = Item::Kind::Float;
         item.f = std::bit_cast<double>(n);
         return item;
-      case 0xcc: case 0xcd: case 0xce: case 0xcf:
+      case 0xcc:
+      case 0xcd:
+      case 0xce:
+      case 0xcf:
         if (!Take(1 << (tag - 0xcc), n)) return Truncated();
         item.kind = Item::Kind::Uint;
         item.u = n;
         return item;
-      case 0xd0: case 0xd1: case 0xd2: case 0xd3: {
+      case 0xd0:
+      case 0xd1:
+      case 0xd2:
+      case 0xd3: {
         const int width = 1 << (tag - 0xd0);
         if (!Take(width, n)) return Truncated();
         // Sign-extend from the item's width.
         const int shift = 64 - 8 * width;
         return Int(static_cast<std::int64_t>(n << shift) >> shift);
       }
-      case 0xd4: case 0xd5: case 0xd6: case 0xd7: case 0xd8:
-        return Ext(std::uint64_t{1} << (tag - 0xd4));
-      case 0xd9: case 0xda: case 0xdb:
+      case 0xd4:
+      case 0xd5:
+      case 0xd6:
+      case 0xd7:
+      case 0xd8: return Ext(std::uint64_t{1} << (tag - 0xd4));
+      case 0xd9:
+      case 0xda:
+      case 0xdb:
         if (!Take(1 << (tag - 0xd9), n)) return Truncated();
         return Bytes(Item::Kind::Str, n);
-      case 0xdc: case 0xdd:
+      case 0xdc:
+      case 0xdd:
         if (!Take(tag == 0xdc ? 2 : 4, n)) return Truncated();
         return Container(Item::Kind::Array, n);
-      case 0xde: case 0xdf:
+      case 0xde:
+      case 0xdf:
         if (!Take(tag == 0xde ? 2 : 4, n)) return Truncated();
         return Container(Item::Kind::Map, n);
-      default:
-        return MakeError("invalid MessagePack byte 0xc1");
+      default: return MakeError("invalid MessagePack byte 0xc1");
     }
   }
 
@@ -300,7 +312,8 @@ Result<Value> Decode(Reader& r, const Type& type, int depth);
 Result<std::string> DecodeKey(Reader& r) {
   auto key = r.Next();
   if (!key) return key.error();
-  if (key->kind != Item::Kind::Str) return MakeError("map key is " + std::string(KindName(key->kind)) + ", not a string");
+  if (key->kind != Item::Kind::Str)
+    return MakeError("map key is " + std::string(KindName(key->kind)) + ", not a string");
   return std::string(key->bytes);
 }
 
@@ -345,7 +358,8 @@ Result<Value> DecodeItem(Reader& r, const Item& item, const Type& type, int dept
       if (item.kind != Item::Kind::Array || item.count != 2) return WrongShape(type, KindName(item.kind));
       auto type_json = r.Next();
       if (!type_json) return type_json.error();
-      if (type_json->kind != Item::Kind::Bin && type_json->kind != Item::Kind::Str) return MakeError("dynamic value without its type");
+      if (type_json->kind != Item::Kind::Bin && type_json->kind != Item::Kind::Str)
+        return MakeError("dynamic value without its type");
       auto actual = Type::FromJson(type_json->bytes);
       if (!actual) return actual.error();
       return Decode(r, *actual, depth);
@@ -374,7 +388,8 @@ Result<Value> DecodeMsgpack(std::string_view bytes, const Type& type) {
   Reader r(bytes);
   auto v = Decode(r, type, 0);
   if (!v) return MakeError("invalid MessagePack value: " + v.error().message);
-  if (!r.AtEnd()) return MakeError("invalid MessagePack value: " + std::to_string(r.Remaining()) + " bytes after the value");
+  if (!r.AtEnd())
+    return MakeError("invalid MessagePack value: " + std::to_string(r.Remaining()) + " bytes after the value");
   return v;
 }
 

@@ -26,8 +26,8 @@ Number Number::FromUint64(std::uint64_t v) {
 
 Number Number::FromInt64(std::int64_t v) {
   // The magnitude of INT64_MIN does not fit an int64, so go through uint64.
-  const std::uint64_t magnitude =
-      v < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  const std::uint64_t magnitude = v < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v)
+                                        : static_cast<std::uint64_t>(v);
   Number n = FromUint64(magnitude);
   n.negative_ = v < 0;
   return n;
@@ -92,9 +92,7 @@ std::optional<Number> Number::Parse(std::string_view text) {
   return n;
 }
 
-bool Number::IsInteger() const {
-  return digits_.empty() || exponent_ >= static_cast<std::int64_t>(digits_.size());
-}
+bool Number::IsInteger() const { return digits_.empty() || exponent_ >= static_cast<std::int64_t>(digits_.size()); }
 
 std::optional<std::int64_t> Number::ToInt64() const {
   if (digits_.empty()) return 0;

@@ -6,8 +6,8 @@ namespace platform::values {
 
 struct Type::Node {
   TypeKind kind = TypeKind::Dynamic;
-  std::vector<Type> elements;              // one for collections, n for tuples
-  NamedTypes attributes;  // objects
+  std::vector<Type> elements;  // one for collections, n for tuples
+  NamedTypes attributes;       // objects
 };
 
 namespace {
@@ -48,8 +48,7 @@ nlohmann::json ToJsonTree(const Type& t) {
     case TypeKind::String:
     case TypeKind::Number:
     case TypeKind::Bool:
-    case TypeKind::Dynamic:
-      return std::string(PrimitiveName(t.Kind()));
+    case TypeKind::Dynamic: return std::string(PrimitiveName(t.Kind()));
     case TypeKind::List:
     case TypeKind::Set:
     case TypeKind::Map:
@@ -131,9 +130,15 @@ Type Type::Dynamic() {
   static const Type t(std::make_shared<const Node>(Node{TypeKind::Dynamic, {}, {}}));
   return t;
 }
-Type Type::List(Type element) { return Type(std::make_shared<const Node>(Node{TypeKind::List, {std::move(element)}, {}})); }
-Type Type::Set(Type element) { return Type(std::make_shared<const Node>(Node{TypeKind::Set, {std::move(element)}, {}})); }
-Type Type::Map(Type element) { return Type(std::make_shared<const Node>(Node{TypeKind::Map, {std::move(element)}, {}})); }
+Type Type::List(Type element) {
+  return Type(std::make_shared<const Node>(Node{TypeKind::List, {std::move(element)}, {}}));
+}
+Type Type::Set(Type element) {
+  return Type(std::make_shared<const Node>(Node{TypeKind::Set, {std::move(element)}, {}}));
+}
+Type Type::Map(Type element) {
+  return Type(std::make_shared<const Node>(Node{TypeKind::Map, {std::move(element)}, {}}));
+}
 Type Type::Object(NamedTypes attributes) {
   return Type(std::make_shared<const Node>(Node{TypeKind::Object, {}, std::move(attributes)}));
 }

@@ -221,8 +221,7 @@ bool Value::Conforms(const Type& type) const {
         if (!have[i].Conforms(want[i])) return false;
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -244,8 +243,7 @@ Value Value::UnknownsAsNull() const {
       for (const auto& [k, m] : Members()) members.emplace(k, m.UnknownsAsNull());
       return Value(type_, State::Known, std::make_shared<const Payload>(Payload{std::move(members)}));
     }
-    default:
-      return *this;
+    default: return *this;
   }
 }
 

@@ -51,8 +51,8 @@ struct Call {
   std::vector<std::string> pathNames;
   std::vector<PathValue> path;
   std::optional<RequestBody> body;
-  std::string_view bodyType;         // the body record's type name; empty without a body
-  const std::string* query = nullptr;  // the query member, when set
+  std::string_view bodyType;                     // the body record's type name; empty without a body
+  const std::string* query = nullptr;            // the query member, when set
   std::array<std::shared_ptr<File>, 3> files{};  // certificate, key, intermediate certificate
 };
 

@@ -43,9 +43,7 @@ void Header::Add(std::string_view name, std::string value) {
   entries_[CanonicalHeaderKey(name)].push_back(std::move(value));
 }
 
-void Header::Set(std::string_view name, std::string value) {
-  entries_[CanonicalHeaderKey(name)] = {std::move(value)};
-}
+void Header::Set(std::string_view name, std::string value) { entries_[CanonicalHeaderKey(name)] = {std::move(value)}; }
 
 void Header::SetRaw(std::string name, std::string value) { entries_[std::move(name)] = {std::move(value)}; }
 
@@ -201,8 +199,8 @@ class HandlePool {
 struct Transfer {
   HTTPResponse response;
   bool resendable = false;
-  bool awaitingReply = false;  // sent, and no status line since
-  bool replied = false;        // the head of the final reply has arrived
+  bool awaitingReply = false;                  // sent, and no status line since
+  bool replied = false;                        // the head of the final reply has arrived
   std::optional<std::string> unrepeated;       // the failure of the attempt not sent again
   std::array<char, CURL_ERROR_SIZE> errors{};  // libcurl's text of the first failure
 
@@ -317,7 +315,8 @@ class CurlHTTPClient : public HTTPClient {
       auto exchanged = Exchange(*sent);
       if (exchanged.second || !exchanged.first) return exchanged;
       auto [following, refused] = FollowRedirect(req, *sent, *exchanged.first, followed);
-      if (refused) return {nullptr, Errorf(Op(req.Method) + " " + Quote(sent->URL.Redacted()) + ": " + refused.Error())};
+      if (refused)
+        return {nullptr, Errorf(Op(req.Method) + " " + Quote(sent->URL.Redacted()) + ": " + refused.Error())};
       if (!following) return exchanged;
       next = std::move(following);
       sent = &*next;
@@ -329,8 +328,8 @@ class CurlHTTPClient : public HTTPClient {
   std::pair<std::shared_ptr<HTTPResponse>, error> Exchange(const HTTPRequest& req) {
     const std::string url = req.URL.String();
     auto fail = [&](const std::string& why) {
-      return std::pair<std::shared_ptr<HTTPResponse>, error>(
-          nullptr, Errorf(Op(req.Method) + " " + Quote(req.URL.Redacted()) + ": " + why));
+      return std::pair<std::shared_ptr<HTTPResponse>, error>(nullptr, Errorf(Op(req.Method) + " " +
+                                                                             Quote(req.URL.Redacted()) + ": " + why));
     };
     if (req.URL.Scheme != "http" && req.URL.Scheme != "https") {
       return fail("unsupported protocol scheme " + Quote(req.URL.Scheme));
@@ -343,7 +342,8 @@ class CurlHTTPClient : public HTTPClient {
       headers.reset(lib_->slist_append(headers.release(), line.c_str()));
     };
     for (const auto& [name, values] : req.Header.Entries()) {
-      if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); })) {
+      if (name.empty() ||
+          !std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); })) {
         return fail("net/http: invalid header field name " + Quote(name));
       }
       const std::string canonical = CanonicalHeaderKey(name);

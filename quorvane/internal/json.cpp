@@ -14,8 +14,7 @@ std::string UnmarshalTypeError::Error() const {
   if (record_.empty() && field_.empty()) {
     return "json: cannot unmarshal " + value_ + " into value of type " + type_;
   }
-  return "json: cannot unmarshal " + value_ + " into field " + record_ + "." + field_ +
-         " of type " + type_;
+  return "json: cannot unmarshal " + value_ + " into field " + record_ + "." + field_ + " of type " + type_;
 }
 
 error UnmarshalTypeError::Within(std::string_view record, std::string_view member) const {
@@ -131,17 +130,14 @@ class Parser {
     return false;
   }
   error Syntax(std::string text) { return Errorf(std::move(text)); }
-  bool Eof() {
-    return Fail(Syntax("unexpected end of JSON input"));
-  }
+  bool Eof() { return Fail(Syntax("unexpected end of JSON input")); }
   bool Unexpected(const std::string& context) {
     if (pos_ >= in_.size()) return Eof();
     return Fail(Syntax("invalid character " + QuoteChar(in_[pos_]) + " " + context));
   }
 
   void SkipSpace() {
-    while (pos_ < in_.size() &&
-           (in_[pos_] == ' ' || in_[pos_] == '\t' || in_[pos_] == '\n' || in_[pos_] == '\r')) {
+    while (pos_ < in_.size() && (in_[pos_] == ' ' || in_[pos_] == '\t' || in_[pos_] == '\n' || in_[pos_] == '\r')) {
       ++pos_;
     }
   }
@@ -283,9 +279,7 @@ class Parser {
             AppendUTF8(out, cp);
             break;
           }
-          default:
-            --pos_;
-            return Unexpected("in string escape code");
+          default: --pos_; return Unexpected("in string escape code");
         }
         continue;
       }
@@ -488,8 +482,7 @@ std::string Fixed(F f) {
 template <class F>
 error WriteFloat(std::string& out, F f, F lowest, F highest) {
   if (!std::isfinite(f)) {
-    return Errorf(std::string("json: unsupported value: ") +
-                  (std::isnan(f) ? "NaN" : (f > 0 ? "+Inf" : "-Inf")));
+    return Errorf(std::string("json: unsupported value: ") + (std::isnan(f) ? "NaN" : (f > 0 ? "+Inf" : "-Inf")));
   }
   const F abs = std::fabs(f);
   if (abs == 0 || (abs >= lowest && abs < highest)) {

@@ -19,10 +19,8 @@ namespace quorvane::json {
 // record and the member path ("locations.forward_port").
 class UnmarshalTypeError : public ErrorBase {
  public:
-  UnmarshalTypeError(std::string value, std::string type, std::string record = {},
-                     std::string field = {})
-      : value_(std::move(value)), type_(std::move(type)), record_(std::move(record)),
-        field_(std::move(field)) {}
+  UnmarshalTypeError(std::string value, std::string type, std::string record = {}, std::string field = {})
+      : value_(std::move(value)), type_(std::move(type)), record_(std::move(record)), field_(std::move(field)) {}
   [[nodiscard]] std::string Error() const override;
   // The same error seen from an enclosing record's member `member`.
   [[nodiscard]] error Within(std::string_view record, std::string_view member) const;
@@ -46,8 +44,8 @@ struct Node {
   Value::Kind kind = Value::Kind::Null;
   std::string_view text;
   bool boolean = false;
-  double number = 0;     // a number's value at 64-bit precision
-  std::string string;    // a string's decoded text
+  double number = 0;   // a number's value at 64-bit precision
+  std::string string;  // a string's decoded text
   std::vector<Node> items;
   std::vector<std::pair<std::string, Node>> members;
 

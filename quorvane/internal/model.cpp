@@ -6,8 +6,7 @@
 namespace quorvane::model {
 
 error WrapperEncodingError(std::string_view type) {
-  return Errorf("json: error calling MarshalJSON for type " + std::string(type) +
-                ": unexpected end of JSON input");
+  return Errorf("json: error calling MarshalJSON for type " + std::string(type) + ": unexpected end of JSON input");
 }
 
 error TypeMismatch(const json::Node& n, const std::string& type, Site site) {
@@ -26,8 +25,8 @@ error UnknownMember(std::string_view name) {
 }
 
 error NoMatch(UnionKind kind, std::string_view type) {
-  return Errorf(std::string("data failed to match schemas in ") +
-                (kind == UnionKind::AnyOf ? "anyOf(" : "oneOf(") + std::string(type) + ")");
+  return Errorf(std::string("data failed to match schemas in ") + (kind == UnionKind::AnyOf ? "anyOf(" : "oneOf(") +
+                std::string(type) + ")");
 }
 
 error ManyMatches(std::string_view type) {

@@ -88,8 +88,7 @@ concept MappedNullable = requires(const T& v) { v.ToMap(); };
 // How a member is held: optional members, and lists and maps always, may be
 // absent; every other required member is its value.
 template <class T, Presence P>
-using Holder = std::conditional_t<P == Presence::Optional || ListType<T> || ObjectType<T>,
-                                  std::optional<T>, T>;
+using Holder = std::conditional_t<P == Presence::Optional || ListType<T> || ObjectType<T>, std::optional<T>, T>;
 // What SetF takes: lists and maps may be given as absent.
 template <class T>
 using SetArg = std::conditional_t<ListType<T> || ObjectType<T>, std::optional<T>, T>;

@@ -28,9 +28,7 @@ MultipartWriter::MultipartWriter() {
   }
 }
 
-std::string MultipartWriter::FormDataContentType() const {
-  return "multipart/form-data; boundary=" + boundary_;
-}
+std::string MultipartWriter::FormDataContentType() const { return "multipart/form-data; boundary=" + boundary_; }
 
 void MultipartWriter::StartPart(const std::string& disposition, bool octetStream) {
   body_ += (hasParts_ ? "\r\n--" : "--") + boundary_ + "\r\n";

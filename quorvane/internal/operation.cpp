@@ -8,8 +8,8 @@ namespace quorvane::detail {
 namespace {
 
 size_t CodePoints(std::string_view s) {
-  return static_cast<size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(),
+                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 Exchange Failed(error err) { return Exchange{nullptr, std::move(err)}; }
@@ -43,10 +43,12 @@ std::optional<std::string> Problem(const Call& call) {
   }
   const Route& route = call.route;
   if (!call.bodyType.empty() && !call.body) return BodyMemberName(call.bodyType) + " is required and must be specified";
-  if (route.queryRequired && call.query == nullptr) return std::string(route.query) + " is required and must be specified";
+  if (route.queryRequired && call.query == nullptr)
+    return std::string(route.query) + " is required and must be specified";
   if (route.files) {
     for (size_t i = 0; i < kFiles.size(); ++i) {
-      if (kFiles[i].required && !call.files[i]) return std::string(kFiles[i].name) + " is required and must be specified";
+      if (kFiles[i].required && !call.files[i])
+        return std::string(kFiles[i].name) + " is required and must be specified";
     }
   }
   return std::nullopt;

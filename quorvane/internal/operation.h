@@ -48,9 +48,9 @@ namespace quorvane {
 // builder's path values.
 struct Route {
   std::string_view method;
-  std::string_view path;                      // "/nginx/proxy-hosts/{hostID}"
+  std::string_view path;                         // "/nginx/proxy-hosts/{hostID}"
   std::string_view accept = "application/json";  // empty: no Accept header
-  std::string_view query{};                   // the builder's query member: "expand" or "domains"
+  std::string_view query{};                      // the builder's query member: "expand" or "domains"
   bool queryRequired = false;
   bool files = false;            // takes the certificate files, sent as a multipart form
   bool errorModelOn400 = false;  // a 400 reply's body is decoded as the error model
@@ -196,7 +196,7 @@ class Builder<Self, R(Path...), Body> {
     copy.query_ = std::make_shared<const std::string>(std::move(value));
     return copy;
   }
-  [[nodiscard]] Self WithFile(std::shared_ptr<File> Files::*member, std::shared_ptr<File> file) const {
+  [[nodiscard]] Self WithFile(std::shared_ptr<File> Files::* member, std::shared_ptr<File> file) const {
     Self copy = self();
     copy.files_.*member = std::move(file);
     return copy;

@@ -49,5 +49,4 @@ class RequestBody {
   std::function<std::pair<std::string, error>()> xml_;
 };
 
-
 }  // namespace quorvane

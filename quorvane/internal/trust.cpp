@@ -31,7 +31,7 @@ std::string Env(const char* name) {
 class Reader {
  public:
   void File(const std::filesystem::path& path) {
-    struct stat st {};
+    struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !files_.insert({st.st_dev, st.st_ino}).second) {
       return;
     }

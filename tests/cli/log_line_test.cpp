@@ -25,7 +25,8 @@ void WithTimeZone(const char* tz, Body body) {
 
 TEST(LogLine, LocalDateAndTimeThenTextAndOneLineEnd) {
   const auto when = std::chrono::system_clock::from_time_t(1'798'243'205);  // 2026-12-26 00:00:05 UTC
-  WithTimeZone("UTC", [&] { EXPECT_EQ(platform::cli::LogLine("serve failed", when), "2026/12/26 00:00:05 serve failed\n"); });
+  WithTimeZone("UTC",
+               [&] { EXPECT_EQ(platform::cli::LogLine("serve failed", when), "2026/12/26 00:00:05 serve failed\n"); });
   WithTimeZone("EST5", [&] { EXPECT_EQ(platform::cli::LogLine("x\n", when), "2026/12/25 19:00:05 x\n"); });
 }
 

@@ -139,29 +139,29 @@ TEST_F(PagesTest, ImportBlocksOfEveryCommand) {
 TEST_F(PagesTest, DataSourceAndProviderPages) {
   const auto pages = Generate();
   const std::string data_source = pages.files.at("data-sources/thing.md");
-  for (const char* part : {"page_title: \"fwtest_thing Data Source - fwtest\"\nsubcategory: \"\"\n",
-                           "description: |-\n  Reads a stored object.\n",
-                           "# fwtest_thing (Data Source)\n\nReads a stored object.\n",
-                           "### Required\n\n- `id` (String)\n\n### Read-Only\n\n",
-                           "<a id=\"nestedatt--rules\"></a>\n### Nested Schema for `rules`\n\nRead-Only:\n\n"
-                           "- `path` (String)\n- `scheme` (String)\n- `weight` (Number)\n"}) {
+  for (const char* part :
+       {"page_title: \"fwtest_thing Data Source - fwtest\"\nsubcategory: \"\"\n",
+        "description: |-\n  Reads a stored object.\n", "# fwtest_thing (Data Source)\n\nReads a stored object.\n",
+        "### Required\n\n- `id` (String)\n\n### Read-Only\n\n",
+        "<a id=\"nestedatt--rules\"></a>\n### Nested Schema for `rules`\n\nRead-Only:\n\n"
+        "- `path` (String)\n- `scheme` (String)\n- `weight` (Number)\n"}) {
     EXPECT_NE(data_source.find(part), std::string::npos) << part << "\nin:\n" << data_source;
   }
   EXPECT_EQ(data_source.find("## Import"), std::string::npos);
 
   const std::string index = pages.files.at("index.md");
-  for (const char* part : {"page_title: \"fwtest Provider\"\n",
-                           "# fwtest Provider\n\n## Installation\n\nCopy it.\n\n## Example Usage\n\n",
-                           "```terraform\nprovider \"fwtest\" {}\n```\n",
-                           "### Optional\n\n- `api_key` (String, Sensitive)\n- `prefix` (String)\n"}) {
+  for (const char* part :
+       {"page_title: \"fwtest Provider\"\n", "# fwtest Provider\n\n## Installation\n\nCopy it.\n\n## Example Usage\n\n",
+        "```terraform\nprovider \"fwtest\" {}\n```\n",
+        "### Optional\n\n- `api_key` (String, Sensitive)\n- `prefix` (String)\n"}) {
     EXPECT_NE(index.find(part), std::string::npos) << part << "\nin:\n" << index;
   }
 }
 
 TEST_F(PagesTest, MissingExamplesAreErrors) {
-  for (const char* file : {"provider/provider.tf", "resources/fwtest_thing/resource.tf",
-                           "resources/fwtest_thing/import.sh", "data-sources/fwtest_thing/data-source.tf",
-                           "ephemeral-resources/fwtest_token/ephemeral-resource.tf"}) {
+  for (const char* file :
+       {"provider/provider.tf", "resources/fwtest_thing/resource.tf", "resources/fwtest_thing/import.sh",
+        "data-sources/fwtest_thing/data-source.tf", "ephemeral-resources/fwtest_token/ephemeral-resource.tf"}) {
     fs::remove(examples_.Path() / file);
   }
   const auto errors = Generate().errors;
@@ -184,14 +184,13 @@ TEST_F(PagesTest, WriteAndDifferences) {
   docs.Write("index.md", "old index\n");
   docs.Write("notes.txt", "not a page\n");
   const std::string dir = docs.Path().string();
-  EXPECT_EQ(docsgen::Differences(pages, docs.Path()),
-            (std::vector<std::string>{
-                dir + "/data-sources/thing.md: missing",
-                dir + "/ephemeral-resources/token.md: missing",
-                dir + "/index.md: differs",
-                dir + "/resources/thing.md: missing",
-                dir + "/resources/gone.md: no such page",
-            }));
+  EXPECT_EQ(docsgen::Differences(pages, docs.Path()), (std::vector<std::string>{
+                                                          dir + "/data-sources/thing.md: missing",
+                                                          dir + "/ephemeral-resources/token.md: missing",
+                                                          dir + "/index.md: differs",
+                                                          dir + "/resources/thing.md: missing",
+                                                          dir + "/resources/gone.md: no such page",
+                                                      }));
 
   docsgen::Write(pages, docs.Path());
   EXPECT_TRUE(docsgen::Differences(pages, docs.Path()).empty());

@@ -41,16 +41,17 @@ void ExpectParts(const fs::path& page, const std::vector<std::string>& parts) {
 }
 
 TEST(RenderedDocs, ProxyHostResource) {
-  ExpectParts("resources/proxy_host.md",
-              {"<h1>quorvane_proxy_host (Resource)</h1>", "<h2>Example Usage</h2>",
-               "<pre><code class=\"language-terraform\">resource &quot;quorvane_proxy_host&quot;", "<h2>Schema</h2>",
-               "<h3>Required</h3>", "<h3>Optional</h3>", "<h3>Read-Only</h3>",
-               "<li><code>locations</code> (Attributes Set)", "<a href=\"#nestedatt--locations\">",
-               "<a id=\"nestedatt--locations\"></a>", "<h3>Nested Schema for <code>locations</code></h3>",
-               "Allowed values: <code>&quot;http&quot;</code>, <code>&quot;https&quot;</code>.",
-               "Between <code>1</code> and <code>65535</code>.", "<h2>Import</h2>",
-               "<pre><code class=\"language-terraform\">import {\n  to = quorvane_proxy_host.app\n  id = &quot;42&quot;\n}",
-               "<pre><code class=\"language-shell\">"});
+  ExpectParts(
+      "resources/proxy_host.md",
+      {"<h1>quorvane_proxy_host (Resource)</h1>", "<h2>Example Usage</h2>",
+       "<pre><code class=\"language-terraform\">resource &quot;quorvane_proxy_host&quot;", "<h2>Schema</h2>",
+       "<h3>Required</h3>", "<h3>Optional</h3>", "<h3>Read-Only</h3>", "<li><code>locations</code> (Attributes Set)",
+       "<a href=\"#nestedatt--locations\">", "<a id=\"nestedatt--locations\"></a>",
+       "<h3>Nested Schema for <code>locations</code></h3>",
+       "Allowed values: <code>&quot;http&quot;</code>, <code>&quot;https&quot;</code>.",
+       "Between <code>1</code> and <code>65535</code>.", "<h2>Import</h2>",
+       "<pre><code class=\"language-terraform\">import {\n  to = quorvane_proxy_host.app\n  id = &quot;42&quot;\n}",
+       "<pre><code class=\"language-shell\">"});
 }
 
 TEST(RenderedDocs, UserTokenEphemeralResource) {

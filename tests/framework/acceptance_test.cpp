@@ -23,8 +23,9 @@ struct Options {
 };
 
 std::string Config(const Options& o) {
-  const std::string rules = o.reorder ? R"([{ path = "/b", scheme = "https", weight = 5 }, { path = "/a", scheme = "http" }])"
-                                      : R"([{ path = "/a", scheme = "http" }, { path = "/b", scheme = "https", weight = 5 }])";
+  const std::string rules =
+      o.reorder ? R"([{ path = "/b", scheme = "https", weight = 5 }, { path = "/a", scheme = "http" }])"
+                : R"([{ path = "/a", scheme = "http" }, { path = "/b", scheme = "https", weight = 5 }])";
   return testsupport::RequiredProvidersBlock("fwtest", fwtest::kAddress) + R"(
 provider "fwtest" {
   prefix = "obj"
@@ -40,15 +41,20 @@ provider "fwtest" {
 }
 
 resource "fwtest_thing" "x" {
-  name        = ")" + o.name + R"("
-  description = ")" + o.description + R"("
+  name        = ")" +
+         o.name + R"("
+  description = ")" +
+         o.description + R"("
   protocol    = "tcp"
   level       = 2
   agree       = true
-  secret      = ")" + kSecret + R"("
-  tags        = )" + (o.reorder ? R"(["b", "a"])" : R"(["a", "b"])") + R"(
+  secret      = ")" +
+         kSecret + R"("
+  tags        = )" +
+         (o.reorder ? R"(["b", "a"])" : R"(["a", "b"])") + R"(
   labels      = { env = "test" }
-  rules       = )" + rules + R"(
+  rules       = )" +
+         rules + R"(
   settings    = { color = "blue" }
 }
 
@@ -205,15 +211,14 @@ ephemeral "fwtest_token" "t" {
 )");
   const auto r = Tf({"plan"}, 1);
   const std::string all = r.out + r.err;
-  for (const char* want : {"with fwtest_thing.bad,", "port value must be between 1 and 65535, got: 0",
-                           "protocol value must be one of: \"tcp\", \"udp\", got: \"sctp\"",
-                           "level value must be one of: 1, 2, 3, got: 7", "agree value must be true, got: false",
-                           "rules[...].scheme value must be one of: \"http\", \"https\", got:",
-                           "settings.size value must be a 64-bit integer, got: 1.5",
-                           "Invalid Configuration for Read-Only Attribute", "revision is read-only",
-                           "with ephemeral.fwtest_token.t,", "token is read-only",
-                           // Terraform quotes the configuration line of the attribute the error is on.
-                           "  port     = 0\n", "  level    = 7\n"}) {
+  for (const char* want :
+       {"with fwtest_thing.bad,", "port value must be between 1 and 65535, got: 0",
+        "protocol value must be one of: \"tcp\", \"udp\", got: \"sctp\"", "level value must be one of: 1, 2, 3, got: 7",
+        "agree value must be true, got: false", "rules[...].scheme value must be one of: \"http\", \"https\", got:",
+        "settings.size value must be a 64-bit integer, got: 1.5", "Invalid Configuration for Read-Only Attribute",
+        "revision is read-only", "with ephemeral.fwtest_token.t,", "token is read-only",
+        // Terraform quotes the configuration line of the attribute the error is on.
+        "  port     = 0\n", "  level    = 7\n"}) {
     EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
   }
 }

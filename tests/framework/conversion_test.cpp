@@ -13,9 +13,7 @@ using values::Value;
 struct Location {
   types::String Path;
   types::Int64 Port;
-  static auto Attributes() {
-    return Fields(Field("path", &Location::Path), Field("port", &Location::Port));
-  }
+  static auto Attributes() { return Fields(Field("path", &Location::Path), Field("port", &Location::Port)); }
   static values::Type GetType() { return ObjectTypeOf<Location>(); }
 };
 
@@ -28,10 +26,8 @@ struct Host {
   types::Object Extra;
   static auto Attributes() {
     // Not in schema order: the record's order is its own.
-    return Fields(Field("meta", &Host::Meta, types::MapType(types::StringType())),
-                  Field("id", &Host::Id),
-                  Field("enabled", &Host::Enabled),
-                  Field("names", &Host::Names, types::SetType(types::StringType())),
+    return Fields(Field("meta", &Host::Meta, types::MapType(types::StringType())), Field("id", &Host::Id),
+                  Field("enabled", &Host::Enabled), Field("names", &Host::Names, types::SetType(types::StringType())),
                   Field("locations", &Host::Locations, types::SetType(Location::GetType())),
                   Field("extra", &Host::Extra, Location::GetType()));
   }
@@ -60,9 +56,10 @@ TEST(SetToList, NullGivesNothingUnknownGivesOneErrorKnownGivesElements) {
 }
 
 TEST(SetToList, RecordsComeOutOfSetsOfObjects) {
-  const auto [set, made] = types::SetValueFrom(
-      ctx, Location::GetType(),
-      std::vector<Location>{{types::String::Value("/a"), types::Int64::Value(80)}, {types::String::Value("/b"), types::Int64::Null()}});
+  const auto [set,
+              made] = types::SetValueFrom(ctx, Location::GetType(),
+                                          std::vector<Location>{{types::String::Value("/a"), types::Int64::Value(80)},
+                                                                {types::String::Value("/b"), types::Int64::Null()}});
   ASSERT_TRUE(made.empty());
   std::vector<Location> out;
   EXPECT_TRUE(set.ElementsAs(ctx, out).empty());
@@ -84,7 +81,8 @@ TEST(ObjectRecord, NullOrUnknownObjectIsAConversionError) {
   EXPECT_EQ(types::Object::Null(Location::GetType()).As(ctx, loc).ErrorsCount(), 1U);
   EXPECT_EQ(types::Object::Unknown(Location::GetType()).As(ctx, loc).ErrorsCount(), 1U);
 
-  const auto [obj, made] = types::ObjectValueFrom(ctx, Location::GetType(), Location{types::String::Value("/x"), types::Int64::Unknown()});
+  const auto [obj, made] = types::ObjectValueFrom(ctx, Location::GetType(),
+                                                  Location{types::String::Value("/x"), types::Int64::Unknown()});
   ASSERT_TRUE(made.empty());
   EXPECT_TRUE(obj.As(ctx, loc).empty());
   EXPECT_EQ(loc.Path.ValueString(), "/x");
@@ -98,15 +96,19 @@ TEST(ObjectRecord, MismatchedRecordsAndObjectsAreErrors) {
   const auto [obj, _] = types::ObjectValue(other, {{"path", Value::String("/")}});
   EXPECT_TRUE(obj.As(ctx, loc).HasError());
   // A fractional or oversized number is no 64-bit integer.
-  const auto [frac, __] = types::ObjectValue(Location::GetType(), {{"path", Value::String("/")}, {"port", Value::Num(*values::Number::Parse("1.5"))}});
+  const auto [frac, __] = types::ObjectValue(Location::GetType(),
+                                             {{"path", Value::String("/")},
+                                              {"port", Value::Num(*values::Number::Parse("1.5"))}});
   EXPECT_TRUE(frac.As(ctx, loc).HasError());
 }
 
 TEST(MapFromValues, KeepsNullElementsAndChecksTheirType) {
   const auto [m, d] = types::MapValueFrom(ctx, types::StringType(),
-                                          std::map<std::string, types::String>{{"a", types::String::Null()}, {"b", types::String::Value("1")}});
+                                          std::map<std::string, types::String>{{"a", types::String::Null()},
+                                                                               {"b", types::String::Value("1")}});
   EXPECT_TRUE(d.empty());
-  EXPECT_EQ(m.ToValue(), Value::Map(types::StringType(), {{"a", Value::Null(types::StringType())}, {"b", Value::String("1")}}));
+  EXPECT_EQ(m.ToValue(),
+            Value::Map(types::StringType(), {{"a", Value::Null(types::StringType())}, {"b", Value::String("1")}}));
   EXPECT_TRUE(types::MapValue(types::StringType(), {{"a", Value::Int(1)}}).second.HasError());
 }
 
@@ -119,7 +121,8 @@ TEST_F(Data, GetAndSetRoundTripARecordWithTypedNulls) {
   const Value raw = Value::Object(
       type, {{"id", Value::Int(7)},
              {"names", Value::Set(types::StringType(), {Value::String("b"), Value::String("a")})},
-             {"locations", Value::Set(Location::GetType(), {Value::Object(Location::GetType(), {{"path", Value::String("/")}})})}});
+             {"locations",
+              Value::Set(Location::GetType(), {Value::Object(Location::GetType(), {{"path", Value::String("/")}})})}});
   tfsdk::Plan plan(raw);
   Host host;
   ASSERT_TRUE(plan.Get(ctx, host).empty());

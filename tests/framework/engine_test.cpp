@@ -20,7 +20,8 @@ class PlanEngine : public ::testing::Test {
  protected:
   schema::Schema schema{
       .Attributes = {
-          schema::StringAttribute{.Name = "id", .Computed = true, .PlanModifiers = {planmodifier::UseStateForUnknown()}},
+          schema::StringAttribute{
+              .Name = "id", .Computed = true, .PlanModifiers = {planmodifier::UseStateForUnknown()}},
           schema::StringAttribute{.Name = "name", .Required = true, .PlanModifiers = {planmodifier::RequiresReplace()}},
           schema::Int64Attribute{.Name = "revision", .Computed = true},
           schema::Int64Attribute{.Name = "port", .Optional = true, .Computed = true, .Default = 8080},
@@ -32,7 +33,8 @@ class PlanEngine : public ::testing::Test {
           schema::SetNestedAttribute{
               .Name = "rules",
               .NestedObject = {.Attributes = {schema::StringAttribute{.Name = "path", .Required = true},
-                                              schema::Int64Attribute{.Name = "weight", .Optional = true, .Computed = true, .Default = 1},
+                                              schema::Int64Attribute{
+                                                  .Name = "weight", .Optional = true, .Computed = true, .Default = 1},
                                               schema::StringAttribute{.Name = "uid", .Computed = true}}},
               .Optional = true,
               .Computed = true,
@@ -48,7 +50,9 @@ class PlanEngine : public ::testing::Test {
   const values::Type type = schema.ObjectType();
 
   static values::Type RuleType() {
-    return types::ObjectType({{"path", types::StringType()}, {"weight", types::Int64Type()}, {"uid", types::StringType()}});
+    return types::ObjectType({{"path", types::StringType()},
+                              {"weight", types::Int64Type()},
+                              {"uid", types::StringType()}});
   }
   static values::Type SettingsType() {
     return types::ObjectType({{"color", types::StringType()}, {"shade", types::StringType()}});
@@ -132,7 +136,9 @@ TEST_F(PlanEngine, NullSetTakesTheDefaultButAConfiguredEmptySetStaysEmpty) {
 }
 
 TEST_F(PlanEngine, UnchangedConfigurationPlansThePriorStateExactly) {
-  const Value config = Obj({{"name", S("a")}, {"zones", Zones({S("z1"), S("z2")})}, {"rules", Rules({Rule("/a", std::nullopt)})}});
+  const Value config = Obj({{"name", S("a")},
+                            {"zones", Zones({S("z1"), S("z2")})},
+                            {"rules", Rules({Rule("/a", std::nullopt)})}});
   const Value prior = Created(config);
   const auto plan = Plan(prior, config);
   ASSERT_FALSE(plan.diagnostics.HasError());
@@ -145,11 +151,13 @@ TEST_F(PlanEngine, AWhollyUnknownSetElementStaysUnknown) {
   const auto plan = Plan(Value::Null(type), Obj({{"name", S("a")}, {"rules", rules}}));
   ASSERT_FALSE(plan.diagnostics.HasError());
   EXPECT_EQ(*plan.planned.Attribute("rules"),
-            Rules({Value::Unknown(RuleType()), Rule("/b", 5).WithAttribute("uid", Value::Unknown(types::StringType()))}));
+            Rules({Value::Unknown(RuleType()),
+                   Rule("/b", 5).WithAttribute("uid", Value::Unknown(types::StringType()))}));
 }
 
 TEST_F(PlanEngine, ElementsThatDefaultsMakeIdenticalAreAnErrorOnTheSet) {
-  const auto plan = Plan(Value::Null(type), Obj({{"name", S("a")}, {"rules", Rules({Rule("/a", std::nullopt), Rule("/a", 1)})}}));
+  const auto plan = Plan(Value::Null(type),
+                         Obj({{"name", S("a")}, {"rules", Rules({Rule("/a", std::nullopt), Rule("/a", 1)})}}));
   ASSERT_EQ(plan.diagnostics.ErrorsCount(), 1U);
   const auto& d = *plan.diagnostics.begin();
   EXPECT_EQ(d.summary, "Duplicate Set Element");
@@ -205,8 +213,8 @@ TEST_F(PlanEngine, UnknownConfigurationFromAnotherResourceStaysUnknown) {
   const Value changed = config.WithAttribute("port", unknown_port).WithAttribute("settings", unknown_settings);
   const auto plan = Plan(prior, changed);
   ASSERT_FALSE(plan.diagnostics.HasError());
-  EXPECT_EQ(*plan.planned.Attribute("port"), unknown_port);            // no default over an unknown
-  EXPECT_EQ(*plan.planned.Attribute("settings"), unknown_settings);    // no prior state over it either
+  EXPECT_EQ(*plan.planned.Attribute("port"), unknown_port);          // no default over an unknown
+  EXPECT_EQ(*plan.planned.Attribute("settings"), unknown_settings);  // no prior state over it either
   EXPECT_EQ(*plan.planned.Attribute("id"), S("x1"));
   const auto unknown_name = Plan(prior, config.WithAttribute("name", Value::Unknown(types::StringType())));
   EXPECT_EQ(unknown_name.requires_replace, std::vector<path::Path>{path::Root("name")});
@@ -222,13 +230,14 @@ TEST_F(PlanEngine, DestroyAnswersTheProposedNull) {
 TEST(PlanEngineNested, DefaultsStayOutOfNestedValuesThatAreNotConfigured) {
   const schema::Schema s{
       .Attributes = {
-          schema::SingleNestedAttribute{
-              .Name = "block",
-              .Attributes = {schema::StringAttribute{.Name = "mode", .Optional = true, .Computed = true, .Default = "x"}},
-              .Optional = true},
+          schema::SingleNestedAttribute{.Name = "block",
+                                        .Attributes = {schema::StringAttribute{
+                                            .Name = "mode", .Optional = true, .Computed = true, .Default = "x"}},
+                                        .Optional = true},
           schema::SetNestedAttribute{
               .Name = "items",
-              .NestedObject = {.Attributes = {schema::Int64Attribute{.Name = "w", .Optional = true, .Computed = true, .Default = 1},
+              .NestedObject = {.Attributes = {schema::Int64Attribute{
+                                                  .Name = "w", .Optional = true, .Computed = true, .Default = 1},
                                               schema::StringAttribute{.Name = "k", .Optional = true}}},
               .Optional = true},
       }};
@@ -240,7 +249,8 @@ TEST(PlanEngineNested, DefaultsStayOutOfNestedValuesThatAreNotConfigured) {
 
   const Value config = Value::Object(
       t, {{"block", Value::Object(block_type, {})},
-          {"items", Value::Set(item_type, {Value::Object(item_type, {{"k", S("a")}}), Value::Object(item_type, {{"k", S("b")}, {"w", I(3)}})})}});
+          {"items", Value::Set(item_type, {Value::Object(item_type, {{"k", S("a")}}),
+                                           Value::Object(item_type, {{"k", S("b")}, {"w", I(3)}})})}});
   const auto plan = engine::PlanResourceChange({}, s, Value::Null(t), config, config);
   EXPECT_EQ(*plan.planned.Attribute("block"), Value::Object(block_type, {{"mode", S("x")}}));
   EXPECT_EQ(*plan.planned.Attribute("items"),
@@ -262,9 +272,12 @@ class SetPairing : public ::testing::Test {
                                               schema::StringAttribute{.Name = "k", .Required = true},
                                               schema::StringAttribute{.Name = "m", .Optional = true},
                                               schema::StringAttribute{.Name = "o", .Optional = true, .Computed = true},
-                                              schema::StringAttribute{.Name = "u", .Computed = true,
-                                                                      .PlanModifiers = {planmodifier::UseStateForUnknown()}},
-                                              schema::StringAttribute{.Name = "w", .Optional = true, .Computed = true, .Default = "d"}}},
+                                              schema::StringAttribute{
+                                                  .Name = "u",
+                                                  .Computed = true,
+                                                  .PlanModifiers = {planmodifier::UseStateForUnknown()}},
+                                              schema::StringAttribute{
+                                                  .Name = "w", .Optional = true, .Computed = true, .Default = "d"}}},
               .Optional = true},
       }};
   const values::Type t = s.ObjectType();
@@ -304,7 +317,8 @@ TEST_F(SetPairing, ANullOptionalValueIsNoWildcard) {
 TEST_F(SetPairing, EveryElementFindsItsConfigurationWhereFirstFitWouldNot) {
   // The element configured with w = "x" also fits the configuration that
   // leaves `w` out; pairing it there would plan the default over "x".
-  const Value prior = Root("1", {Item({{"c", "c9"}, {"k", "a"}, {"w", "d"}}), Item({{"c", "c1"}, {"k", "a"}, {"w", "x"}})});
+  const Value prior = Root("1",
+                           {Item({{"c", "c9"}, {"k", "a"}, {"w", "d"}}), Item({{"c", "c1"}, {"k", "a"}, {"w", "x"}})});
   const Value config = Root("2", {Item({{"k", "a"}}), Item({{"k", "a"}, {"w", "x"}})});
   const Value proposed = prior.WithAttribute("note", S("2"));
   EXPECT_EQ(PlannedItems(prior, proposed, config),
@@ -327,37 +341,48 @@ TEST_F(SetPairing, PriorElementsThatAgreeOnChosenValuesArePreferred) {
 TEST(Validation, ValidatorsSkipNullAndUnknownAndReportOnTheAttributePath) {
   const schema::Schema s{
       .Attributes = {
-          schema::StringAttribute{.Name = "scheme", .Optional = true, .Validators = {stringvalidator::OneOf("http", "https")}},
+          schema::StringAttribute{
+              .Name = "scheme", .Optional = true, .Validators = {stringvalidator::OneOf("http", "https")}},
           schema::Int64Attribute{.Name = "port", .Optional = true, .Validators = {int64validator::Between(1, 65535)}},
           schema::Int64Attribute{.Name = "level", .Optional = true, .Validators = {int64validator::OneOf({1, 2, 3})}},
           schema::BoolAttribute{.Name = "agree", .Optional = true, .Validators = {boolvalidator::Equals(true)}},
-          schema::SetNestedAttribute{
-              .Name = "rules",
-              .NestedObject = {.Attributes = {schema::StringAttribute{
-                  .Name = "scheme", .Required = true, .Validators = {stringvalidator::OneOf("http", "https")}}}},
-              .Optional = true},
+          schema::SetNestedAttribute{.Name = "rules",
+                                     .NestedObject = {.Attributes = {schema::StringAttribute{
+                                                          .Name = "scheme",
+                                                          .Required = true,
+                                                          .Validators = {stringvalidator::OneOf("http", "https")}}}},
+                                     .Optional = true},
           schema::SingleNestedAttribute{
               .Name = "extra",
-              .Attributes = {schema::Int64Attribute{.Name = "port", .Optional = true, .Validators = {int64validator::Between(1, 10)}}},
+              .Attributes = {schema::Int64Attribute{
+                  .Name = "port", .Optional = true, .Validators = {int64validator::Between(1, 10)}}},
               .Optional = true},
       }};
   const auto t = s.ObjectType();
   const auto rule_type = t.AttributeType("rules")->ElementType();
   const auto extra_type = *t.AttributeType("extra");
 
-  const Value good = Value::Object(t, {{"scheme", S("https")}, {"port", I(65535)}, {"level", I(3)}, {"agree", Value::Bool(true)},
+  const Value good = Value::Object(t, {{"scheme", S("https")},
+                                       {"port", I(65535)},
+                                       {"level", I(3)},
+                                       {"agree", Value::Bool(true)},
                                        {"extra", Value::Object(extra_type, {{"port", I(1)}})}});
   EXPECT_TRUE(engine::ValidateConfig({}, s, good).empty());
   const Value unknowns = Value::Object(t, {{"scheme", Value::Unknown(types::StringType())},
                                            {"port", Value::Unknown(types::Int64Type())},
                                            {"rules", Value::Unknown(t.AttributeType("rules")->ElementType())}});
   EXPECT_TRUE(engine::ValidateConfig({}, s, Value::Object(t, {})).empty());
-  EXPECT_TRUE(engine::ValidateConfig({}, s, unknowns.WithAttribute("rules", Value::Unknown(*t.AttributeType("rules")))).empty());
+  EXPECT_TRUE(engine::ValidateConfig({}, s, unknowns.WithAttribute("rules", Value::Unknown(*t.AttributeType("rules"))))
+                  .empty());
 
-  const Value bad = Value::Object(
-      t, {{"scheme", S("HTTP")}, {"port", I(0)}, {"level", I(4)}, {"agree", Value::Bool(false)},
-          {"rules", Value::Set(rule_type, {Value::Object(rule_type, {{"scheme", S("ftp")}})})},
-          {"extra", Value::Object(extra_type, {{"port", Value::Num(*values::Number::Parse("2.5"))}})}});
+  const Value bad = Value::Object(t,
+                                  {{"scheme", S("HTTP")},
+                                   {"port", I(0)},
+                                   {"level", I(4)},
+                                   {"agree", Value::Bool(false)},
+                                   {"rules", Value::Set(rule_type, {Value::Object(rule_type, {{"scheme", S("ftp")}})})},
+                                   {"extra",
+                                    Value::Object(extra_type, {{"port", Value::Num(*values::Number::Parse("2.5"))}})}});
   const auto d = engine::ValidateConfig({}, s, bad);
   std::vector<std::string> paths;
   for (const auto& item : d) {
@@ -406,22 +431,26 @@ TEST(Validation, ReadOnlyAttributesMustStayUnsetAndRequiredOnesSetAtEveryLevel) 
     std::vector<std::pair<std::string, std::string>> want;  // path, summary
   };
   const Case cases[] = {
-      {"settable values only", named.WithAttribute("port", I(1))
-                                   .WithAttribute("rules", rules({rule({{"path", S("/a")}})}))
-                                   .WithAttribute("settings", Value::Object(settings_type, {{"color", unknown}})),
+      {"settable values only",
+       named.WithAttribute("port", I(1))
+           .WithAttribute("rules", rules({rule({{"path", S("/a")}})}))
+           .WithAttribute("settings", Value::Object(settings_type, {{"color", unknown}})),
        {}},
       {"a read-only value", named.WithAttribute("id", S("5")), {{"id", kReadOnly}}},
       {"an unknown read-only value", named.WithAttribute("id", unknown), {{"id", kReadOnly}}},
       {"a read-only nested object, not entered",
-       named.WithAttribute("status", Value::Object(*t.AttributeType("status"), {{"phase", S("x")}})), {{"status", kReadOnly}}},
+       named.WithAttribute("status", Value::Object(*t.AttributeType("status"), {{"phase", S("x")}})),
+       {{"status", kReadOnly}}},
       {"inside set elements",
        named.WithAttribute("rules", rules({rule({{"path", S("/a")}, {"uid", S("u")}}), rule({{"uid", unknown}})})),
        {{"rules[...].path", kMissing}, {"rules[...].uid", kReadOnly}, {"rules[...].uid", kReadOnly}}},
-      {"inside a single object", named.WithAttribute("settings", Value::Object(settings_type, {{"shade", S("s")}})),
+      {"inside a single object",
+       named.WithAttribute("settings", Value::Object(settings_type, {{"shade", S("s")}})),
        {{"settings.color", kMissing}, {"settings.shade", kReadOnly}}},
       {"a missing top-level value", Value::Object(t, {}), {{"name", kMissing}}},
       {"objects that are null or unknown are not entered",
-       named.WithAttribute("rules", rules({Value::Unknown(rule_type)})).WithAttribute("settings", Value::Unknown(settings_type)),
+       named.WithAttribute("rules", rules({Value::Unknown(rule_type)}))
+           .WithAttribute("settings", Value::Unknown(settings_type)),
        {}},
       {"no configuration at all", Value::Null(t), {}},
   };
@@ -445,8 +474,11 @@ TEST(SchemaCheck, RefusesDefinitionsThatWouldBreakPlans) {
                              schema::StringAttribute{.Name = "a", .Optional = true, .Default = "x"},
                              schema::StringAttribute{.Name = "b", .Required = true, .Computed = true},
                              schema::StringAttribute{.Name = "c"},
-                             schema::SetAttribute{.Name = "d", .ElementType = types::StringType(), .Optional = true,
-                                                  .Computed = true, .Default = types::Set::Empty(types::Int64Type())},
+                             schema::SetAttribute{.Name = "d",
+                                                  .ElementType = types::StringType(),
+                                                  .Optional = true,
+                                                  .Computed = true,
+                                                  .Default = types::Set::Empty(types::Int64Type())},
                              schema::StringAttribute{.Name = "a", .Optional = true},
                          }};
   EXPECT_EQ(s.Validate().ErrorsCount(), 5U);

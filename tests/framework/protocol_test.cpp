@@ -257,12 +257,13 @@ TEST_F(Protocol, ValidationReportsOnTheAttributePath) {
   pb::ValidateResourceConfig::Request req;
   req.set_type_name("fwtest_thing");
   const Type rule = thing.AttributeType("rules")->ElementType();
-  *req.mutable_config() = Dv(Thing({{"name", Value::String("a")},
-                                    {"port", Value::Int(0)},
-                                    {"protocol", Value::Unknown(Type::String())},
-                                    {"revision", Value::Unknown(Type::Number())},
-                                    {"rules", Value::Set(rule, {Value::Object(rule, {{"path", Value::String("/")},
-                                                                                     {"scheme", Value::String("ftp")}})})}}));
+  *req.mutable_config() = Dv(Thing(
+      {{"name", Value::String("a")},
+       {"port", Value::Int(0)},
+       {"protocol", Value::Unknown(Type::String())},
+       {"revision", Value::Unknown(Type::Number())},
+       {"rules",
+        Value::Set(rule, {Value::Object(rule, {{"path", Value::String("/")}, {"scheme", Value::String("ftp")}})})}}));
   const auto resp = server->ValidateResourceConfig({}, req);
   // A set element cannot be named on the wire: its diagnostic is on the set,
   // its detail names the nested attribute.
@@ -308,8 +309,9 @@ TEST(Translation, WarningsPathStepsAndValuesThatDoNotFitTheirSchema) {
 TEST_F(Protocol, LogLinesCarryTheComponentTypeButNeverAttributeValues) {
   // Through the protocol layer, as the plug-in serves calls.
   std::vector<nlohmann::json> lines;
-  auto sink = std::make_shared<const log::Sink>(log::Levels{},
-                                                [&](std::string_view line) { lines.push_back(nlohmann::json::parse(line)); });
+  auto sink = std::make_shared<const log::Sink>(log::Levels{}, [&](std::string_view line) {
+    lines.push_back(nlohmann::json::parse(line));
+  });
   server::ProviderService service(NewProtocol6Server(fwtest::NewProvider(dir.Path()))(), log::Context(sink),
                                   server::PayloadDump());
   pb::ConfigureProvider::Request configure;

@@ -120,9 +120,11 @@ TEST_F(Semantic, AShownValueThatDiffersStillReplaces) {
   for (const Case& c : {
            Case{"another text", Obj({{"pem", S("A\nC\n")}, {"secret", S("k")}}), {path::Root("pem")}},
            Case{"another secret", Obj({{"pem", S("A\nB")}, {"secret", S("other")}}), {path::Root("secret")}},
-           Case{"another configured setting", Obj({{"pem", S("A\nB")}, {"secret", S("k")}, {"wait", I(60)}}),
+           Case{"another configured setting",
+                Obj({{"pem", S("A\nB")}, {"secret", S("k")}, {"wait", I(60)}}),
                 {path::Root("wait")}},
-           Case{"a setting not known yet", Obj({{"pem", S("A\nB")}, {"secret", S("k")}, {"wait", Value::Unknown(types::Int64Type())}}),
+           Case{"a setting not known yet",
+                Obj({{"pem", S("A\nB")}, {"secret", S("k")}, {"wait", Value::Unknown(types::Int64Type())}}),
                 {path::Root("wait")}},
        }) {
     EXPECT_EQ(Plan(prior, c.config).requires_replace, c.replaced) << c.what;
@@ -132,11 +134,8 @@ TEST_F(Semantic, AShownValueThatDiffersStillReplaces) {
 }
 
 TEST_F(Semantic, ReadAndApplyKeepTheFormTerraformHolds) {
-  const Value held = Obj({{"id", I(4)},
-                          {"pem", S("A\nB\n")},
-                          {"secret", S("k")},
-                          {"cert", I(0)},
-                          {"site", Site("<p>\n")}});
+  const Value held = Obj(
+      {{"id", I(4)}, {"pem", S("A\nB\n")}, {"secret", S("k")}, {"cert", I(0)}, {"site", Site("<p>\n")}});
   const Value server = Obj({{"id", I(4)},
                             {"modified_on", S("t2")},
                             {"pem", S("A\r\nB\r\n")},
@@ -167,8 +166,8 @@ TEST_F(Semantic, UpdatesThatAskNothingAreRecordedWithThePriorsComputedValues) {
                          .WithAttribute("modified_on", Value::Unknown(types::StringType()));
   EXPECT_TRUE(engine::SemanticallyUnchanged(schema, same, prior));
   EXPECT_EQ(engine::Adopted(same, prior), same.WithAttribute("modified_on", S("t1")));
-  for (const Value& asks :
-       {same.WithAttribute("cert", I(7)), same.WithAttribute("secret", S("new")), same.WithAttribute("site", Site("x"))}) {
+  for (const Value& asks : {same.WithAttribute("cert", I(7)), same.WithAttribute("secret", S("new")),
+                            same.WithAttribute("site", Site("x"))}) {
     EXPECT_FALSE(engine::SemanticallyUnchanged(schema, asks, prior)) << "asks for a change";
   }
   EXPECT_FALSE(engine::SemanticallyUnchanged(schema, prior, Imported())) << "a secret that the server did not show";

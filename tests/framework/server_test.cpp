@@ -65,7 +65,8 @@ class FlakyProvider final : public provider::Provider {
   void Schema(const Context& ctx, const provider::SchemaRequest& req, provider::SchemaResponse& resp) override {
     inner_->Schema(ctx, req, resp);
   }
-  void Configure(const Context& ctx, const provider::ConfigureRequest& req, provider::ConfigureResponse& resp) override {
+  void Configure(const Context& ctx, const provider::ConfigureRequest& req,
+                 provider::ConfigureResponse& resp) override {
     inner_->Configure(ctx, req, resp);
   }
   std::vector<ResourceFactory> Resources(const Context& ctx) override { return inner_->Resources(ctx); }
@@ -96,7 +97,8 @@ TEST_F(Server, UnknownTypeNamesAndFunctionsAreErrorsNotCrashes) {
   EXPECT_EQ(server.ReadResource({}, {.TypeName = "fwtest_nope"}).Diagnostics[0].summary, "Resource Type Not Found");
   EXPECT_EQ(server.PlanResourceChange({}, {.TypeName = "fwtest_nope"}).Diagnostics.size(), 1U);
   EXPECT_EQ(server.ImportResourceState({}, {.TypeName = "fwtest_nope"}).Diagnostics.size(), 1U);
-  EXPECT_EQ(server.ReadDataSource({}, {.TypeName = "fwtest_token"}).Diagnostics[0].summary, "Data Source Type Not Found");
+  EXPECT_EQ(server.ReadDataSource({}, {.TypeName = "fwtest_token"}).Diagnostics[0].summary,
+            "Data Source Type Not Found");
   EXPECT_EQ(server.OpenEphemeralResource({}, {.TypeName = "fwtest_thing"}).Diagnostics.size(), 1U);
   EXPECT_EQ(server.ValidateResourceConfig({}, {.TypeName = "fwtest_nope"}).Diagnostics.size(), 1U);
   EXPECT_EQ(server.UpgradeResourceState({}, {.TypeName = "fwtest_nope"}).Diagnostics.size(), 1U);
@@ -170,7 +172,9 @@ TEST_F(Server, ImportSetsOnlyTheIdAndReadFillsTheRestOrDropsIt) {
 TEST_F(Server, UpgradeReadsRawStateJsonIgnoringRemovedAttributes) {
   fwserver::UpgradeResourceStateRequest req{
       .TypeName = "fwtest_thing",
-      .RawState = {.JSON = R"({"id":"thing-9","name":"n","port":80,"removed_long_ago":{"x":1},"tags":["b","a"],"rules":[{"path":"/","scheme":"http","weight":2}]})"}};
+      .RawState = {
+          .JSON =
+              R"({"id":"thing-9","name":"n","port":80,"removed_long_ago":{"x":1},"tags":["b","a"],"rules":[{"path":"/","scheme":"http","weight":2}]})"}};
   const auto resp = server.UpgradeResourceState({}, req);
   ASSERT_EQ(resp.Diagnostics.size(), 0U) << Errors(resp);
   const Value v = resp.UpgradedState->Value;
@@ -195,8 +199,9 @@ std::vector<path::Path> Paths(const Response& resp) {
 
 TEST_F(Server, DataSourcesAndEphemeralResourcesRefuseReadOnlyValuesToo) {
   const Type view = schemas.DataSourceSchemas.at("fwtest_thing")->ObjectType();
-  const auto d = server.ValidateDataSourceConfig(
-      {}, {.TypeName = "fwtest_thing", .Config = Value::Object(view, {{"id", Value::String("a")}, {"port", Value::Int(1)}})});
+  const auto d = server.ValidateDataSourceConfig({}, {.TypeName = "fwtest_thing",
+                                                      .Config = Value::Object(view, {{"id", Value::String("a")},
+                                                                                     {"port", Value::Int(1)}})});
   EXPECT_EQ(Paths(d), std::vector<path::Path>{path::Root("port")}) << Errors(d);
 
   const Type token = schemas.EphemeralResourceSchemas.at("fwtest_token")->ObjectType();

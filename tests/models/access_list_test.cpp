@@ -156,11 +156,17 @@ TEST(AccessListPasswordCarryOver, MatchesByUserNameByteLengthAndFirstCharacter) 
   };
   const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD
   for (const Case& k : std::vector<Case>{
-           {"same user, length and first character", {{"alice", "secret"}}, {{"alice", "s*****"}},
+           {"same user, length and first character",
+            {{"alice", "secret"}},
+            {{"alice", "s*****"}},
             {{"alice", "secret"}}},
-           {"each item gets the password of its own length", {{"a", "abc"}, {"a", "abcdef"}},
-            {{"a", "a*****"}, {"a", "a**"}}, {{"a", "abc"}, {"a", "abcdef"}}},
-           {"the same, in the other reply order", {{"a", "abc"}, {"a", "abcdef"}}, {{"a", "a**"}, {"a", "a*****"}},
+           {"each item gets the password of its own length",
+            {{"a", "abc"}, {"a", "abcdef"}},
+            {{"a", "a*****"}, {"a", "a**"}},
+            {{"a", "abc"}, {"a", "abcdef"}}},
+           {"the same, in the other reply order",
+            {{"a", "abc"}, {"a", "abcdef"}},
+            {{"a", "a**"}, {"a", "a*****"}},
             {{"a", "abc"}, {"a", "abcdef"}}},
            {"another user name is not taken", {{"bob", "secret"}}, {{"alice", "s*****"}}, {{"alice", std::nullopt}}},
            {"user names differ in case", {{"Alice", "secret"}}, {{"alice", "s*****"}}, {{"alice", std::nullopt}}},
@@ -169,19 +175,29 @@ TEST(AccessListPasswordCarryOver, MatchesByUserNameByteLengthAndFirstCharacter) 
            // "ñandú" has 5 characters in 7 bytes.
            {"a multi-byte first character", {{"bob", "ñandú"}}, {{"bob", "ñ*****"}}, {{"bob", "ñandú"}}},
            {"as many characters but fewer bytes", {{"bob", "ñandú"}}, {{"bob", "ñ****"}}, {{"bob", std::nullopt}}},
-           {"the first byte alone is no character", {{"bob", "ñandú"}}, {{"bob", "\xC3******"}},
+           {"the first byte alone is no character",
+            {{"bob", "ñandú"}},
+            {{"bob", "\xC3******"}},
             {{"bob", std::nullopt}}},
            {"multi-byte characters after the first", {{"carl", "p€ss"}}, {{"carl", "p*****"}}, {{"carl", "p€ss"}}},
-           {"an invalid byte reads as U+FFFD", {{"dan", replacement + "ab"}}, {{"dan", "\xFF****"}},
+           {"an invalid byte reads as U+FFFD",
+            {{"dan", replacement + "ab"}},
+            {{"dan", "\xFF****"}},
             {{"dan", replacement + "ab"}}},
            {"an empty password fits the empty hint", {{"eve", ""}}, {{"eve", ""}}, {{"eve", ""}}},
            {"an empty password fits no other hint", {{"eve", ""}}, {{"eve", "*"}}, {{"eve", std::nullopt}}},
            {"a password fits no empty hint", {{"eve", "x"}}, {{"eve", ""}}, {{"eve", std::nullopt}}},
-           {"a candidate serves one item: the first in reply order", {{"a", "abc"}}, {{"a", "a**"}, {"a", "a**"}},
+           {"a candidate serves one item: the first in reply order",
+            {{"a", "abc"}},
+            {{"a", "a**"}, {"a", "a**"}},
             {{"a", std::nullopt}, {"a", "abc"}}},
-           {"the second item takes another candidate that fits", {{"a", "abc"}, {"a", "axy"}},
-            {{"a", "a**"}, {"a", "a**"}}, {{"a", "abc"}, {"a", "axy"}}},
-           {"items without a candidate keep null", {{"alice", "secret"}}, {{"zed", "z"}, {"alice", "s*****"}},
+           {"the second item takes another candidate that fits",
+            {{"a", "abc"}, {"a", "axy"}},
+            {{"a", "a**"}, {"a", "a**"}},
+            {{"a", "abc"}, {"a", "axy"}}},
+           {"items without a candidate keep null",
+            {{"alice", "secret"}},
+            {{"zed", "z"}, {"alice", "s*****"}},
             {{"alice", "secret"}, {"zed", std::nullopt}}},
        }) {
     auto [set, diags] = SetAccessListAuthorizationResourcesFrom(ctx, Authorizations(k.current), Items(k.items));
@@ -236,8 +252,8 @@ TEST(AccessListBodies, CreateAndUpdateWireForms) {
   // Nothing configured: empty lists and false are sent, never left out.
   AccessListResource bare;
   bare.Authorizations = Set::Null(AccessListAuthorizationResource::GetType());
-  for (const auto& body : {bare.ToCreateRequest(ctx, diags).MarshalJSON().first,
-                           bare.ToUpdateRequest(ctx, diags).MarshalJSON().first}) {
+  for (const auto& body :
+       {bare.ToCreateRequest(ctx, diags).MarshalJSON().first, bare.ToUpdateRequest(ctx, diags).MarshalJSON().first}) {
     EXPECT_EQ(body, R"({"clients":[],"items":[],"name":"","pass_auth":false,"satisfy_any":false})");
   }
   EXPECT_TRUE(diags.empty());
@@ -327,8 +343,9 @@ TEST(AccessListsWrite, OneElementPerList) {
 
   std::string second = kReply;
   second.replace(second.find("\"id\": 7"), 7, "\"id\": 8");
-  lists.Write(ctx, {Decoded<quorvane::GetAccessLists200ResponseInner>(),
-                    Decoded<quorvane::GetAccessLists200ResponseInner>(second)},
+  lists.Write(ctx,
+              {Decoded<quorvane::GetAccessLists200ResponseInner>(),
+               Decoded<quorvane::GetAccessLists200ResponseInner>(second)},
               diags);
   EXPECT_TRUE(diags.empty());
   std::vector<std::int64_t> ids;

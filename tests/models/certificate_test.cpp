@@ -18,11 +18,13 @@ const char* const kPem = "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIU\nZm9
 
 // A certificate reply with the given meta object.
 quorvane::GetCertificates200ResponseInner Reply(const std::string& meta, const std::string& provider = "other") {
-  const std::string text = R"({"id": 7, "created_on": "2024-05-01T12:00:00.000Z", "modified_on": "2024-05-02T08:30:00.000Z",
-    "owner_user_id": 3, "provider": ")" + provider +
-                           R"(", "nice_name": "web", "domain_names": ["b.example", "a.example"],
+  const std::string text =
+      R"({"id": 7, "created_on": "2024-05-01T12:00:00.000Z", "modified_on": "2024-05-02T08:30:00.000Z",
+    "owner_user_id": 3, "provider": ")" +
+      provider +
+      R"(", "nice_name": "web", "domain_names": ["b.example", "a.example"],
     "expires_on": "2025-05-01T12:00:00.000Z", "meta": )" +
-                           meta + "}";
+      meta + "}";
   quorvane::GetCertificates200ResponseInner reply;
   const auto err = reply.UnmarshalJSON(text);
   EXPECT_FALSE(err) << err.Error();
@@ -67,11 +69,11 @@ TEST(CertificateWrite, EveryAttributeAndTheWholeMeta) {
   EXPECT_EQ(cert.ExpiresOn, String::Value("2025-05-01T12:00:00.000Z"));
   EXPECT_EQ(Names(cert.DomainNames), (std::vector<std::string>{"a.example", "b.example"}));
   EXPECT_EQ(Texts(cert.Meta), (std::map<std::string, std::string>{{"certificate", "CERT"},
-                                                                   {"certificate_key", "KEY"},
-                                                                   {"letsencrypt_agree", "true"},
-                                                                   {"propagation_seconds", "120"},
-                                                                   {"letsencrypt_certificate", "map[cn:a n:2]"},
-                                                                   {"extra", "1.5"}}));
+                                                                  {"certificate_key", "KEY"},
+                                                                  {"letsencrypt_agree", "true"},
+                                                                  {"propagation_seconds", "120"},
+                                                                  {"letsencrypt_certificate", "map[cn:a n:2]"},
+                                                                  {"extra", "1.5"}}));
   ExpectConverts(cert);
 
   // The provider is copied as sent, whatever it is.
@@ -126,7 +128,8 @@ TEST(CertificateCustomWrite, AttributesFromTheReply) {
 // reformatted text is taken as sent here; the resource schema's semantic
 // equality then keeps the held form (tests/provider/certificate_kinds_test).
 TEST(CertificateCustomWrite, UploadedTextsSurviveOmission) {
-  const std::string crlf = "-----BEGIN CERTIFICATE-----\r\nMIIBszCCAVmgAwIBAgIU\r\nZm9vYmFy\r\n-----END CERTIFICATE-----";
+  const std::string crlf =
+      "-----BEGIN CERTIFICATE-----\r\nMIIBszCCAVmgAwIBAgIU\r\nZm9vYmFy\r\n-----END CERTIFICATE-----";
   const std::string rewrapped = "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUZm9vYmFy\n-----END CERTIFICATE-----";
   struct Case {
     const char* what;
@@ -214,9 +217,11 @@ TEST(CertificateLetsencryptBody, DnsSettingsOnlyWithTheChallenge) {
            Case{"seconds unknown", {true, cloud, token, Int64::Unknown()}, dns + tail},
            Case{"seconds set", {true, cloud, token, Int64::Value(120)}, dns + tail + R"(,"propagation_seconds":120)"},
            Case{"seconds 0", {true, cloud, token, Int64::Value(0)}, dns + tail + R"(,"propagation_seconds":0)"},
-           Case{"provider unconfigured", {true, String::Unknown(), String::Null(), Int64::Null()},
+           Case{"provider unconfigured",
+                {true, String::Unknown(), String::Null(), Int64::Null()},
                 R"("dns_challenge":true,)" + tail},
-           Case{"empty texts configured", {true, String::Value(""), String::Value(""), Int64::Unknown()},
+           Case{"empty texts configured",
+                {true, String::Value(""), String::Value(""), Int64::Unknown()},
                 R"("dns_challenge":true,"dns_provider":"","dns_provider_credentials":"",)" + tail},
        }) {
     const CertificateLetsencrypt plan = Plan(k.dns);
@@ -322,9 +327,11 @@ TEST(CertificateLetsencryptWrite, AppliedStateFulfilsThePlan) {
            Case{"a provider without the challenge", {false, cloud, token, Int64::Value(60)}, {}},
            Case{"challenge", {true, cloud, token, Int64::Value(60)}, {}},
            Case{"challenge with unknowns", {true, String::Unknown(), String::Unknown(), Int64::Unknown()}, {}},
-           Case{"secrets not echoed", {true, cloud, token, Int64::Value(60)},
+           Case{"secrets not echoed",
+                {true, cloud, token, Int64::Value(60)},
                 {"dns_provider_credentials", "propagation_seconds"}},
-           Case{"settings not echoed", {true, cloud, token, Int64::Null()},
+           Case{"settings not echoed",
+                {true, cloud, token, Int64::Null()},
                 {"letsencrypt_email", "letsencrypt_agree", "dns_challenge", "dns_provider"}},
        }) {
     const CertificateLetsencrypt plan = Plan(k.dns);

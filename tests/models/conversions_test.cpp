@@ -71,9 +71,10 @@ TEST(MapMetaFrom, MembersOfARecordMap) {
   meta.emplace("null", quorvane::MapValue(quorvane::Value()));
   auto [m, diags] = MapMetaFrom(ctx, meta);
   EXPECT_TRUE(diags.empty());
-  EXPECT_EQ(Texts(m), (std::map<std::string, std::string>{
-                          {"text", "abc"}, {"flag", "true"}, {"seconds", "300"}, {"object", "map[a:[2.5] b:1]"},
-                          {"null", "(null)"}}));
+  EXPECT_EQ(
+      Texts(m),
+      (std::map<std::string, std::string>{
+          {"text", "abc"}, {"flag", "true"}, {"seconds", "300"}, {"object", "map[a:[2.5] b:1]"}, {"null", "(null)"}}));
   EXPECT_TRUE(MapMetaFrom(ctx, quorvane::Map{}).first.IsNull());
 }
 
@@ -97,9 +98,9 @@ TEST(DomainNames, ListsToSetsAndBack) {
     fw::types::Set set;
     size_t errors;
   };
-  for (const Case& k : {Case{fw::types::Set::Null(fw::types::StringType()), 0},
-                        Case{fw::types::Set::Empty(fw::types::StringType()), 0},
-                        Case{fw::types::Set::Unknown(fw::types::StringType()), 1}}) {
+  for (const Case& k :
+       {Case{fw::types::Set::Null(fw::types::StringType()), 0}, Case{fw::types::Set::Empty(fw::types::StringType()), 0},
+        Case{fw::types::Set::Unknown(fw::types::StringType()), 1}}) {
     auto [list, diags] = DomainNameElementsAs(ctx, k.set);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(diags.ErrorsCount(), k.errors);

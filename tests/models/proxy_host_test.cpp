@@ -121,7 +121,8 @@ TEST(ProxyHostWrite, IdsThatBecomeNull) {
     fw::diag::Diagnostics diags;
     const auto reply = Reply(With(k.member, k.value));
     host.Write(ctx, &reply, diags);
-    EXPECT_EQ(k.member == "certificate_id" ? host.CertificateId : host.AccessListId, k.want) << k.member << " " << k.value;
+    EXPECT_EQ(k.member == "certificate_id" ? host.CertificateId : host.AccessListId, k.want)
+        << k.member << " " << k.value;
   }
 }
 

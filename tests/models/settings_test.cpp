@@ -43,32 +43,29 @@ TEST(SettingDefaultSiteWrite, AttributesByValueAndMetaShape) {
     // the server's to fill in.
     std::string body;
   };
-  for (const Case& k : {
-           Case{R"("congratulations")", "{}", text("congratulations"), String::Null(), String::Null(),
-                R"({"meta":{},"value":"congratulations"})"},
-           Case{R"("redirect")", R"({"redirect": "https://example.com", "html": "<p>hi</p>"})", text("redirect"),
-                text("https://example.com"), text("<p>hi</p>"),
-                R"({"meta":{"html":"\u003cp\u003ehi\u003c/p\u003e","redirect":"https://example.com"},"value":"redirect"})"},
-           // A member holding JSON null is no text: neither the state nor the
-           // next update may carry a placeholder for it; the update leaves it
-           // out.
-           Case{R"("html")", R"({"redirect": "https://example.com", "html": null})", text("html"),
-                text("https://example.com"), String::Null(),
-                R"({"meta":{"redirect":"https://example.com"},"value":"html"})"},
-           Case{R"("404")", R"({"redirect": 5, "html": true})", text("404"), text("5"), text("true"),
-                R"({"meta":{"html":"true","redirect":"5"},"value":"404"})"},
-           // A page answered as a number keeps its text.
-           Case{"404", "{}", text("404"), String::Null(), String::Null(),
-                R"({"meta":{},"value":"404"})"},
-           Case{"444", "{}", text("444"), String::Null(), String::Null(),
-                R"({"meta":{},"value":"444"})"},
-           Case{"null", "{}", String::Null(), String::Null(), String::Null(),
-                R"({"meta":{}})"},
-           Case{R"(["404"])", "{}", String::Null(), String::Null(), String::Null(),
-                R"({"meta":{}})"},
-           Case{R"({"page": "404"})", "{}", String::Null(), String::Null(), String::Null(),
-                R"({"meta":{}})"},
-       }) {
+  for (
+      const Case& k : {
+          Case{R"("congratulations")", "{}", text("congratulations"), String::Null(), String::Null(),
+               R"({"meta":{},"value":"congratulations"})"},
+          Case{
+              R"("redirect")", R"({"redirect": "https://example.com", "html": "<p>hi</p>"})", text("redirect"),
+              text("https://example.com"), text("<p>hi</p>"),
+              R"({"meta":{"html":"\u003cp\u003ehi\u003c/p\u003e","redirect":"https://example.com"},"value":"redirect"})"},
+          // A member holding JSON null is no text: neither the state nor the
+          // next update may carry a placeholder for it; the update leaves it
+          // out.
+          Case{R"("html")", R"({"redirect": "https://example.com", "html": null})", text("html"),
+               text("https://example.com"), String::Null(),
+               R"({"meta":{"redirect":"https://example.com"},"value":"html"})"},
+          Case{R"("404")", R"({"redirect": 5, "html": true})", text("404"), text("5"), text("true"),
+               R"({"meta":{"html":"true","redirect":"5"},"value":"404"})"},
+          // A page answered as a number keeps its text.
+          Case{"404", "{}", text("404"), String::Null(), String::Null(), R"({"meta":{},"value":"404"})"},
+          Case{"444", "{}", text("444"), String::Null(), String::Null(), R"({"meta":{},"value":"444"})"},
+          Case{"null", "{}", String::Null(), String::Null(), String::Null(), R"({"meta":{}})"},
+          Case{R"(["404"])", "{}", String::Null(), String::Null(), String::Null(), R"({"meta":{}})"},
+          Case{R"({"page": "404"})", "{}", String::Null(), String::Null(), String::Null(), R"({"meta":{}})"},
+      }) {
     const std::string what = k.value + " " + k.meta;
     SettingDefaultSite site;
     fw::diag::Diagnostics diags;
@@ -101,13 +98,25 @@ TEST(SettingDefaultSiteBody, MembersLeftOpenCarryTheServersValue) {
     std::string body;
   };
   for (const Case& k : {
-           Case{"html without html", {String::Value("html"), open, open}, server, false,
+           Case{"html without html",
+                {String::Value("html"), open, open},
+                server,
+                false,
                 R"({"meta":{"html":"\u003cb\u003e","redirect":"https://example.com/"},"value":"html"})"},
-           Case{"a null member too", {String::Value("redirect"), String::Null(), open}, server, false,
+           Case{"a null member too",
+                {String::Value("redirect"), String::Null(), open},
+                server,
+                false,
                 R"({"meta":{"html":"\u003cb\u003e","redirect":"https://example.com/"},"value":"redirect"})"},
-           Case{"configured empty texts clear", {String::Value("404"), String::Value(""), String::Value("")}, server,
-                true, R"({"meta":{"html":"","redirect":""},"value":"404"})"},
-           Case{"the server holds none", {String::Value("444"), open, String::Value("<i>")}, none, false,
+           Case{"configured empty texts clear",
+                {String::Value("404"), String::Value(""), String::Value("")},
+                server,
+                true,
+                R"({"meta":{"html":"","redirect":""},"value":"404"})"},
+           Case{"the server holds none",
+                {String::Value("444"), open, String::Value("<i>")},
+                none,
+                false,
                 R"({"meta":{"html":"\u003ci\u003e"},"value":"444"})"},
        }) {
     fw::diag::Diagnostics diags;
@@ -135,7 +144,8 @@ TEST(SettingsWrite, PicksTheDefaultSite) {
   Settings settings;
   fw::diag::Diagnostics diags;
   settings.Write(ctx,
-                 {Setting("log-retention", "30"), Setting("default-site", R"("404")", R"({"redirect": "", "html": ""})"),
+                 {Setting("log-retention", "30"),
+                  Setting("default-site", R"("404")", R"({"redirect": "", "html": ""})"),
                   Setting("banner", R"({"text": "hi"})")},
                  diags);
   EXPECT_TRUE(diags.empty());

@@ -20,7 +20,8 @@ std::string UserText(const std::string& roles = R"(["admin", "auditor"])",
                      const std::string& permissions = kPermissions) {
   std::string text = R"({"id": 5, "created_on": "2024-05-01T12:00:00.000Z", "modified_on": "2024-05-02T08:30:00.000Z",
     "is_disabled": true, "email": "jane@example.com", "name": "Jane Doe", "nickname": "jane",
-    "avatar": "//avatars/jane.png", "roles": )" + roles;
+    "avatar": "//avatars/jane.png", "roles": )" +
+                     roles;
   if (!permissions.empty()) text += R"(, "permissions": )" + permissions;
   return text + R"(, "unknown_member": 1})";
 }
@@ -59,12 +60,12 @@ TEST(UserWrite, EveryAttributeFromTheServer) {
   std::sort(roles.begin(), roles.end());
   EXPECT_EQ(roles, (std::vector<std::string>{"admin", "auditor"}));
   EXPECT_EQ(Texts(user.Permissions), (std::map<std::string, std::string>{{"access_lists", "hidden"},
-                                                                          {"certificates", "manage"},
-                                                                          {"dead_hosts", "view"},
-                                                                          {"proxy_hosts", "manage"},
-                                                                          {"redirection_hosts", "view"},
-                                                                          {"streams", "hidden"},
-                                                                          {"visibility", "user"}}));
+                                                                         {"certificates", "manage"},
+                                                                         {"dead_hosts", "view"},
+                                                                         {"proxy_hosts", "manage"},
+                                                                         {"redirection_hosts", "view"},
+                                                                         {"streams", "hidden"},
+                                                                         {"visibility", "user"}}));
 
   // The record is the data source's state: it converts to its object type.
   auto [object, odiags] = fw::types::ObjectValueFrom(ctx, User::GetType(), user);
@@ -113,7 +114,8 @@ TEST(UserWrite, AbsentUserGivesZeros) {
   user.Write(ctx, nullptr, diags);
   EXPECT_TRUE(diags.empty());
   EXPECT_EQ(user.Id, Int64::Value(0));
-  for (const String* text : {&user.CreatedOn, &user.ModifiedOn, &user.Name, &user.Nickname, &user.Email, &user.Avatar}) {
+  for (const String* text :
+       {&user.CreatedOn, &user.ModifiedOn, &user.Name, &user.Nickname, &user.Email, &user.Avatar}) {
     EXPECT_EQ(*text, String::Value(""));
   }
   EXPECT_EQ(user.IsDisabled, Bool::Value(false));
@@ -126,8 +128,8 @@ TEST(UserTypes, PermissionsAreSevenTextsInsideTheUser) {
   const platform::values::Type user = User::GetType();
   std::vector<std::string> names;
   for (const auto& [name, type] : user.AttributeTypes()) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"avatar", "created_on", "email", "id", "is_disabled", "modified_on", "name",
-                                             "nickname", "permissions", "roles"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"avatar", "created_on", "email", "id", "is_disabled", "modified_on",
+                                             "name", "nickname", "permissions", "roles"}));
   const platform::values::Type* permissions = user.AttributeType("permissions");
   ASSERT_NE(permissions, nullptr);
   EXPECT_EQ(*permissions, UserPermissions::GetType());

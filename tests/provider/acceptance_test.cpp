@@ -1,8 +1,8 @@
 // The provider under the real terraform: schema, configuration and
 // authentication, the version data source and the user-token ephemeral
 // resource, against the local test server.
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,8 +100,8 @@ TEST_F(ProviderAcceptance, SchemaShowsTheProviderBlockAndItsComponents) {
                    "quorvane_streams", "quorvane_user", "quorvane_user_me", "quorvane_users", "quorvane_version"}));
   EXPECT_EQ(names("ephemeral_resource_schemas"), Names{"quorvane_user_token"});
   EXPECT_FALSE(p.contains("functions") && !p["functions"].empty());
-  EXPECT_TRUE(p["ephemeral_resource_schemas"]["quorvane_user_token"]["block"]["attributes"]["token"].value(
-      "sensitive", false));
+  EXPECT_TRUE(p["ephemeral_resource_schemas"]["quorvane_user_token"]["block"]["attributes"]["token"].value("sensitive",
+                                                                                                           false));
 }
 
 TEST_F(ProviderAcceptance, EmptyProviderBlockValidatesAndPlans) {
@@ -197,7 +197,8 @@ TEST_F(ProviderAcceptance, WrongPasswordFailsAuthentication) {
 // call goes out with an empty bearer token.
 TEST_F(ProviderAcceptance, TokenReplyWithoutATokenFailsAuthentication) {
   httplib::Client api("127.0.0.1", server.Port());
-  ws.WriteConfig(testsupport::RequiredProvidersBlock() + ProviderBlock(Password()) + "data \"quorvane_version\" \"v\" {}\n");
+  ws.WriteConfig(testsupport::RequiredProvidersBlock() + ProviderBlock(Password()) +
+                 "data \"quorvane_version\" \"v\" {}\n");
   for (const std::string body : {"", R"({"expires":"2030-01-01T00:00:00.000Z","token":""})"}) {
     const json fault{{"method", "POST"}, {"path", "/api/tokens"}, {"status", 200}, {"body", body}};
     ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));
@@ -273,8 +274,10 @@ TEST_F(ProviderAcceptance, WritesTheLogEntriesThatTerraformKeepsAndNoOthers) {
   {
     const auto script = wrapper.Path() / "terraform-provider-quorvane";
     // It ends after the copy is complete, and Terraform waits for it.
-    std::ofstream(script) << "#!/bin/bash\n\"" << (testsupport::QuorvaneProvider().dir / "terraform-provider-quorvane").string()
-                          << "\" \"$@\" 2> >(tee -a \"" << written.string() << "\" >&2)\nstatus=$?\nwait $!\nexit $status\n";
+    std::ofstream(script) << "#!/bin/bash\n\""
+                          << (testsupport::QuorvaneProvider().dir / "terraform-provider-quorvane").string()
+                          << "\" \"$@\" 2> >(tee -a \"" << written.string()
+                          << "\" >&2)\nstatus=$?\nwait $!\nexit $status\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   }
   testsupport::TerraformWorkspace wrapped({{testsupport::QuorvaneProvider().address, wrapper.Path()}});

@@ -22,7 +22,8 @@ struct Rule {
 };
 
 // The resource `staff` with its entries and rules.
-std::string ListConfig(const std::vector<Entry>& entries, const std::vector<Rule>& rules, const std::string& extra = "") {
+std::string ListConfig(const std::vector<Entry>& entries, const std::vector<Rule>& rules,
+                       const std::string& extra = "") {
   std::string out = "resource \"quorvane_access_list\" \"staff\" {\n  name = \"staff\"\n" + extra;
   out += "  authorizations = [\n";
   for (const Entry& e : entries) {
@@ -87,12 +88,12 @@ TEST_F(AccessListAcceptance, PasswordsReachTheServerAndNoOutputOrLog) {
   std::ifstream in(log);
   const std::string logged((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(logged.find("quorvane_access_list"), std::string::npos) << "the log was written";
-  for (const auto& [what, text] : std::vector<std::pair<std::string, std::string>>{
-           {"plan", plan.out + plan.err},
-           {"apply", apply.out + apply.err},
-           {"show", show.out + show.err},
-           {"second plan", second.out + second.err},
-           {"log", logged}}) {
+  for (const auto& [what, text] :
+       std::vector<std::pair<std::string, std::string>>{{"plan", plan.out + plan.err},
+                                                        {"apply", apply.out + apply.err},
+                                                        {"show", show.out + show.err},
+                                                        {"second plan", second.out + second.err},
+                                                        {"log", logged}}) {
     ExpectNoPassword(text, kEntries, what);
   }
   EXPECT_NE(plan.out.find("(sensitive value)"), std::string::npos) << plan.out;
@@ -145,7 +146,10 @@ TEST_F(AccessListAcceptance, ImportPlansOnlyThePasswords) {
   const std::vector<Entry> entries{{"ana", "pässwörd-1"}, {"cy", ""}};
   json items = json::array();
   for (const Entry& e : entries) items.push_back({{"username", e.username}, {"password", "old-" + e.password}});
-  const json made = Call("POST", kLists, {{"name", "staff"}, {"items", items}, {"clients", {{{"address", "all"}, {"directive", "deny"}}}}});
+  const json made = Call("POST", kLists,
+                         {{"name", "staff"},
+                          {"items", items},
+                          {"clients", {{{"address", "all"}, {"directive", "deny"}}}}});
   Config(ListConfig(entries, {{"all", "deny"}}));
   Tf({"import", kAddress, made["id"].dump()});
   for (const auto& [user, password] : StatePasswords()) EXPECT_TRUE(password.is_null()) << user;

@@ -99,88 +99,111 @@ INSTANTIATE_TEST_SUITE_P(
         Write{.name = "ProxyHost",
               .created = kProxy + "}\n",
               .create = "POST /api/nginx/proxy-hosts",
-              .createBody = R"({"access_list_id":0,"advanced_config":"","allow_websocket_upgrade":false,"block_exploits":false,)"
-                            R"("caching_enabled":false,"certificate_id":0,"domain_names":["a.example","b.example"],)"
-                            R"("forward_host":"backend","forward_port":8080,"forward_scheme":"http","hsts_enabled":false,)"
-                            R"("hsts_subdomains":false,"http2_support":false,"locations":[{"advanced_config":"",)"
-                            R"("forward_host":"api","forward_port":8443,"forward_scheme":"https","path":"/api"}],)"
-                            R"("meta":{},"ssl_forced":false})" "\n",
+              .createBody =
+                  R"({"access_list_id":0,"advanced_config":"","allow_websocket_upgrade":false,"block_exploits":false,)"
+                  R"("caching_enabled":false,"certificate_id":0,"domain_names":["a.example","b.example"],)"
+                  R"("forward_host":"backend","forward_port":8080,"forward_scheme":"http","hsts_enabled":false,)"
+                  R"("hsts_subdomains":false,"http2_support":false,"locations":[{"advanced_config":"",)"
+                  R"("forward_host":"api","forward_port":8443,"forward_scheme":"https","path":"/api"}],)"
+                  R"("meta":{},"ssl_forced":false})"
+                  "\n",
               .updated = kProxy + "  ssl_forced     = true\n  access_list_id = 0\n}\n",
               .update = "PUT /api/nginx/proxy-hosts/1",
-              .updateBody = R"({"access_list_id":0,"advanced_config":"","allow_websocket_upgrade":false,"block_exploits":false,)"
-                            R"("caching_enabled":false,"certificate_id":0,"domain_names":["a.example","b.example"],)"
-                            R"("forward_host":"backend","forward_port":8080,"forward_scheme":"http","hsts_enabled":false,)"
-                            R"("hsts_subdomains":false,"http2_support":false,"locations":[{"advanced_config":"",)"
-                            R"("forward_host":"api","forward_port":8443,"forward_scheme":"https","path":"/api"}],)"
-                            R"("ssl_forced":true})" "\n"},
+              .updateBody =
+                  R"({"access_list_id":0,"advanced_config":"","allow_websocket_upgrade":false,"block_exploits":false,)"
+                  R"("caching_enabled":false,"certificate_id":0,"domain_names":["a.example","b.example"],)"
+                  R"("forward_host":"backend","forward_port":8080,"forward_scheme":"http","hsts_enabled":false,)"
+                  R"("hsts_subdomains":false,"http2_support":false,"locations":[{"advanced_config":"",)"
+                  R"("forward_host":"api","forward_port":8443,"forward_scheme":"https","path":"/api"}],)"
+                  R"("ssl_forced":true})"
+                  "\n"},
         Write{.name = "RedirectionHost",
               .created = kRedirection + "}\n",
               .create = "POST /api/nginx/redirection-hosts",
-              .createBody = R"({"advanced_config":"","block_exploits":false,"certificate_id":0,"domain_names":["old.example"],)"
-                            R"("forward_domain_name":"new.example","forward_http_code":300,"forward_scheme":"auto",)"
-                            R"("hsts_enabled":false,"hsts_subdomains":false,"http2_support":false,"meta":{},)"
-                            R"("preserve_path":true,"ssl_forced":false})" "\n",
+              .createBody =
+                  R"({"advanced_config":"","block_exploits":false,"certificate_id":0,"domain_names":["old.example"],)"
+                  R"("forward_domain_name":"new.example","forward_http_code":300,"forward_scheme":"auto",)"
+                  R"("hsts_enabled":false,"hsts_subdomains":false,"http2_support":false,"meta":{},)"
+                  R"("preserve_path":true,"ssl_forced":false})"
+                  "\n",
               .updated = kRedirection + "  forward_http_code   = 308\n  certificate_id      = 0\n}\n",
               .update = "PUT /api/nginx/redirection-hosts/1",
-              .updateBody = R"({"advanced_config":"","block_exploits":false,"certificate_id":0,"domain_names":["old.example"],)"
-                            R"("forward_domain_name":"new.example","forward_http_code":308,"forward_scheme":"auto",)"
-                            R"("hsts_enabled":false,"hsts_subdomains":false,"http2_support":false,)"
-                            R"("preserve_path":true,"ssl_forced":false})" "\n"},
+              .updateBody =
+                  R"({"advanced_config":"","block_exploits":false,"certificate_id":0,"domain_names":["old.example"],)"
+                  R"("forward_domain_name":"new.example","forward_http_code":308,"forward_scheme":"auto",)"
+                  R"("hsts_enabled":false,"hsts_subdomains":false,"http2_support":false,)"
+                  R"("preserve_path":true,"ssl_forced":false})"
+                  "\n"},
         Write{.name = "DeadHost",
               .created = kDead + "}\n",
               .create = "POST /api/nginx/dead-hosts",
-              .createBody = R"({"advanced_config":"","certificate_id":0,"domain_names":["gone.example"],"hsts_enabled":false,)"
-                            R"("hsts_subdomains":false,"http2_support":false,"meta":{},"ssl_forced":false})" "\n",
+              .createBody =
+                  R"({"advanced_config":"","certificate_id":0,"domain_names":["gone.example"],"hsts_enabled":false,)"
+                  R"("hsts_subdomains":false,"http2_support":false,"meta":{},"ssl_forced":false})"
+                  "\n",
               .updated = kDead + "  advanced_config = \"return 404;\"\n}\n",
               .update = "PUT /api/nginx/dead-hosts/1",
               .updateBody = R"({"advanced_config":"return 404;","certificate_id":0,"domain_names":["gone.example"],)"
                             R"("hsts_enabled":false,"hsts_subdomains":false,"http2_support":false,"meta":{},)"
-                            R"("ssl_forced":false})" "\n"},
+                            R"("ssl_forced":false})"
+                            "\n"},
         Write{.name = "Stream",
               .created = kStream + "}\n",
               .create = "POST /api/nginx/streams",
-              .createBody = R"({"certificate_id":0,"forwarding_host":"backend","forwarding_port":80,"incoming_port":9000,)"
-                            R"("meta":{},"tcp_forwarding":true,"udp_forwarding":false})" "\n",
+              .createBody =
+                  R"({"certificate_id":0,"forwarding_host":"backend","forwarding_port":80,"incoming_port":9000,)"
+                  R"("meta":{},"tcp_forwarding":true,"udp_forwarding":false})"
+                  "\n",
               .updated = kStream + "  udp_forwarding  = true\n}\n",
               .update = "PUT /api/nginx/streams/1",
-              .updateBody = R"({"certificate_id":0,"forwarding_host":"backend","forwarding_port":80,"incoming_port":9000,)"
-                            R"("tcp_forwarding":true,"udp_forwarding":true})" "\n"},
+              .updateBody =
+                  R"({"certificate_id":0,"forwarding_host":"backend","forwarding_port":80,"incoming_port":9000,)"
+                  R"("tcp_forwarding":true,"udp_forwarding":true})"
+                  "\n"},
         Write{.name = "AccessList",
               .created = kList + "}\n",
               .create = "POST /api/nginx/access-lists",
               .createBody = R"({"clients":[{"address":"10.0.0.0/8","directive":"allow"}],)"
                             R"("items":[{"password":"pw","username":"ana"}],"name":"staff","pass_auth":false,)"
-                            R"("satisfy_any":false})" "\n",
+                            R"("satisfy_any":false})"
+                            "\n",
               .updated = kList + "  satisfy_any    = true\n}\n",
               .update = "PUT /api/nginx/access-lists/1",
               .updateBody = R"({"clients":[{"address":"10.0.0.0/8","directive":"allow"}],)"
                             R"("items":[{"password":"pw","username":"ana"}],"name":"staff","pass_auth":false,)"
-                            R"("satisfy_any":true})" "\n"},
+                            R"("satisfy_any":true})"
+                            "\n"},
         Write{.name = "CertificateCustom",
               .created = "resource \"quorvane_certificate_custom\" \"o\" {\n  name            = \"web\"\n"
                          "  certificate     = file(\"c.pem\")\n  certificate_key = file(\"k.pem\")\n}\n",
               .create = "POST /api/nginx/certificates",
-              .createBody = R"({"nice_name":"web","provider":"other"})" "\n"},
+              .createBody = R"({"nice_name":"web","provider":"other"})"
+                            "\n"},
         Write{.name = "CertificateLetsencrypt",
               .created = kLetsencrypt + "}\n",
               .create = "POST /api/nginx/certificates",
               .createBody = R"({"domain_names":["le.example"],"meta":{"dns_challenge":false,"letsencrypt_agree":true,)"
-                            R"("letsencrypt_email":"ops@example.com"},"provider":"letsencrypt"})" "\n"},
+                            R"("letsencrypt_email":"ops@example.com"},"provider":"letsencrypt"})"
+                            "\n"},
         // No propagation_seconds: the server's own default wait.
-        Write{.name = "CertificateLetsencryptDns",
-              .created = kLetsencrypt + "  dns_challenge            = true\n  dns_provider             = \"cloudflare\"\n"
-                                        "  dns_provider_credentials = \"token\"\n}\n",
-              .create = "POST /api/nginx/certificates",
-              .createBody = R"({"domain_names":["le.example"],"meta":{"dns_challenge":true,"dns_provider":"cloudflare",)"
-                            R"("dns_provider_credentials":"token","letsencrypt_agree":true,)"
-                            R"("letsencrypt_email":"ops@example.com"},"provider":"letsencrypt"})" "\n"},
+        Write{
+            .name = "CertificateLetsencryptDns",
+            .created = kLetsencrypt + "  dns_challenge            = true\n  dns_provider             = \"cloudflare\"\n"
+                                      "  dns_provider_credentials = \"token\"\n}\n",
+            .create = "POST /api/nginx/certificates",
+            .createBody = R"({"domain_names":["le.example"],"meta":{"dns_challenge":true,"dns_provider":"cloudflare",)"
+                          R"("dns_provider_credentials":"token","letsencrypt_agree":true,)"
+                          R"("letsencrypt_email":"ops@example.com"},"provider":"letsencrypt"})"
+                          "\n"},
         Write{.name = "Settings",
               .created = kSettings + "    page = \"html\"\n    html = \"<b>\"\n  }\n}\n",
               .create = "PUT /api/settings/default-site",
-              .createBody = R"({"meta":{"html":"\u003cb\u003e","redirect":""},"value":"html"})" "\n",
+              .createBody = R"({"meta":{"html":"\u003cb\u003e","redirect":""},"value":"html"})"
+                            "\n",
               .updated = kSettings + "    page     = \"redirect\"\n    redirect = \"https://example.com/\"\n  }\n}\n",
               .update = "PUT /api/settings/default-site",
-              .updateBody = R"({"meta":{"html":"\u003cb\u003e","redirect":"https://example.com/"},"value":"redirect"})" "\n"}),
+              .updateBody = R"({"meta":{"html":"\u003cb\u003e","redirect":"https://example.com/"},"value":"redirect"})"
+                            "\n"}),
     [](const ::testing::TestParamInfo<Write>& info) { return info.param.name; });
 
 }  // namespace

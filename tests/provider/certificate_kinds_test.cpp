@@ -55,10 +55,11 @@ TEST(CertificateKinds, ConfigurableAttributesReplace) {
     fw::schema::Schema schema;
     Names configurable;
   };
-  for (const Case& k : {Case{provider::CertificateCustomTraits::ResourceSchema(), {"name", "certificate", "certificate_key"}},
-                        Case{provider::CertificateLetsencryptTraits::ResourceSchema(),
-                             {"domain_names", "letsencrypt_email", "letsencrypt_agree", "dns_challenge", "dns_provider",
-                              "dns_provider_credentials", "propagation_seconds"}}}) {
+  for (const Case& k :
+       {Case{provider::CertificateCustomTraits::ResourceSchema(), {"name", "certificate", "certificate_key"}},
+        Case{provider::CertificateLetsencryptTraits::ResourceSchema(),
+             {"domain_names", "letsencrypt_email", "letsencrypt_agree", "dns_challenge", "dns_provider",
+              "dns_provider_credentials", "propagation_seconds"}}}) {
     Names configurable;
     for (const auto& a : k.schema.Attributes) {
       const bool set = a.IsRequired() || a.IsOptional();
@@ -116,8 +117,8 @@ TEST(CertificateKinds, ReadsThatFindTheCertificateGone) {
     bool custom, letsencrypt;
   };
   for (const Case& k : {Case{call(404, "404 Not Found"), true, true}, Case{call(404, "404 Gone"), false, true},
-                        Case{call(0, "404 Not Found"), true, false}, Case{call(500, "500 Internal Server Error"), false, false},
-                        Case{Call{}, false, false}}) {
+                        Case{call(0, "404 Not Found"), true, false},
+                        Case{call(500, "500 Internal Server Error"), false, false}, Case{Call{}, false, false}}) {
     const std::string what = k.call.err ? k.call.err.Error() : "success";
     EXPECT_EQ(provider::lifecycle::Gone<provider::CertificateCustomTraits>(k.call), k.custom) << what;
     EXPECT_EQ(provider::lifecycle::Gone<provider::CertificateLetsencryptTraits>(k.call), k.letsencrypt) << what;

@@ -171,21 +171,22 @@ TEST_F(CertificateAcceptance, CustomCertificateStepsThatFail) {
            Fault{"POST", kCertificates + "/validate", 500, nullptr,
                  "Unable to validate certificate, got error: 500 Internal Server Error", nullptr},
            Fault{"POST", kCertificates + "/validate", 200, R"({"certificate_key":true})",
-                 "Unable to validate certificate, got error: no value given for required property certificate", nullptr},
-           Fault{"POST", kCertificates, 500, nullptr, "Unable to create certificate, got error: 500 Internal Server Error",
+                 "Unable to validate certificate, got error: no value given for required property certificate",
                  nullptr},
+           Fault{"POST", kCertificates, 500, nullptr,
+                 "Unable to create certificate, got error: 500 Internal Server Error", nullptr},
            // A success without a certificate records nothing: an id 0 could be
            // neither read nor deleted.
-           Fault{"POST", kCertificates, 201, "", "Unable to create certificate, got error: the reply holds no certificate",
-                 nullptr},
+           Fault{"POST", kCertificates, 201, "",
+                 "Unable to create certificate, got error: the reply holds no certificate", nullptr},
            Fault{"POST", kCertificates + "/1/upload", 500, nullptr,
                  "Unable to upload certificate, got error: 500 Internal Server Error", 1},
            // The next apply replaces the certificate that only its id tracks.
            // An upload answered without the certificate stored nothing.
            Fault{"POST", kCertificates + "/2/upload", 200, "",
                  "Unable to upload certificate, got error: the reply holds no certificate", 2},
-           Fault{"GET", kCertificates + "/3", 500, nullptr, "Unable to read certificate, got error: 500 Internal Server Error",
-                 3},
+           Fault{"GET", kCertificates + "/3", 500, nullptr,
+                 "Unable to read certificate, got error: 500 Internal Server Error", 3},
        }) {
     Plant(f.method, f.path, f.status, f.body);
     const std::string err = Fails({"apply", "-auto-approve"});
@@ -211,15 +212,17 @@ TEST_F(CertificateAcceptance, CustomCertificateStepsThatFail) {
   // fails keeps the certificate.
   const json before = StateOf(address);
   Plant("GET", PathOf(before["id"]), 500);
-  EXPECT_NE(Fails({"plan"}).find("Unable to read certificate, got error: 500 Internal Server Error"), std::string::npos);
+  EXPECT_NE(Fails({"plan"}).find("Unable to read certificate, got error: 500 Internal Server Error"),
+            std::string::npos);
   struct Refusal {
     int status;
     json body;
     std::string summary, detail;
   };
-  for (const Refusal& r : {Refusal{200, "false", "Server Error", "Unable to delete certificate."},
-                           Refusal{200, "", "Server Error", "Unable to delete certificate."},
-                           Refusal{500, nullptr, "Client Error", "Unable to delete certificate, got error: 500 Internal Server Error"}}) {
+  for (const Refusal& r :
+       {Refusal{200, "false", "Server Error", "Unable to delete certificate."},
+        Refusal{200, "", "Server Error", "Unable to delete certificate."},
+        Refusal{500, nullptr, "Client Error", "Unable to delete certificate, got error: 500 Internal Server Error"}}) {
     Plant("DELETE", PathOf(before["id"]), r.status, r.body);
     const std::string err = Fails({"destroy", "-auto-approve"});
     EXPECT_NE(err.find(r.summary), std::string::npos) << err;
@@ -294,13 +297,15 @@ TEST_F(CertificateAcceptance, LetsencryptCertificatesOneAtATime) {
   Hooks({{"delay_ms", 400}});
   Config(Letsencrypt("dns", "dns.example",
                      "  dns_challenge            = true\n  dns_provider             = \"cloudflare\"\n"
-                     "  dns_provider_credentials = \"" + credentials + "\"\n  propagation_seconds      = " + seconds + "\n") +
+                     "  dns_provider_credentials = \"" +
+                         credentials + "\"\n  propagation_seconds      = " + seconds + "\n") +
          Letsencrypt("http", "http.example", "  dns_provider = \"route53\"\n") + Letsencrypt("plain", "plain.example"));
   const std::string outputs = TracedRun({"plan"}) + TracedRun({"apply", "-auto-approve"});
 
   json creations = json::parse(api.Get("/__test/certificates/creations")->body);
   ASSERT_EQ(creations.size(), 3U);
-  std::sort(creations.begin(), creations.end(), [](const json& a, const json& b) { return a["started"] < b["started"]; });
+  std::sort(creations.begin(), creations.end(),
+            [](const json& a, const json& b) { return a["started"] < b["started"]; });
   for (size_t i = 1; i < creations.size(); ++i) {
     EXPECT_GE(creations[i]["started"], creations[i - 1]["finished"]) << "creations overlapped: " << creations;
   }
@@ -413,7 +418,8 @@ TEST_F(CertificateAcceptance, ImportOfEachKind) {
                    "The certificate is not a custom certificate, got provider: letsencrypt"},
            Refused{"quorvane_certificate_letsencrypt.le", custom["id"].dump(),
                    "The certificate is not a letsencrypt certificate, got provider: other"},
-           Refused{"quorvane_certificate_custom.c", "x1", "Could not convert id to number, got error: parsing \"x1\": invalid syntax"},
+           Refused{"quorvane_certificate_custom.c", "x1",
+                   "Could not convert id to number, got error: parsing \"x1\": invalid syntax"},
            Refused{"quorvane_certificate_letsencrypt.le", "0",
                    "Unable to read certificate, got error: certID must be greater than 1"},
            Refused{"quorvane_certificate_letsencrypt.le", "77", "Unable to read certificate, got error: 404 Not Found"},
@@ -542,8 +548,8 @@ output "all" {
   EXPECT_EQ(out["custom"]["value"]["meta"]["certificate_key"], pair.key);
   EXPECT_EQ(Sorted(out["le"]["value"]), leShown);
   EXPECT_EQ(out["le"]["value"]["meta"], json({{"letsencrypt_email", "ops@example.com"},
-                                                {"letsencrypt_agree", "true"},
-                                                {"dns_challenge", "false"}}));
+                                              {"letsencrypt_agree", "true"},
+                                              {"dns_challenge", "false"}}));
   json all = out["all"]["value"];
   ASSERT_EQ(all.size(), 2U);
   std::sort(all.begin(), all.end(), [](const json& x, const json& y) { return x["id"] < y["id"]; });
@@ -561,7 +567,8 @@ output "all" {
   }
   Config(list);
   Plant("GET", kCertificates, 500);
-  EXPECT_NE(Fails({"plan"}).find("Unable to read certificates, got error: 500 Internal Server Error"), std::string::npos);
+  EXPECT_NE(Fails({"plan"}).find("Unable to read certificates, got error: 500 Internal Server Error"),
+            std::string::npos);
 }
 
 }  // namespace

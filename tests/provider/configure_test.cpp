@@ -98,8 +98,9 @@ class Configure : public ::testing::Test {
       return s ? values::Value::String(*s) : values::Value::Null(values::Type::String());
     };
     fw::provider::ConfigureRequest req;
-    req.Config = fw::tfsdk::Config(values::Value::Object(
-        schema.Schema.ObjectType(), {{"url", str(b.url)}, {"username", str(b.username)}, {"password", str(b.password)}}));
+    req.Config = fw::tfsdk::Config(values::Value::Object(schema.Schema.ObjectType(), {{"url", str(b.url)},
+                                                                                      {"username", str(b.username)},
+                                                                                      {"password", str(b.password)}}));
     fw::provider::ConfigureResponse resp;
     provider.Configure(ctx, req, resp);
     return resp;
@@ -148,9 +149,11 @@ TEST_F(Configure, AuthenticatesAndPublishesOneProviderDataToAllComponents) {
 }
 
 TEST_F(Configure, BaseURLJoinsApiToTheConfiguredPath) {
-  for (const auto& [path, want] : std::vector<std::pair<std::string, std::string>>{
-           {"", "/api/tokens"}, {"/", "/api/tokens"}, {"/base", "/base/api/tokens"}, {"/base/", "/base/api/tokens"},
-           {"/a//b/../c", "/a/c/api/tokens"}}) {
+  for (const auto& [path, want] : std::vector<std::pair<std::string, std::string>>{{"", "/api/tokens"},
+                                                                                   {"/", "/api/tokens"},
+                                                                                   {"/base", "/base/api/tokens"},
+                                                                                   {"/base/", "/base/api/tokens"},
+                                                                                   {"/a//b/../c", "/a/c/api/tokens"}}) {
     server.Clear();
     auto resp = Run({server.URL(path), "u", "p"});
     EXPECT_TRUE(resp.Diagnostics.empty()) << path;
@@ -184,7 +187,8 @@ TEST_F(Configure, CredentialAndURLErrors) {
 
   // A URL that does not parse is reported alone.
   auto bad = Run({"http://[::1", std::nullopt, std::nullopt});
-  EXPECT_EQ(Summaries(bad.Diagnostics), (std::vector<std::string>{"Url is required @url: Please provide a valid url value"}));
+  EXPECT_EQ(Summaries(bad.Diagnostics),
+            (std::vector<std::string>{"Url is required @url: Please provide a valid url value"}));
   EXPECT_TRUE(server.Requests().empty());
 }
 
@@ -239,10 +243,10 @@ TEST(ConfigureHelpers, NoDataOtherTypeAndProviderData) {
     ProviderData (*helper)(const fw::Context&, const std::any&, fw::component::ConfigureResponse&);
     std::string summary;
   };
-  for (const auto& c : {Case{internal::provider::resourceConfigure, "Unexpected Resource Configure Type"},
-                        Case{internal::provider::dataSourceConfigure, "Unexpected Data Source Configure Type"},
-                        Case{internal::provider::ephemeralResourceConfigure,
-                             "Unexpected Ephemeral Resource Configure Type"}}) {
+  for (const auto& c :
+       {Case{internal::provider::resourceConfigure, "Unexpected Resource Configure Type"},
+        Case{internal::provider::dataSourceConfigure, "Unexpected Data Source Configure Type"},
+        Case{internal::provider::ephemeralResourceConfigure, "Unexpected Ephemeral Resource Configure Type"}}) {
     fw::component::ConfigureResponse other;
     EXPECT_EQ(c.helper(ctx, std::any(42), other), nullptr);
     ASSERT_EQ(other.Diagnostics.size(), 1U);
@@ -284,15 +288,23 @@ std::vector<std::string> TypeNames(const std::vector<Factory>& factories) {
 // there, the schema that terraform reads shows.
 TEST(ProviderDefinition, ListsInTheirOrder) {
   using Names = std::vector<std::string>;
-  const Names resources{"quorvane_access_list",      "quorvane_certificate_custom", "quorvane_certificate_letsencrypt",
-                        "quorvane_dead_host",        "quorvane_proxy_host",         "quorvane_redirection_host",
-                        "quorvane_settings",         "quorvane_stream"};
-  const Names dataSources{"quorvane_access_list",      "quorvane_access_lists",      "quorvane_certificate",
-                          "quorvane_certificates",     "quorvane_dead_host",         "quorvane_dead_hosts",
-                          "quorvane_proxy_host",       "quorvane_proxy_hosts",       "quorvane_redirection_host",
-                          "quorvane_redirection_hosts", "quorvane_settings",         "quorvane_stream",
-                          "quorvane_streams",          "quorvane_user",              "quorvane_user_me",
-                          "quorvane_users",            "quorvane_version"};
+  const Names resources{"quorvane_access_list",
+                        "quorvane_certificate_custom",
+                        "quorvane_certificate_letsencrypt",
+                        "quorvane_dead_host",
+                        "quorvane_proxy_host",
+                        "quorvane_redirection_host",
+                        "quorvane_settings",
+                        "quorvane_stream"};
+  const Names dataSources{"quorvane_access_list",      "quorvane_access_lists",
+                          "quorvane_certificate",      "quorvane_certificates",
+                          "quorvane_dead_host",        "quorvane_dead_hosts",
+                          "quorvane_proxy_host",       "quorvane_proxy_hosts",
+                          "quorvane_redirection_host", "quorvane_redirection_hosts",
+                          "quorvane_settings",         "quorvane_stream",
+                          "quorvane_streams",          "quorvane_user",
+                          "quorvane_user_me",          "quorvane_users",
+                          "quorvane_version"};
   // The names of `order` that `names` holds, in that order.
   const auto inOrder = [](const Names& order, const Names& names) {
     Names out;

@@ -47,8 +47,10 @@ TEST(DocsImportBlocks, ValidateBesideTheExamples) {
 // imports it in a plan.
 TEST_F(ServerAcceptance, DocsImportBlockImports) {
   const json host = Call("POST", "/api/nginx/proxy-hosts",
-                         {{"domain_names", {"app.example.com"}}, {"forward_scheme", "http"},
-                          {"forward_host", "10.0.0.12"}, {"forward_port", 8080}});
+                         {{"domain_names", {"app.example.com"}},
+                          {"forward_scheme", "http"},
+                          {"forward_host", "10.0.0.12"},
+                          {"forward_port", 8080}});
   std::string block = ImportBlock(ReadFile(kSource / "docs" / "resources" / "proxy_host.md"));
   block = std::regex_replace(block, std::regex("id = \"[^\"]*\""), "id = \"" + host["id"].dump() + "\"");
   Config(ReadFile(kSource / "examples" / "resources" / "quorvane_proxy_host" / "resource.tf") + "\n" + block);

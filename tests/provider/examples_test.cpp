@@ -129,7 +129,8 @@ const std::string kStreams = "/api/nginx/streams";
 const std::vector<Example> kEveryExample{
     {.folder = "data-sources/quorvane_access_list",
      .setUp = [](ExampleAcceptance& t) { t.MakeAt(kLists, kAccessList, 3); }},
-    {.folder = "data-sources/quorvane_access_lists", .setUp = [](ExampleAcceptance& t) { t.Call("POST", kLists, kAccessList); }},
+    {.folder = "data-sources/quorvane_access_lists",
+     .setUp = [](ExampleAcceptance& t) { t.Call("POST", kLists, kAccessList); }},
     {.folder = "data-sources/quorvane_certificate",
      .setUp = [](ExampleAcceptance& t) { t.MakeAt(kCertificates, kLetsencrypt, 7); }},
     {.folder = "data-sources/quorvane_certificates",
@@ -144,14 +145,16 @@ const std::vector<Example> kEveryExample{
      .setUp = [](ExampleAcceptance& t) { t.Call("POST", kDeadHosts, {{"domain_names", {"retired.example.com"}}}); }},
     {.folder = "data-sources/quorvane_proxy_host",
      .setUp = [](ExampleAcceptance& t) { t.MakeAt(kProxyHosts, kProxyHost, 42); }},
-    {.folder = "data-sources/quorvane_proxy_hosts", .setUp = [](ExampleAcceptance& t) { t.Call("POST", kProxyHosts, kProxyHost); }},
+    {.folder = "data-sources/quorvane_proxy_hosts",
+     .setUp = [](ExampleAcceptance& t) { t.Call("POST", kProxyHosts, kProxyHost); }},
     {.folder = "data-sources/quorvane_redirection_host",
      .setUp = [](ExampleAcceptance& t) { t.MakeAt(kRedirectionHosts, kRedirectionHost, 42); }},
     {.folder = "data-sources/quorvane_redirection_hosts",
      .setUp = [](ExampleAcceptance& t) { t.Call("POST", kRedirectionHosts, kRedirectionHost); }},
     {.folder = "data-sources/quorvane_settings"},
     {.folder = "data-sources/quorvane_stream", .setUp = [](ExampleAcceptance& t) { t.MakeAt(kStreams, kStream, 42); }},
-    {.folder = "data-sources/quorvane_streams", .setUp = [](ExampleAcceptance& t) { t.Call("POST", kStreams, kStream); }},
+    {.folder = "data-sources/quorvane_streams",
+     .setUp = [](ExampleAcceptance& t) { t.Call("POST", kStreams, kStream); }},
     // The test server's second user is the disabled one.
     {.folder = "data-sources/quorvane_user"},
     {.folder = "data-sources/quorvane_user_me"},
@@ -172,10 +175,14 @@ const std::vector<Example> kEveryExample{
      .setUp =
          [](ExampleAcceptance& t) {
            const auto& [user, password] = t.server.Config().users.front();
-           t.ws.Env().Set("QUORVANE_URL", t.server.URL()).Set("QUORVANE_USERNAME", user).Set("QUORVANE_PASSWORD", password);
+           t.ws.Env()
+               .Set("QUORVANE_URL", t.server.URL())
+               .Set("QUORVANE_USERNAME", user)
+               .Set("QUORVANE_PASSWORD", password);
          },
      .standalone = true},
-    {.folder = "resources/quorvane_access_list", .setUp = [](ExampleAcceptance& t) { t.Var("staff_password", "s3cret"); }},
+    {.folder = "resources/quorvane_access_list",
+     .setUp = [](ExampleAcceptance& t) { t.Var("staff_password", "s3cret"); }},
     {.folder = "resources/quorvane_certificate_custom",
      .setUp =
          [](ExampleAcceptance& t) {
@@ -217,7 +224,8 @@ TEST_P(ExampleAcceptance, AppliesAndDestroys) {
   const json outputs = json::parse(Tf({"output", "-json"}).out);
   for (const auto& [name, output] : outputs.items()) {
     const json& value = output["value"];
-    EXPECT_FALSE(value.is_null() || ((value.is_array() || value.is_object()) && value.empty())) << name << ": " << value;
+    EXPECT_FALSE(value.is_null() || ((value.is_array() || value.is_object()) && value.empty()))
+        << name << ": " << value;
   }
   PlansClean();
   Tf({"destroy", "-auto-approve"});

@@ -143,8 +143,9 @@ TEST_F(Installed, StrippedWithTheDebugInformationOutside) {
             " terraform plan -no-color >/dev/null",
         ws.Env(), ws.Dir());
   // read(7</path/to/plugin>, ..., 32768) = 32768
-  const std::regex readOf("^\\d+ +\\w+\\(\\d+<" + std::regex_replace(fs::canonical(Plugin()).string(),
-                                                                      std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+  const std::regex readOf("^\\d+ +\\w+\\(\\d+<" +
+                          std::regex_replace(fs::canonical(Plugin()).string(), std::regex(R"([.^$|()\[\]{}*+?\\])"),
+                                             R"(\$&)") +
                           ">.*= (\\d+)$");
   std::istringstream lines(ReadFile(trace));
   std::uintmax_t read = 0;
@@ -177,8 +178,8 @@ class Packaged : public ServerAcceptance {
 
   // init and a plan with only the given provider_installation methods.
   void InstallsWith(const std::string& methods) {
-    ws.WriteFile("cli.tfrc", "provider_installation {\n" + methods + "  direct {\n    exclude = [\"" + kAddress +
-                                 "\"]\n  }\n}\n");
+    ws.WriteFile("cli.tfrc",
+                 "provider_installation {\n" + methods + "  direct {\n    exclude = [\"" + kAddress + "\"]\n  }\n}\n");
     Tf({"init"});
     const auto plan = Tf({"plan"});
     EXPECT_NE(plan.out.find("1 to add"), std::string::npos) << plan.out;

@@ -69,9 +69,11 @@ TEST(KindSchemas, DataSourceDescriptions) {
     }
     return names;
   };
-  EXPECT_TRUE(differing(provider::ProxyHostTraits::ResourceSchema(), provider::ProxyHostTraits::DataSourceSchema()).empty());
+  EXPECT_TRUE(
+      differing(provider::ProxyHostTraits::ResourceSchema(), provider::ProxyHostTraits::DataSourceSchema()).empty());
   EXPECT_TRUE(differing(provider::StreamTraits::ResourceSchema(), provider::StreamTraits::DataSourceSchema()).empty());
-  EXPECT_TRUE(differing(provider::DeadHostTraits::ResourceSchema(), provider::DeadHostTraits::DataSourceSchema()).empty());
+  EXPECT_TRUE(
+      differing(provider::DeadHostTraits::ResourceSchema(), provider::DeadHostTraits::DataSourceSchema()).empty());
   const auto redirection = provider::RedirectionHostTraits::DataSourceSchema();
   EXPECT_EQ(differing(provider::RedirectionHostTraits::ResourceSchema(), redirection),
             (std::vector<std::string>{"forward_http_code", "forward_scheme"}));

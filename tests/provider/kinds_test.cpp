@@ -72,8 +72,9 @@ TEST_P(KindAcceptance, ImportByDecimalId) {
   };
   for (const Bad& bad : {Bad{"abc", "Could not convert id to number, got error: parsing \"abc\": invalid syntax"},
                          Bad{"1 ", "Could not convert id to number, got error: parsing \"1 \": invalid syntax"},
-                         Bad{"99999999999999999999", "Could not convert id to number, got error: parsing "
-                                                     "\"99999999999999999999\": value out of range"},
+                         Bad{"99999999999999999999",
+                             "Could not convert id to number, got error: parsing "
+                             "\"99999999999999999999\": value out of range"},
                          Bad{"0", "Unable to read " + k.noun + ", got error: " + k.idName + " must be greater than 1"},
                          Bad{"77", "Unable to read " + k.noun + ", got error: 404 Not Found"}}) {
     const std::string err = Fails({"import", address, bad.id});
@@ -100,9 +101,10 @@ TEST_P(KindAcceptance, FailedCreateOrUpdateLosesNothing) {
     json body;
     std::string detail;
   };
-  for (const Fault& f : {Fault{nullptr, "Unable to create " + k.noun + ", got error: 500 Internal Server Error"},
-                         Fault{"", "Unable to create " + k.noun + ", got error: the reply holds no " + k.noun},
-                         Fault{"{}", "Unable to create " + k.noun + ", got error: no value given for required property id"}}) {
+  for (const Fault& f :
+       {Fault{nullptr, "Unable to create " + k.noun + ", got error: 500 Internal Server Error"},
+        Fault{"", "Unable to create " + k.noun + ", got error: the reply holds no " + k.noun},
+        Fault{"{}", "Unable to create " + k.noun + ", got error: no value given for required property id"}}) {
     Plant("POST", k.path, f.body.is_null() ? 500 : 201, f.body);
     const std::string err = Fails({"apply", "-auto-approve"});
     EXPECT_NE(err.find("Client Error"), std::string::npos) << err;
@@ -147,7 +149,8 @@ TEST_P(KindAcceptance, FailedSwitchAfterCreateOrUpdate) {
   Config(Resource(k.base, "false"));
   Plant("POST", k.path + "/2/disable", 200, "false");
   err = Fails({"apply", "-auto-approve"});
-  EXPECT_NE(err.find("Unable to update " + k.noun + ", got err: unable to disable " + k.noun), std::string::npos) << err;
+  EXPECT_NE(err.find("Unable to update " + k.noun + ", got err: unable to disable " + k.noun), std::string::npos)
+      << err;
   EXPECT_EQ(StateOf(address)["enabled"], true) << "the prior state stays";
   Plant("POST", k.path + "/2/disable", 400, nullptr);
   err = Fails({"apply", "-auto-approve"});
@@ -266,8 +269,9 @@ TEST_P(KindAcceptance, DataSourceFailures) {
   struct Case {
     std::string id, detail;
   };
-  for (const Case& c : {Case{"0", "Unable to read " + k.readNoun + ", got error: " + k.idName + " must be greater than 1"},
-                        Case{"5", "Unable to read " + k.readNoun + ", got error: 404 Not Found"}}) {
+  for (const Case& c :
+       {Case{"0", "Unable to read " + k.readNoun + ", got error: " + k.idName + " must be greater than 1"},
+        Case{"5", "Unable to read " + k.readNoun + ", got error: 404 Not Found"}}) {
     Config("data \"" + k.type + "\" \"o\" {\n  id = " + c.id + "\n}\n");
     const std::string err = Fails({"plan"});
     EXPECT_NE(err.find("Client Error"), std::string::npos) << err;
@@ -279,8 +283,8 @@ TEST_P(KindAcceptance, DataSourceFailures) {
   EXPECT_NE(err.find("Unable to read " + k.nouns + ", got error: 500 Internal Server Error"), std::string::npos) << err;
 }
 
-const json kHostDefaults{{"ssl_forced", false},      {"hsts_enabled", false}, {"hsts_subdomains", false},
-                         {"http2_support", false},   {"advanced_config", ""}, {"certificate_id", 0}};
+const json kHostDefaults{{"ssl_forced", false},    {"hsts_enabled", false}, {"hsts_subdomains", false},
+                         {"http2_support", false}, {"advanced_config", ""}, {"certificate_id", 0}};
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KindAcceptance,
@@ -382,16 +386,17 @@ INSTANTIATE_TEST_SUITE_P(
              .path = "/api/nginx/access-lists",
              .idName = "listID",
              .base = "  name   = \"staff\"\n  access = [{ address = \"10.0.0.0/8\", directive = \"allow\" }]\n",
-             .changed = "  name        = \"staff\"\n  access      = [{ address = \"10.0.0.0/8\", directive = \"allow\" }]\n"
-                        "  satisfy_any = true\n",
+             .changed =
+                 "  name        = \"staff\"\n  access      = [{ address = \"10.0.0.0/8\", directive = \"allow\" }]\n"
+                 "  satisfy_any = true\n",
              .defaults = {{"satisfy_any", false}, {"pass_auth", false}, {"items", json::array()}},
              .changes = {{"satisfy_any", true}},
              .body = {{"name", "staff"}, {"clients", {{{"address", "10.0.0.0/8"}, {"directive", "allow"}}}}},
-             .rich = {{"pass_auth", true},
-                      {"items",
-                       {{{"username", "ana"}, {"password", "pässwörd"}}, {{"username", "bo"}, {"password", ""}}}},
-                      {"clients",
-                       {{{"address", "10.0.0.0/8"}, {"directive", "allow"}}, {{"address", "all"}, {"directive", "deny"}}}}},
+             .rich =
+                 {{"pass_auth", true},
+                  {"items", {{{"username", "ana"}, {"password", "pässwörd"}}, {{"username", "bo"}, {"password", ""}}}},
+                  {"clients",
+                   {{{"address", "10.0.0.0/8"}, {"directive", "allow"}}, {{"address", "all"}, {"directive", "deny"}}}}},
              .switchable = false,
              .expand = "clients,items"}),
     [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });

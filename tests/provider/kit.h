@@ -73,7 +73,8 @@ inline json Settled(json state) {
 // when empty.
 inline json ShownMeta(const json& meta) {
   json shown = nullptr;
-  for (const auto& [name, value] : meta.items()) shown[name] = value.is_string() ? value.get<std::string>() : value.dump();
+  for (const auto& [name, value] : meta.items())
+    shown[name] = value.is_string() ? value.get<std::string>() : value.dump();
   return shown;
 }
 

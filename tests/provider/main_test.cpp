@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "tests/support/terraform.h"
 #include "tests/testserver/harness.h"
@@ -43,7 +43,8 @@ TEST(Executable, ExportsNoOpenSSLSymbol) {
   std::istringstream symbols(r.out);
   for (std::string line; std::getline(symbols, line);) {
     const std::string name = line.substr(line.rfind(' ') + 1);
-    for (const char* prefix : {"SSL_", "TLS_", "EVP_", "X509", "PEM_", "BIO_", "OPENSSL_", "ossl_", "ERR_", "CRYPTO_"}) {
+    for (const char* prefix :
+         {"SSL_", "TLS_", "EVP_", "X509", "PEM_", "BIO_", "OPENSSL_", "ossl_", "ERR_", "CRYPTO_"}) {
       EXPECT_NE(name.rfind(prefix, 0), 0u) << line;
     }
   }

@@ -21,7 +21,8 @@ struct HostConfig {
   std::string extra;
 
   [[nodiscard]] std::string Text() const {
-    std::string out = "resource \"quorvane_proxy_host\" \"" + name + "\" {\n"
+    std::string out = "resource \"quorvane_proxy_host\" \"" + name +
+                      "\" {\n"
                       "  domain_names   = [\"a.example\", \"b.example\"]\n"
                       "  forward_scheme = \"" +
                       scheme +
@@ -33,7 +34,8 @@ struct HostConfig {
     if (locations.empty()) return out + "}\n";
     out += "  locations = [\n";
     for (const auto& path : locations) {
-      out += "    { path = \"" + path + "\", forward_scheme = \"https\", forward_host = \"api\", forward_port = 8443 },\n";
+      out += "    { path = \"" + path +
+             "\", forward_scheme = \"https\", forward_host = \"api\", forward_port = 8443 },\n";
     }
     return out + "  ]\n}\n";
   }
@@ -109,8 +111,9 @@ TEST_F(ProxyHostAcceptance, ValidateRefusesReadOnlyValuesAndNamesNestedAttribute
   const HostConfig copy{
       .name = "copy",
       .locations = {},
-      .extra = "  owner_user_id  = quorvane_proxy_host.h.owner_user_id\n"
-               "  locations = [{ path = \"/\", forward_scheme = \"ftp\", forward_host = \"x\", forward_port = 80 }]\n"};
+      .extra =
+          "  owner_user_id  = quorvane_proxy_host.h.owner_user_id\n"
+          "  locations = [{ path = \"/\", forward_scheme = \"ftp\", forward_host = \"x\", forward_port = 80 }]\n"};
   Config(HostConfig{}.Text() + set.Text() + copy.Text());
   const auto before = server.ReadStats().requests;
   const std::string err = Fails({"validate"});

@@ -22,7 +22,8 @@ class ServerAcceptance : public ::testing::Test {
   ServerAcceptance() {
     ws.Env().Unset("QUORVANE_URL").Unset("QUORVANE_USERNAME").Unset("QUORVANE_PASSWORD");
     const auto& [user, password] = server.Config().users.front();
-    const auto reply = api.Post("/api/tokens", json{{"identity", user}, {"secret", password}}.dump(), "application/json");
+    const auto reply = api.Post("/api/tokens", json{{"identity", user}, {"secret", password}}.dump(),
+                                "application/json");
     token_ = json::parse(reply->body)["token"];
   }
 
@@ -31,8 +32,8 @@ class ServerAcceptance : public ::testing::Test {
   void Config(const std::string& body, const std::string& url = "") const {
     const auto& [user, password] = server.Config().users.front();
     ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url      = \"" +
-                   (url.empty() ? server.URL() : url) + "\"\n  username = \"" + user + "\"\n  password = \"" + password +
-                   "\"\n}\n\n" + body);
+                   (url.empty() ? server.URL() : url) + "\"\n  username = \"" + user + "\"\n  password = \"" +
+                   password + "\"\n}\n\n" + body);
   }
 
   RunResult Tf(std::vector<std::string> args, int want_exit = 0) const {
@@ -56,7 +57,8 @@ class ServerAcceptance : public ::testing::Test {
   // The attributes of a resource in the state; null when it is not there.
   json StateOf(const std::string& address) const {
     const json show = json::parse(ws.ShowJson());
-    for (const json& r : show.value("values", json::object()).value("root_module", json::object()).value("resources", json::array())) {
+    for (const json& r :
+         show.value("values", json::object()).value("root_module", json::object()).value("resources", json::array())) {
       if (r["address"] == address) return r["values"];
     }
     return nullptr;
@@ -92,7 +94,8 @@ class ServerAcceptance : public ::testing::Test {
 
   // The next `count` requests of the method to the path get the status, with
   // the server's error object or the raw body.
-  void Plant(const std::string& method, const std::string& path, int status, const json& body = nullptr, int count = 1) {
+  void Plant(const std::string& method, const std::string& path, int status, const json& body = nullptr,
+             int count = 1) {
     json fault{{"method", method}, {"path", path}, {"status", status}, {"count", count}};
     if (!body.is_null()) fault["body"] = body;
     ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));

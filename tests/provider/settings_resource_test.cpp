@@ -94,7 +94,9 @@ TEST_F(SettingsAcceptance, AdoptedThenEachPage) {
 TEST_F(SettingsAcceptance, UpdateThatTheServerDidNotTake) {
   Settings("    page = \"404\"\n");
   Apply();
-  for (const json& reply : {json(""), json(R"({"id":"default-site","name":"Default Site","description":"","value":"redirect","meta":{}})")}) {
+  for (const json& reply :
+       {json(""),
+        json(R"({"id":"default-site","name":"Default Site","description":"","value":"redirect","meta":{}})")}) {
     Plant("PUT", kSetting, 200, reply);
     Settings("    page     = \"redirect\"\n    redirect = \"https://example.com/\"\n");
     const std::string err = Fails({"apply", "-auto-approve"});

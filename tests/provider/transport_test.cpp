@@ -178,8 +178,8 @@ TEST_F(HostTransport, TokenRequestFollowsRedirectsOnlyWithinItsOrigin) {
     PlantRedirect("POST", "/api/tokens", status, target);
     const std::string err = Fails({"plan"});
     EXPECT_NE(err.find("Failed to authenticate with the Quorvane API"), std::string::npos) << err;
-    EXPECT_NE(err.find("Post \"" + server.URL() + "/api/tokens\": redirect to \"" + target + "\" refused: it leaves \"" +
-                       server.URL() + "\""),
+    EXPECT_NE(err.find("Post \"" + server.URL() + "/api/tokens\": redirect to \"" + target +
+                       "\" refused: it leaves \"" + server.URL() + "\""),
               std::string::npos)
         << err;
   }

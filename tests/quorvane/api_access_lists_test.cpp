@@ -89,10 +89,11 @@ TEST(AccessListOperations, ErrorStatusesKeepTheirText) {
   struct Case {
     std::string raw, text;
   };
-  for (const Case& k : {Case{CaptureServer::JSON("HTTP/1.1 404 Not Found", R"({"error":{"code":404}})"), "404 Not Found"},
-                        Case{CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"no"}})"),
-                             "400 Bad Request"},
-                        Case{CaptureServer::JSON("HTTP/1.1 300 Multiple Choices", "[]"), "300 Multiple Choices"}}) {
+  for (const Case& k :
+       {Case{CaptureServer::JSON("HTTP/1.1 404 Not Found", R"({"error":{"code":404}})"), "404 Not Found"},
+        Case{CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"no"}})"),
+             "400 Bad Request"},
+        Case{CaptureServer::JSON("HTTP/1.1 300 Multiple Choices", "[]"), "300 Multiple Choices"}}) {
     CaptureServer server(k.raw);
     const auto c = ClientAt(server.URL() + "/api");
     auto [list, resp, err] = c->AccessListsAPI.GetAccessList(Context::Background(), 2).Execute();

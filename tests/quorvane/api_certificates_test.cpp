@@ -11,8 +11,8 @@
 #include "quorvane/client.h"
 #include "quorvane/model_create_certificate_400_response.h"
 #include "tests/quorvane/capture.h"
-#include "tests/support/process.h"
 #include "tests/quorvane/live.h"
+#include "tests/support/process.h"
 #include "tests/testserver/key_pairs.h"
 
 namespace {
@@ -40,7 +40,9 @@ class Files {
 };
 
 // Whether the operation closed the file it was handed.
-bool Closed(const std::shared_ptr<File>& file) { return file->ReadAll().second.Error().ends_with("file already closed"); }
+bool Closed(const std::shared_ptr<File>& file) {
+  return file->ReadAll().second.Error().ends_with("file already closed");
+}
 
 struct OperationCase {
   std::string name;
@@ -66,15 +68,18 @@ std::vector<OperationCase> Operations(const Files& files) {
          return (full ? b.CreateCertificateRequest(body) : b).Execute().err;
        },
        "POST", "/nginx/certificates", "application/json", "application/json", true},
-      {"DeleteCertificate", [=](APIClient& c, std::int64_t id, bool) { return (c.*api).DeleteCertificate(kCtx, id).Execute().err; },
+      {"DeleteCertificate",
+       [=](APIClient& c, std::int64_t id, bool) { return (c.*api).DeleteCertificate(kCtx, id).Execute().err; },
        "DELETE", "/nginx/certificates/7"},
       {"DownloadCertificate",
        [=](APIClient& c, std::int64_t id, bool) { return (c.*api).DownloadCertificate(kCtx, id).Execute().err; }, "GET",
        "/nginx/certificates/7/download", "application/zip"},
-      {"GetCertificate", [=](APIClient& c, std::int64_t id, bool) { return (c.*api).GetCertificate(kCtx, id).Execute().err; },
-       "GET", "/nginx/certificates/7"},
-      {"GetCertificates", [=](APIClient& c, std::int64_t, bool) { return (c.*api).GetCertificates(kCtx).Execute().err; },
-       "GET", "/nginx/certificates"},
+      {"GetCertificate",
+       [=](APIClient& c, std::int64_t id, bool) { return (c.*api).GetCertificate(kCtx, id).Execute().err; }, "GET",
+       "/nginx/certificates/7"},
+      {"GetCertificates",
+       [=](APIClient& c, std::int64_t, bool) { return (c.*api).GetCertificates(kCtx).Execute().err; }, "GET",
+       "/nginx/certificates"},
       {"RenewCertificate",
        [=](APIClient& c, std::int64_t id, bool) { return (c.*api).RenewCertificate(kCtx, id).Execute().err; }, "POST",
        "/nginx/certificates/7/renew"},
@@ -108,8 +113,9 @@ std::string ReplyFor(const std::string& request) {
     return CaptureServer::JSON("HTTP/1.1 200 OK", R"({"certificate":"C","certificate_key":"K"})");
   }
   if (r.line.find("/validate ") != std::string::npos) {
-    return CaptureServer::JSON("HTTP/1.1 200 OK",
-                               R"({"certificate":{"cn":"a","issuer":"a","dates":{"from":1,"to":2}},"certificate_key":true})");
+    return CaptureServer::JSON(
+        "HTTP/1.1 200 OK",
+        R"({"certificate":{"cn":"a","issuer":"a","dates":{"from":1,"to":2}},"certificate_key":true})");
   }
   return CaptureServer::JSON("HTTP/1.1 200 OK", "null");
 }
@@ -139,7 +145,8 @@ TEST(CertificateOperations, ChecksSendNothing) {
   for (const auto& op : Operations(files)) {
     if (TakesId(op)) {
       // The id is checked first: an upload without files names the id.
-      for (const std::int64_t bad : {0, -5}) EXPECT_EQ(op.run(*c, bad, false).Error(), "certID must be greater than 1") << op.name;
+      for (const std::int64_t bad : {0, -5})
+        EXPECT_EQ(op.run(*c, bad, false).Error(), "certID must be greater than 1") << op.name;
       EXPECT_FALSE(op.run(*c, 1, true)) << op.name << ": the id 1 passes";
       EXPECT_NE(Parse(server.Requests().back()).line.find("/certificates/1"), std::string::npos) << op.name;
     } else if (op.name != "GetCertificates") {
@@ -180,10 +187,16 @@ TEST(CertificateOperations, FilesOfAValidationOrUpload) {
   auto cert = files.Open("web.pem", "CERT");
   auto key = files.Open("web.key", "KEY");
   auto intermediate = files.Open("ca.pem", "CA");
-  ASSERT_FALSE(c->CertificatesAPI.UploadCertificate(kCtx, 4).IntermediateCertificate(intermediate).CertificateKey(key).Certificate(cert).Execute().err);
+  ASSERT_FALSE(c->CertificatesAPI.UploadCertificate(kCtx, 4)
+                   .IntermediateCertificate(intermediate)
+                   .CertificateKey(key)
+                   .Certificate(cert)
+                   .Execute()
+                   .err);
   EXPECT_TRUE(Closed(cert) && Closed(key) && Closed(intermediate));
   const auto sent = Parse(server.Requests().back());
-  const std::string boundary = HeaderValue(sent, "content-type").substr(std::string("multipart/form-data; boundary=").size());
+  const std::string boundary = HeaderValue(sent, "content-type")
+                                   .substr(std::string("multipart/form-data; boundary=").size());
   EXPECT_EQ(HeaderValue(sent, "content-length"), std::to_string(sent.body.size()));
   auto part = [&](const std::string& field, const std::string& name, const std::string& bytes) {
     return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field + "\"; filename=\"" + name +
@@ -230,7 +243,10 @@ TEST(CertificateOperations, TheErrorModelOf400) {
   }
   CaptureServer unauthorised(CaptureServer::JSON("HTTP/1.1 401 Unauthorized", error));
   const auto u = ClientAt(unauthorised.URL() + "/api");
-  const auto e = u->CertificatesAPI.CreateCertificate(kCtx).CreateCertificateRequest(*NewCreateCertificateRequest("other")).Execute().err;
+  const auto e = u->CertificatesAPI.CreateCertificate(kCtx)
+                     .CreateCertificateRequest(*NewCreateCertificateRequest("other"))
+                     .Execute()
+                     .err;
   EXPECT_EQ(e.Error(), "401 Unauthorized");
   EXPECT_FALSE(e.As<GenericOpenAPIError>()->Model().has_value());
 }

@@ -58,9 +58,9 @@ std::vector<OperationCase> DeadHostOperations() {
 std::vector<OperationCase> RedirectionHostOperations() {
   const Area<RedirectionHostsAPIService> a{&APIClient::RedirectionHostsAPI, "RedirectionHostsAPIService", "hostID"};
   return {
-      a.Case<ApiCreateRedirectionHostRequest>(
-          "POST", "/nginx/redirection-hosts", "createRedirectionHostRequest",
-          *NewCreateRedirectionHostRequest(Names{"a.example"}, 301, "https", "b.example")),
+      a.Case<ApiCreateRedirectionHostRequest>("POST", "/nginx/redirection-hosts", "createRedirectionHostRequest",
+                                              *NewCreateRedirectionHostRequest(Names{"a.example"}, 301, "https",
+                                                                               "b.example")),
       a.Case<ApiDeleteRedirectionHostRequest>("DELETE", "/nginx/redirection-hosts/7"),
       a.Case<ApiDisableRedirectionHostRequest>("POST", "/nginx/redirection-hosts/7/disable"),
       a.Case<ApiEnableRedirectionHostRequest>("POST", "/nginx/redirection-hosts/7/enable"),
@@ -109,7 +109,8 @@ TEST(HostOperations, ChecksOfIdsAndBodiesSendNothing) {
 
 // Only enable and disable decode the error model of a 400 reply.
 TEST(HostOperations, TheErrorModelOf400) {
-  CaptureServer server(CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"already"}})"));
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 400 Bad Request",
+                                           R"({"error":{"code":400,"message":"already"}})"));
   const auto c = ClientAt(server.URL() + "/api");
   for (const auto& op : AllOperations()) {
     const error e = op.run(*c, 7, true);
@@ -160,7 +161,8 @@ TEST(HostOperations, BooleanAndEmptyReplies) {
   for (const Case& k : {
            Case{CaptureServer::JSON("HTTP/1.1 200 OK", "true"), true, ""},
            Case{CaptureServer::Reply("HTTP/1.1 200 OK"), false, ""},
-           Case{CaptureServer::JSON("HTTP/1.1 200 OK", "{}"), false, "json: cannot unmarshal object into value of type bool"},
+           Case{CaptureServer::JSON("HTTP/1.1 200 OK", "{}"), false,
+                "json: cannot unmarshal object into value of type bool"},
        }) {
     CaptureServer server(k.raw);
     const auto c = ClientAt(server.URL() + "/api");
@@ -171,8 +173,8 @@ TEST(HostOperations, BooleanAndEmptyReplies) {
 
   CaptureServer empty(CaptureServer::Reply("HTTP/1.1 204 No Content"));
   const auto c = ClientAt(empty.URL() + "/api");
-  auto [host, resp, err] =
-      c->ProxyHostsAPI.UpdateProxyHost(Context::Background(), 2).UpdateProxyHostRequest({}).Execute();
+  auto [host, resp,
+        err] = c->ProxyHostsAPI.UpdateProxyHost(Context::Background(), 2).UpdateProxyHostRequest({}).Execute();
   EXPECT_FALSE(err);
   EXPECT_FALSE(host);
   EXPECT_EQ(resp->StatusCode, 204);

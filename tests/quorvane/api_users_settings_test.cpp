@@ -84,14 +84,14 @@ std::vector<OperationCase> Operations() {
        }},
       {"UsersAPIService.UpdateUserAuth", "PUT /users/7/auth", true,
        [](const APIClient& c) {
-         return c.UsersAPI.UpdateUserAuth(ctx, Id(7))
-             .UpdateUserAuthRequest(Secret())
-             .Execute()
-             .err;
+         return c.UsersAPI.UpdateUserAuth(ctx, Id(7)).UpdateUserAuthRequest(Secret()).Execute().err;
        }},
       {"UsersAPIService.UpdateUserPermissions", "PUT /users/7/permissions", true,
        [](const APIClient& c) {
-         return c.UsersAPI.UpdateUserPermissions(ctx, 7).GetAccessLists200ResponseInnerOwnerPermissions(Levels()).Execute().err;
+         return c.UsersAPI.UpdateUserPermissions(ctx, 7)
+             .GetAccessLists200ResponseInnerOwnerPermissions(Levels())
+             .Execute()
+             .err;
        }},
       {"ReportsAPIService.ReportsHosts", "GET /reports/hosts", false,
        [](const APIClient& c) { return c.ReportsAPI.ReportsHosts(ctx).Execute().err; }},
@@ -101,7 +101,10 @@ std::vector<OperationCase> Operations() {
        [](const APIClient& c) { return c.SettingsAPI.GetSettings(ctx).Execute().err; }},
       {"SettingsAPIService.UpdateSetting", "PUT /settings/default-site", true,
        [](const APIClient& c) {
-         return c.SettingsAPI.UpdateSetting(ctx, std::string("default-site")).UpdateSettingRequest(Page("404")).Execute().err;
+         return c.SettingsAPI.UpdateSetting(ctx, std::string("default-site"))
+             .UpdateSettingRequest(Page("404"))
+             .Execute()
+             .err;
        }},
   };
 }
@@ -143,7 +146,10 @@ TEST(UserSettingReportOperations, ChecksSendNothing) {
            {userID, [&](const APIClient&) { return users.LoginAsUser(ctx, -1).Execute().err; }},
            {userID,
             [&](const APIClient&) {
-              return users.UpdateUserPermissions(ctx, -5).GetAccessLists200ResponseInnerOwnerPermissions(Levels()).Execute().err;
+              return users.UpdateUserPermissions(ctx, -5)
+                  .GetAccessLists200ResponseInnerOwnerPermissions(Levels())
+                  .Execute()
+                  .err;
             }},
            // The id is checked before the body.
            {userID, [&](const APIClient&) { return users.UpdateUserPermissions(ctx, 0).Execute().err; }},
@@ -188,7 +194,8 @@ TEST(UserSettingReportOperations, PathValuesAsTheyAre) {
   for (const Case& k : std::vector<Case>{
            {[&](const APIClient& a) { return a.UsersAPI.GetUser(ctx, Id(0)).Execute().err; }, "GET /api/users/0"},
            {[&](const APIClient& a) { return a.UsersAPI.GetUser(ctx, Id(-3)).Execute().err; }, "GET /api/users/-3"},
-           {[&](const APIClient& a) { return a.UsersAPI.GetUser(ctx, Named("me")).Execute().err; }, "GET /api/users/me"},
+           {[&](const APIClient& a) { return a.UsersAPI.GetUser(ctx, Named("me")).Execute().err; },
+            "GET /api/users/me"},
            {[&](const APIClient& a) { return a.UsersAPI.GetUser(ctx, Named("a b")).Execute().err; },
             "GET /api/users/a%20b"},
            {[&](const APIClient& a) { return a.UsersAPI.GetUser(ctx, Named("x/y?")).Execute().err; },
@@ -202,14 +209,14 @@ TEST(UserSettingReportOperations, PathValuesAsTheyAre) {
             },
             "PUT /api/users/0"},
            {[&](const APIClient& a) {
-              return a.UsersAPI.UpdateUserAuth(ctx, Named("a b"))
-                  .UpdateUserAuthRequest(Secret())
-                  .Execute()
-                  .err;
+              return a.UsersAPI.UpdateUserAuth(ctx, Named("a b")).UpdateUserAuthRequest(Secret()).Execute().err;
             },
             "PUT /api/users/a%20b/auth"},
            {[&](const APIClient& a) {
-              return a.SettingsAPI.UpdateSetting(ctx, std::string("a/b")).UpdateSettingRequest(Page("404")).Execute().err;
+              return a.SettingsAPI.UpdateSetting(ctx, std::string("a/b"))
+                  .UpdateSettingRequest(Page("404"))
+                  .Execute()
+                  .err;
             },
             "PUT /api/settings/a%2Fb"},
        }) {
@@ -320,12 +327,17 @@ TEST(UserSettingReportOperations, Replies) {
             },
             ""},
            // Failures: no user operation decodes an error model.
-           {"400 to a create", CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"x"}})"),
+           {"400 to a create",
+            CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"x"}})"),
             [](const APIClient& c) { return c.UsersAPI.CreateUser(ctx).CreateUserRequest(NewUser()).Execute().err; },
             "400 Bad Request"},
-           {"400 to a setting", CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"x"}})"),
+           {"400 to a setting",
+            CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"x"}})"),
             [](const APIClient& c) {
-              return c.SettingsAPI.UpdateSetting(ctx, std::string("default-site")).UpdateSettingRequest(Page("x")).Execute().err;
+              return c.SettingsAPI.UpdateSetting(ctx, std::string("default-site"))
+                  .UpdateSettingRequest(Page("x"))
+                  .Execute()
+                  .err;
             },
             "400 Bad Request"},
            {"unknown user", CaptureServer::JSON("HTTP/1.1 404 Not Found", R"({"error":{"code":404,"message":"x"}})"),
@@ -338,14 +350,20 @@ TEST(UserSettingReportOperations, Replies) {
            // An ignored result still has to decode.
            {"update reply without meta", CaptureServer::JSON("HTTP/1.1 200 OK", setting + "}"),
             [](const APIClient& c) {
-              return c.SettingsAPI.UpdateSetting(ctx, std::string("default-site")).UpdateSettingRequest(Page("404")).Execute().err;
+              return c.SettingsAPI.UpdateSetting(ctx, std::string("default-site"))
+                  .UpdateSettingRequest(Page("404"))
+                  .Execute()
+                  .err;
             },
             "no value given for required property meta"},
-           {"boolean value", CaptureServer::JSON("HTTP/1.1 200 OK", "[" + setting + R"(,"meta":{}},)" +
-                                                                        R"({"id":"x","name":"n","description":"d","value":true,"meta":{}}])"),
+           {"boolean value",
+            CaptureServer::JSON("HTTP/1.1 200 OK",
+                                "[" + setting + R"(,"meta":{}},)" +
+                                    R"({"id":"x","name":"n","description":"d","value":true,"meta":{}}])"),
             [](const APIClient& c) { return c.SettingsAPI.GetSettings(ctx).Execute().err; },
             "data failed to match schemas in anyOf(GetSettings200ResponseInnerValue)"},
-           {"one setting, empty object", CaptureServer::JSON("HTTP/1.1 200 OK", R"({"id":"x","name":"n","description":"d","value":{},"meta":{}})"),
+           {"one setting, empty object",
+            CaptureServer::JSON("HTTP/1.1 200 OK", R"({"id":"x","name":"n","description":"d","value":{},"meta":{}})"),
             [](const APIClient& c) { return c.SettingsAPI.GetSetting(ctx, std::string("x")).Execute().err; },
             "data failed to match schemas in anyOf(GetSetting200ResponseValue)"},
        }) {
@@ -383,7 +401,8 @@ TEST(UserSettingReportOperations, AgainstTheTestServer) {
   UpdateSettingRequestMeta meta;
   meta.SetRedirect("https://example.com/?a=1&b=<2>");
   body.SetMeta(meta);
-  auto [updated, presp, perr] = c->SettingsAPI.UpdateSetting(auth, std::string("default-site")).UpdateSettingRequest(body).Execute();
+  auto [updated, presp,
+        perr] = c->SettingsAPI.UpdateSetting(auth, std::string("default-site")).UpdateSettingRequest(body).Execute();
   ASSERT_FALSE(perr) << perr.Error();
   EXPECT_EQ(updated->GetValue().String, "redirect");
   auto [one, gresp, gerr] = c->SettingsAPI.GetSetting(auth, std::string("default-site")).Execute();
@@ -391,7 +410,10 @@ TEST(UserSettingReportOperations, AgainstTheTestServer) {
   const Object stored = one->GetMeta().value_or(Object{});
   ASSERT_NE(stored.at("redirect").AsString(), nullptr);
   EXPECT_EQ(*stored.at("redirect").AsString(), "https://example.com/?a=1&b=<2>");
-  EXPECT_EQ(c->SettingsAPI.UpdateSetting(auth, std::string("default-site")).UpdateSettingRequest(Page("blank")).Execute().err.Error(),
+  EXPECT_EQ(c->SettingsAPI.UpdateSetting(auth, std::string("default-site"))
+                .UpdateSettingRequest(Page("blank"))
+                .Execute()
+                .err.Error(),
             "400 Bad Request");
   EXPECT_EQ(c->SettingsAPI.GetSetting(auth, std::string("nothing")).Execute().err.Error(), "404 Not Found");
 

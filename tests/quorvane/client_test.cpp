@@ -64,7 +64,8 @@ TEST(Decode, ChoosesByContentType) {
   EXPECT_TRUE(c->decode(h, body, "application/xml").Error().rfind("XML syntax error", 0) == 0);
   // A record that fails its decoding is handed back as far as it got.
   h.reset();
-  EXPECT_EQ(c->decode(h, R"({"status":"OK"})", "application/json").Error(), "no value given for required property version");
+  EXPECT_EQ(c->decode(h, R"({"status":"OK"})", "application/json").Error(),
+            "no value given for required property version");
   EXPECT_TRUE(h);
 
   bool flag = true;
@@ -76,7 +77,8 @@ TEST(Decode, ChoosesByContentType) {
   EXPECT_EQ(c->decode(flag, "{}", "application/json").Error(), "json: cannot unmarshal object into value of type bool");
 
   std::vector<Health200ResponseVersion> list;
-  EXPECT_FALSE(c->decode(list, R"([{"major":1,"minor":0,"revision":0},{"major":2,"minor":0,"revision":0}])", "application/json"));
+  EXPECT_FALSE(c->decode(list, R"([{"major":1,"minor":0,"revision":0},{"major":2,"minor":0,"revision":0}])",
+                         "application/json"));
   ASSERT_EQ(list.size(), 2U);
   EXPECT_EQ(list[1].GetMajor(), 2);
   EXPECT_EQ(c->decode(list, R"([{"major":1,"minor":0,"revision":0},{"major":2}])", "application/json").Error(),
@@ -99,8 +101,10 @@ TEST(Decode, ChoosesByContentType) {
 TEST(Decode, XMLBodies) {
   const auto c = Client();
   std::shared_ptr<Health200Response> h;
-  ASSERT_FALSE(c->decode(h, "<Health200Response><Status>OK</Status><Version><Major>4</Major></Version>"
-                            "<Unknown>1</Unknown></Health200Response>", "text/xml"));
+  ASSERT_FALSE(c->decode(h,
+                         "<Health200Response><Status>OK</Status><Version><Major>4</Major></Version>"
+                         "<Unknown>1</Unknown></Health200Response>",
+                         "text/xml"));
   EXPECT_EQ(h->GetStatus(), "OK");
   EXPECT_EQ(h->GetVersion().GetMajor(), 4);
   bool b = false;
@@ -152,17 +156,20 @@ TEST(PrepareRequest, URLQueryAndOverrides) {
   ASSERT_FALSE(merr);
   EXPECT_EQ(moved.URL.String(), "https://other:9/base/api/things");
   EXPECT_EQ(Prepare(*c, "http://[::1/x").second.Error(), R"(parse "http://[::1/x": missing ']' in host)");
-  EXPECT_EQ(c->prepareRequest(Context::Background(), "http://h/", "BAD METHOD", nullptr, *std::make_unique<HeaderParams>(),
-                              {}, {}, {}).second.Error(), R"(net/http: invalid method "BAD METHOD")");
+  EXPECT_EQ(c->prepareRequest(Context::Background(), "http://h/", "BAD METHOD", nullptr,
+                              *std::make_unique<HeaderParams>(), {}, {}, {})
+                .second.Error(),
+            R"(net/http: invalid method "BAD METHOD")");
 }
 
 TEST(PrepareRequest, BodiesAndForms) {
   const auto c = Client();
-  const auto token = std::make_shared<const RequestTokenRequest>(
-      RequestTokenRequest{.Identity = "u<", .Scope = std::nullopt, .Secret = "\xE2\x80\xA8", .AdditionalProperties = {}});
+  const auto token = std::make_shared<const RequestTokenRequest>(RequestTokenRequest{
+      .Identity = "u<", .Scope = std::nullopt, .Secret = "\xE2\x80\xA8", .AdditionalProperties = {}});
   const RequestBody model = RequestBody::Model(token);
   HeaderParams headers{{"Content-Type", "application/json"}};
-  auto [req, err] = c->prepareRequest(Context::Background(), "http://h/api/tokens", "POST", &model, headers, {}, {}, {});
+  auto [req, err] = c->prepareRequest(Context::Background(), "http://h/api/tokens", "POST", &model, headers, {}, {},
+                                      {});
   ASSERT_FALSE(err);
   EXPECT_EQ(*req.Body, "{\"identity\":\"u\\u003c\",\"secret\":\"\\u2028\"}\n");
 
@@ -184,8 +191,9 @@ TEST(PrepareRequest, BodiesAndForms) {
             "xml: unsupported type: map[string]any");
 
   const RequestBody text = RequestBody::Text("t");
-  EXPECT_EQ(Prepare(*c, "http://h/", {{"Content-Type", "multipart/form-data"}}, &text, {}, {{"f", {"v"}}}).second.Error(),
-            "Cannot specify postBody and multipart form at the same time.");
+  EXPECT_EQ(
+      Prepare(*c, "http://h/", {{"Content-Type", "multipart/form-data"}}, &text, {}, {{"f", {"v"}}}).second.Error(),
+      "Cannot specify postBody and multipart form at the same time.");
   EXPECT_EQ(Prepare(*c, "http://h/", {}, &text, {}, {}, {formFile{"b", "n", "f"}}).second.Error(),
             "Cannot specify postBody and multipart form at the same time.");
   EXPECT_EQ(Prepare(*c, "http://h/", {{"Content-Type", "application/x-www-form-urlencoded"}}, &text, {}, {{"f", {"v"}}})
@@ -203,10 +211,10 @@ TEST(PrepareRequest, BodiesAndForms) {
 TEST(PrepareRequest, MultipartParts) {
   const auto c = Client();
   HeaderParams headers{{"Content-Type", "multipart/form-data"}};
-  auto [req, err] = c->prepareRequest(
-      Context::Background(), "http://h/", "POST", nullptr, headers, {}, {},
-      {formFile{"CERT", "/tmp/dir/a\"b.pem", "certificate"}, formFile{"", "skipped.pem", "x"},
-       formFile{"KEY", "", "certificate_key"}, formFile{"K2", "key.pem", "certificate_key"}});
+  auto [req, err] = c->prepareRequest(Context::Background(), "http://h/", "POST", nullptr, headers, {}, {},
+                                      {formFile{"CERT", "/tmp/dir/a\"b.pem", "certificate"},
+                                       formFile{"", "skipped.pem", "x"}, formFile{"KEY", "", "certificate_key"},
+                                       formFile{"K2", "key.pem", "certificate_key"}});
   ASSERT_FALSE(err);
   const std::string type = req.Header.Get("Content-Type");
   ASSERT_EQ(type.rfind("multipart/form-data; boundary=", 0), 0U);
@@ -214,9 +222,11 @@ TEST(PrepareRequest, MultipartParts) {
   EXPECT_EQ(b.size(), 60U);
   EXPECT_EQ(*req.Body, "--" + b + "\r\n" +
                            "Content-Disposition: form-data; name=\"certificate\"; filename=\"a\\\"b.pem\"\r\n"
-                           "Content-Type: application/octet-stream\r\n\r\nCERT\r\n--" + b + "\r\n" +
+                           "Content-Type: application/octet-stream\r\n\r\nCERT\r\n--" +
+                           b + "\r\n" +
                            "Content-Disposition: form-data; name=\"certificate_key\"; filename=\"key.pem\"\r\n"
-                           "Content-Type: application/octet-stream\r\n\r\nK2\r\n--" + b + "--\r\n");
+                           "Content-Type: application/octet-stream\r\n\r\nK2\r\n--" +
+                           b + "--\r\n");
 
   // Only empty files: no part, but still a multipart body.
   HeaderParams h2;
@@ -233,7 +243,8 @@ TEST(PrepareRequest, MultipartParts) {
   auto [withFile, err3] = c->prepareRequest(Context::Background(), "http://h/", "POST", nullptr, h3, {},
                                             {{"@doc", {path}}, {"field", {"v"}}}, {});
   ASSERT_FALSE(err3);
-  EXPECT_NE(withFile.Body->find("name=\"doc\"; filename=\"upload.txt\"\r\nContent-Type: application/octet-stream\r\n\r\nFILE"),
+  EXPECT_NE(withFile.Body->find(
+                "name=\"doc\"; filename=\"upload.txt\"\r\nContent-Type: application/octet-stream\r\n\r\nFILE"),
             std::string::npos);
   EXPECT_NE(withFile.Body->find("Content-Disposition: form-data; name=\"field\"\r\n\r\nv"), std::string::npos);
   HeaderParams h4{{"Content-Type", "multipart/form-data"}};
@@ -287,7 +298,8 @@ TEST(ParameterHelpers, PresenceTextsAndQueryForms) {
   EXPECT_EQ(parameterValueToString(std::int64_t{42}, "id"), "42");
   EXPECT_EQ(parameterValueToString(std::int64_t{-5}, "id"), "-5");
   EXPECT_EQ(parameterValueToString(std::string("a b"), "id"), "a b");
-  const auto leaf = std::make_shared<fixture::TestLeaf>(fixture::TestLeaf{.Name = "n", .Note = std::nullopt, .AdditionalProperties = {}});
+  const auto leaf = std::make_shared<fixture::TestLeaf>(fixture::TestLeaf{
+      .Name = "n", .Note = std::nullopt, .AdditionalProperties = {}});
   EXPECT_EQ(parameterValueToString(leaf, "name"), "n");
   EXPECT_EQ(parameterValueToString(leaf, "note"), "<nil>");
   EXPECT_EQ(parameterValueToString(std::shared_ptr<int>(), "x"), "");
@@ -303,11 +315,20 @@ TEST(ParameterHelpers, PresenceTextsAndQueryForms) {
   parameterAddToHeaderOrQuery(q, "b", true, "form", "");
   parameterAddToHeaderOrQuery(q, "n", nullptr, "form", "");
   parameterAddToHeaderOrQuery(q, "p", std::make_shared<std::string>("pointed"), "form", "");
-  parameterAddToHeaderOrQuery(q, "t", std::chrono::system_clock::time_point(std::chrono::nanoseconds(1500000000)), "form", "");
+  parameterAddToHeaderOrQuery(q, "t", std::chrono::system_clock::time_point(std::chrono::nanoseconds(1500000000)),
+                              "form", "");
   parameterAddToHeaderOrQuery(q, "leaf", *leaf, "form", "");
-  EXPECT_EQ(q, (Values{{"ids[0]", {"a"}}, {"ids[1]", {"b"}}, {"form", {"a", "b"}}, {"c", {"x,y"}}, {"m[k]", {"v"}},
-                       {"f", {"1e+06", "0.1"}}, {"b", {"true"}}, {"n", {"null"}}, {"p", {"pointed"}},
-                       {"t", {"1970-01-01T00:00:01.5Z"}}, {"leaf[name]", {"n"}}}));
+  EXPECT_EQ(q, (Values{{"ids[0]", {"a"}},
+                       {"ids[1]", {"b"}},
+                       {"form", {"a", "b"}},
+                       {"c", {"x,y"}},
+                       {"m[k]", {"v"}},
+                       {"f", {"1e+06", "0.1"}},
+                       {"b", {"true"}},
+                       {"n", {"null"}},
+                       {"p", {"pointed"}},
+                       {"t", {"1970-01-01T00:00:01.5Z"}},
+                       {"leaf[name]", {"n"}}}));
   HeaderParams h{{"X", "old"}};
   parameterAddToHeaderOrQuery(h, "X", std::int64_t{7}, "simple", "");
   EXPECT_EQ(h.at("X"), "7");

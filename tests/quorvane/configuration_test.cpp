@@ -8,9 +8,10 @@ namespace {
 using namespace quorvane;
 
 ServerConfigurations Templated() {
-  return {ServerConfiguration{"https://{region}.example/{region}/{v}", "templated",
-                              {{"region", ServerVariable{"", "eu", {"a", "b", "eu"}}},
-                               {"v", ServerVariable{"", "v1", {}}}}}};
+  return {ServerConfiguration{
+      "https://{region}.example/{region}/{v}",
+      "templated",
+      {{"region", ServerVariable{"", "eu", {"a", "b", "eu"}}}, {"v", ServerVariable{"", "v1", {}}}}}};
 }
 
 TEST(ServerURLs, IndexAndVariables) {

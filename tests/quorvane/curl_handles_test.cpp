@@ -25,16 +25,16 @@ using namespace quorvane;
 // The stand-in's state: functions handed to the client cannot capture.
 struct Recorder {
   std::mutex mu;
-  std::deque<int> handles;                      // their addresses are the handles
+  std::deque<int> handles;                        // their addresses are the handles
   std::map<CURL*, std::set<CURLoption>> unreset;  // options set since the last reset
-  CURLoption refuse{};                          // the option to refuse; none by default
-  std::map<CURLoption, std::string> texts;      // the last text value of each option
-  int performs = 0;      // transfers carried out
-  int easyPerforms = 0;  // of which on the caller's thread
-  std::vector<CURL*> added;  // transfers handed to the multi handle, not yet ended
-  std::deque<CURL*> ended;   // ended, not yet read
-  std::deque<int> multis;       // their addresses are the multi handles
-  std::set<CURLM*> woken;       // woken, and not yet polled since
+  CURLoption refuse{};                            // the option to refuse; none by default
+  std::map<CURLoption, std::string> texts;        // the last text value of each option
+  int performs = 0;                               // transfers carried out
+  int easyPerforms = 0;                           // of which on the caller's thread
+  std::vector<CURL*> added;                       // transfers handed to the multi handle, not yet ended
+  std::deque<CURL*> ended;                        // ended, not yet read
+  std::deque<int> multis;                         // their addresses are the multi handles
+  std::set<CURLM*> woken;                         // woken, and not yet polled since
   std::condition_variable wake;
 };
 Recorder* recorder = nullptr;
@@ -133,11 +133,10 @@ CURLMsg* MultiInfoRead(CURLM*, int* queued) {
   return &msg;
 }
 
-const CurlLibrary kStandIn{EasyInit,     EasyCleanup,    EasyReset,      EasySetopt,   EasyPerform,
-                           EasyStrerror, SlistAppend,    SlistFreeAll,   ShareInit,    ShareCleanup,
-                           ShareSetopt,  VersionInfo,    MultiInit,      MultiCleanup, MultiSetopt,
-                           MultiAddHandle, MultiRemoveHandle, MultiPerform, MultiPoll, MultiWakeup,
-                           MultiInfoRead};
+const CurlLibrary kStandIn{EasyInit,    EasyCleanup,  EasyReset,    EasySetopt,     EasyPerform,       EasyStrerror,
+                           SlistAppend, SlistFreeAll, ShareInit,    ShareCleanup,   ShareSetopt,       VersionInfo,
+                           MultiInit,   MultiCleanup, MultiSetopt,  MultiAddHandle, MultiRemoveHandle, MultiPerform,
+                           MultiPoll,   MultiWakeup,  MultiInfoRead};
 
 class CurlHandles : public ::testing::Test {
  protected:
@@ -185,7 +184,8 @@ TEST_F(CurlHandles, ARefusedSafetyOptionFailsTheRequestUnsent) {
     state.refuse = option;
     auto [response, err] = Get(client);
     EXPECT_FALSE(response) << name;
-    EXPECT_EQ(err.Error(), std::string(R"(Get "http://127.0.0.1:9/api/": libcurl refused )") + name + ": unknown option");
+    EXPECT_EQ(err.Error(),
+              std::string(R"(Get "http://127.0.0.1:9/api/": libcurl refused )") + name + ": unknown option");
   }
   std::lock_guard lock(state.mu);
   EXPECT_EQ(state.performs, 0);

@@ -30,9 +30,9 @@ TEST(JsonWriter, EscapesStringsForHtmlAndInvalidUtf8) {
       {"\xE2\x80\xA8\xE2\x80\xA9", R"("\u2028\u2029")"},
       {"h\xC3\xA9llo \xF0\x9F\x98\x80", "\"h\xC3\xA9llo \xF0\x9F\x98\x80\""},
       {"\xff", R"("\ufffd")"},
-      {"a\xE2\x82", R"("a\ufffd\ufffd")"},            // truncated sequence: each byte
-      {"\xC0\xAF", R"("\ufffd\ufffd")"},              // overlong form
-      {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},    // encoded surrogate
+      {"a\xE2\x82", R"("a\ufffd\ufffd")"},          // truncated sequence: each byte
+      {"\xC0\xAF", R"("\ufffd\ufffd")"},            // overlong form
+      {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},  // encoded surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(Str(c.in), c.out) << c.out;
 }
@@ -67,8 +67,7 @@ TEST(JsonWriter, WritesShortestNumbersInPlainOrExponentForm) {
   }
   std::string out;
   EXPECT_EQ(json::WriteFloat64(out, std::nan("")).Error(), "json: unsupported value: NaN");
-  EXPECT_EQ(json::WriteFloat32(out, -std::numeric_limits<float>::infinity()).Error(),
-            "json: unsupported value: -Inf");
+  EXPECT_EQ(json::WriteFloat32(out, -std::numeric_limits<float>::infinity()).Error(), "json: unsupported value: -Inf");
   json::WriteInt(out, std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(out, "-9223372036854775808");
 }
@@ -108,7 +107,8 @@ TEST(JsonReader, ReportsSyntaxErrors) {
 }
 
 TEST(JsonReader, KeepsExactSpansDuplicatesAndDecodedText) {
-  const std::string text = R"( {"a": { "x" : [1, 2.50] }, "a": 7, "s": "\u00e9\ud83d\ude00\ud800x\/", "n": -0, "u": 1e-400} )";
+  const std::string text =
+      R"( {"a": { "x" : [1, 2.50] }, "a": 7, "s": "\u00e9\ud83d\ude00\ud800x\/", "n": -0, "u": 1e-400} )";
   auto [node, err] = json::Parse(text);
   ASSERT_FALSE(err);
   ASSERT_EQ(node.members.size(), 5U);

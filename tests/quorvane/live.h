@@ -17,7 +17,8 @@ inline quorvane::Context Authenticated(const quorvane::APIClient& client, const 
   quorvane::RequestTokenRequest credentials;
   credentials.SetIdentity(server.Config().users.front().first);
   credentials.SetSecret(server.Config().users.front().second);
-  auto token = client.TokensAPI.RequestToken(quorvane::Context::Background()).RequestTokenRequest(credentials).Execute();
+  auto token =
+      client.TokensAPI.RequestToken(quorvane::Context::Background()).RequestTokenRequest(credentials).Execute();
   return quorvane::Context::Background().WithValue(quorvane::ContextAccessToken, GetToken(token.result.get()));
 }
 

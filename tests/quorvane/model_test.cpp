@@ -36,7 +36,8 @@ TEST(RequiredMemberDecoding, ReportsTheFirstMissingMemberInFieldOrder) {
       {R"({"status":"OK"})", "no value given for required property version"},
       {R"({"status":"OK","version":{"major":1,"minor":2}})", "no value given for required property revision"},
       {R"({"status":"OK","version":null})", "no value given for required property major"},
-      {R"({"Status":"OK","version":{"major":1,"minor":2,"revision":3}})", "no value given for required property status"},
+      {R"({"Status":"OK","version":{"major":1,"minor":2,"revision":3}})",
+       "no value given for required property status"},
       {"[]", "json: cannot unmarshal array into value of type Health200Response"},
       {R"({"status":"OK",)", "unexpected end of JSON input"},
   };
@@ -64,8 +65,9 @@ TEST(RequiredMemberDecoding, NullPassesThePresenceCheckAndLeavesZeroValues) {
   EXPECT_TRUE(ok);
   EXPECT_FALSE(meta.has_value());
   // An empty wrapper cannot be written, so neither can the record.
-  EXPECT_EQ(s.MarshalJSON().second.Error(),
-            "json: error calling MarshalJSON for type GetProxyHosts200ResponseInnerCertificateId: unexpected end of JSON input");
+  EXPECT_EQ(
+      s.MarshalJSON().second.Error(),
+      "json: error calling MarshalJSON for type GetProxyHosts200ResponseInnerCertificateId: unexpected end of JSON input");
   s.CertificateId.Int64 = 3;
   EXPECT_EQ(Json(s), R"({"certificate_id":3,"child":{"name":"n"},"id":0,"meta":null,"tags":null})");
 
@@ -122,7 +124,10 @@ TEST(RecordDecoding, KeepsUnknownMembersAtTheirOwnLevel) {
   EXPECT_EQ(Json(l), R"({"COUNT":3,"Name":"x","count":4,"name":"x","ratio":2})");
   // Simple case folding: KELVIN SIGN is k, LONG S is s.
   EXPECT_TRUE(model::EqualFold("\xE2\x84\xAAind", "kind"));
-  EXPECT_TRUE(model::EqualFold("\xC5\xBF" "ECRET", "secret"));
+  EXPECT_TRUE(
+      model::EqualFold("\xC5\xBF"
+                       "ECRET",
+                       "secret"));
   EXPECT_FALSE(model::EqualFold("nam\xC3\xA9", "name"));
   EXPECT_FALSE(model::EqualFold("names", "name"));
 }

@@ -57,8 +57,8 @@ void ReplyTable() {
 TEST(AccessListModels, RepliesDecodeAndAreWrittenAgain) {
   ReplyTable<CreateAccessList201Response>();
   ReplyTable<GetAccessLists200ResponseInner>();
-  models::Run<std::vector<GetAccessLists200ResponseInner>>(
-      "[]", {{"[" + kAccessList + "]", "[" + kAccessListOut + "]"}, {"[" + kAccessList + ",{}]", Missing("id")}});
+  models::Run<std::vector<GetAccessLists200ResponseInner>>("[]", {{"[" + kAccessList + "]", "[" + kAccessListOut + "]"},
+                                                                  {"[" + kAccessList + ",{}]", Missing("id")}});
 }
 
 TEST(AccessListModels, ReplyExpansionsAreUnsetWhenAbsent) {
@@ -117,17 +117,19 @@ TEST(AccessListModels, BodiesAreWrittenWithSetMembersOnly) {
 }
 
 TEST(AccessListModels, BodiesDecodeByTheirForms) {
-  models::Run<CreateAccessListRequestClientsInner>(
-      "{}", {
-                {"{}", "{}"},
-                {"null", "{}"},
-                {R"({"address":null,"directive":"deny"})", R"({"directive":"deny"})"},
-                {R"({"address":"::1"})", R"({"address":"::1"})"},
-                {R"({"address":5})", OneOfFailed(kAddress)},
-            });
-  models::Run<CreateAccessListRequestItemsInner>("{}", {{"null", "{}"}, {R"({"username":"u","x":1})", R"({"username":"u","x":1})"}});
-  models::Run<CreateAccessListRequest>("{\"name\":\"n\"}", {{R"({"meta":{}})", Missing("name")},
-                                                            {R"({"name":"n","items":[{}]})", R"({"items":[{}],"name":"n"})"}});
+  models::Run<CreateAccessListRequestClientsInner>("{}", {
+                                                             {"{}", "{}"},
+                                                             {"null", "{}"},
+                                                             {R"({"address":null,"directive":"deny"})",
+                                                              R"({"directive":"deny"})"},
+                                                             {R"({"address":"::1"})", R"({"address":"::1"})"},
+                                                             {R"({"address":5})", OneOfFailed(kAddress)},
+                                                         });
+  models::Run<CreateAccessListRequestItemsInner>("{}", {{"null", "{}"},
+                                                        {R"({"username":"u","x":1})", R"({"username":"u","x":1})"}});
+  models::Run<CreateAccessListRequest>("{\"name\":\"n\"}",
+                                       {{R"({"meta":{}})", Missing("name")},
+                                        {R"({"name":"n","items":[{}]})", R"({"items":[{}],"name":"n"})"}});
   models::Run<UpdateAccessListRequest>("{}", {{R"({"meta":{"a":1}})", R"({"meta":{"a":1}})"}});
 }
 

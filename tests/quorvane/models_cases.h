@@ -153,8 +153,8 @@ inline const std::string kAccessListClient =
     R"("address":"10.0.0.0/8","directive":"allow","meta":{}})";
 inline const std::string kAccessList =
     R"({"id":2,"created_on":"2024-03-01 12:00:00","modified_on":"2024-03-01 12:00:00","owner_user_id":1,)"
-    R"("name":"office","satisfy_any":true,"pass_auth":false,"meta":{},"items":[)" + kAccessListItem +
-    R"(],"clients":[)" + kAccessListClient + "]}";
+    R"("name":"office","satisfy_any":true,"pass_auth":false,"meta":{},"items":[)" +
+    kAccessListItem + R"(],"clients":[)" + kAccessListClient + "]}";
 inline const std::string kAccessListItemOut =
     R"({"access_list_id":2,"created_on":"2024-03-01 12:00:00","hint":"s*****","id":5,"meta":{},)"
     R"("modified_on":"2024-03-01 12:00:00","password":"","username":"staff"})";

@@ -68,13 +68,13 @@ TEST(CertificateModels, MetaMapHoldsSetMembersAndExtras) {
 TEST(CertificateModels, UploadAndValidationReplies) {
   const std::string upload = R"({"certificate":"-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n",)"
                              R"("certificate_key":"-----BEGIN PRIVATE KEY-----\nMIIE\n-----END PRIVATE KEY-----\n"})";
-  models::Run<UploadCertificate200Response>(
-      upload, {
-                  {upload, upload},
-                  {Patch(upload, {{"intermediate_certificate", R"("")"}}),
-                   Patch(upload, {{"intermediate_certificate", R"("")"}})},
-                  {Patch(upload, {}, {"certificate_key"}), Missing("certificate_key")},
-              });
+  models::Run<UploadCertificate200Response>(upload,
+                                            {
+                                                {upload, upload},
+                                                {Patch(upload, {{"intermediate_certificate", R"("")"}}),
+                                                 Patch(upload, {{"intermediate_certificate", R"("")"}})},
+                                                {Patch(upload, {}, {"certificate_key"}), Missing("certificate_key")},
+                                            });
   models::Run<ValidateCertificates200Response>(
       kValidation,
       {

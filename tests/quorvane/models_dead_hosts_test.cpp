@@ -51,8 +51,8 @@ TEST(DeadHostModels, HostDecodesAndIsWrittenAgain) {
            type + "number 9223372036854775808 into field GetDeadHosts200ResponseInner.id of type int64"},
           {"[" + kHost + "]", type + "array into value of type GetDeadHosts200ResponseInner"},
       });
-  models::Run<std::vector<GetDeadHosts200ResponseInner>>(
-      "[]", {{"[" + kHost + "]", "[" + kHostOut + "]"}, {"[null]", Missing("id")}});
+  models::Run<std::vector<GetDeadHosts200ResponseInner>>("[]", {{"[" + kHost + "]", "[" + kHostOut + "]"},
+                                                                {"[null]", Missing("id")}});
 }
 
 TEST(DeadHostModels, ExtraNumbersAreHeldAsFloatingValues) {

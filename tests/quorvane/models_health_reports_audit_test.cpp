@@ -32,7 +32,8 @@ TEST(ReportModels, ReportDecodesPlainly) {
                 {R"({"proxy":3,"redirection":1,"stream":0,"dead":2,"other":9})",
                  R"({"dead":2,"proxy":3,"redirection":1,"stream":0})"},
                 {R"({"proxy":null})", "{}"},
-                {R"({"proxy":2.5})", "json: cannot unmarshal number 2.5 into field ReportsHosts200Response.proxy of type int64"},
+                {R"({"proxy":2.5})",
+                 "json: cannot unmarshal number 2.5 into field ReportsHosts200Response.proxy of type int64"},
                 {"[]", "json: cannot unmarshal array into value of type ReportsHosts200Response"},
             });
   ReportsHosts200Response report;

@@ -44,9 +44,11 @@ TEST(ProxyHostModels, ReplyDecodesAndIsWrittenAgain) {
           {Patch(kHost, {{"Id", "9"}, {"nginx", R"({"x":[1,2.5]})"}}),
            Patch(kHostOut, {{"Id", "9"}, {"nginx", R"({"x":[1,2.5]})"}})},
           // The three expansions.
-          {Patch(kHost, {{"certificate", models::kCertificate}, {"owner", models::kOwner},
+          {Patch(kHost, {{"certificate", models::kCertificate},
+                         {"owner", models::kOwner},
                          {"access_list", models::kAccessList}}),
-           Patch(kHostOut, {{"access_list", models::kAccessListOut}, {"certificate", models::kCertificateOut},
+           Patch(kHostOut, {{"access_list", models::kAccessListOut},
+                            {"certificate", models::kCertificateOut},
                             {"owner", models::kOwnerOut}})},
           {Patch(kHost, {{"certificate", "null"}, {"owner", "null"}, {"access_list", "null"}}), kHostOut},
           {Patch(kHost, {{"access_list", Patch(models::kAccessList, {{"x", "1"}})}}),
@@ -65,10 +67,18 @@ TEST(ProxyHostModels, ReplyDecodesAndIsWrittenAgain) {
           {Patch(kHost, {{"owner", Patch(models::kOwner, {{"permissions", R"({"visibility":"all"})"}})}}),
            Missing("access_lists")},
           // Nulls: zero values, absent lists and maps.
-          {Patch(kHost, {{"meta", "null"}, {"domain_names", "null"}, {"locations", "null"}, {"advanced_config", "null"},
-                         {"forward_port", "null"}, {"ssl_forced", "null"}}),
-           Patch(kHostOut, {{"meta", "null"}, {"domain_names", "null"}, {"locations", "null"},
-                            {"advanced_config", R"("")"}, {"forward_port", "0"}, {"ssl_forced", "false"}})},
+          {Patch(kHost, {{"meta", "null"},
+                         {"domain_names", "null"},
+                         {"locations", "null"},
+                         {"advanced_config", "null"},
+                         {"forward_port", "null"},
+                         {"ssl_forced", "null"}}),
+           Patch(kHostOut, {{"meta", "null"},
+                            {"domain_names", "null"},
+                            {"locations", "null"},
+                            {"advanced_config", R"("")"},
+                            {"forward_port", "0"},
+                            {"ssl_forced", "false"}})},
           {Patch(kHost, {{"domain_names", "[]"}, {"locations", "[]"}, {"meta", "{}"}}),
            Patch(kHostOut, {{"domain_names", "[]"}, {"locations", "[]"}, {"meta", "{}"}})},
           // certificate_id, held by value: every shape of its wrapper.
@@ -175,8 +185,10 @@ TEST(ProxyHostModels, BodiesAreWrittenWithSetMembersOnly) {
   const std::pair<std::string, std::string> cases[] = {
       {models::Written(*create),
        R"({"domain_names":["app.example.com"],"forward_host":"10.0.0.5","forward_port":8080,"forward_scheme":"http"})"},
-      {models::Written(*absentNames), R"({"domain_names":null,"forward_host":"h","forward_port":1,"forward_scheme":"http"})"},
-      {models::Written(*emptyNames), R"({"domain_names":[],"forward_host":"h","forward_port":1,"forward_scheme":"http"})"},
+      {models::Written(*absentNames),
+       R"({"domain_names":null,"forward_host":"h","forward_port":1,"forward_scheme":"http"})"},
+      {models::Written(*emptyNames),
+       R"({"domain_names":[],"forward_host":"h","forward_port":1,"forward_scheme":"http"})"},
       {models::Written(*full),
        R"({"access_list_id":0,"advanced_config":"location /x { return 404; }","allow_websocket_upgrade":true,)"
        R"("block_exploits":true,"caching_enabled":false,"certificate_id":3,"domain_names":["a"],"enabled":true,)"
@@ -196,20 +208,23 @@ TEST(ProxyHostModels, BodiesAreWrittenWithSetMembersOnly) {
 TEST(ProxyHostModels, BodiesDecodeByTheirForms) {
   const std::string body = R"({"domain_names":["a"],"forward_scheme":"http","forward_host":"h","forward_port":80})";
   const std::string bodyOut = R"({"domain_names":["a"],"forward_host":"h","forward_port":80,"forward_scheme":"http"})";
-  models::Run<CreateProxyHostRequest>(body, {
-                                                {Patch(body, {{"certificate_id", "null"}, {"x", "[]"}}),
-                                                 Patch(bodyOut, {{"x", "[]"}})},
-                                                {Patch(body, {}, {"forward_port", "domain_names"}), Missing("domain_names")},
-                                                {"null", Missing("domain_names")},
-                                            });
-  models::Run<UpdateProxyHostRequest>(body, {
-                                                {"null", "{}"},
-                                                {"{}", "{}"},
-                                                {R"({"forward_port":1,"certificate_id":"x","z":null})",
-                                                 R"({"certificate_id":"x","forward_port":1,"z":null})"},
-                                                {R"({"locations":[{}]})", Missing("path")},
-                                                {"5", "json: cannot unmarshal number 5 into value of type UpdateProxyHostRequest"},
-                                            });
+  models::Run<CreateProxyHostRequest>(body,
+                                      {
+                                          {Patch(body, {{"certificate_id", "null"}, {"x", "[]"}}),
+                                           Patch(bodyOut, {{"x", "[]"}})},
+                                          {Patch(body, {}, {"forward_port", "domain_names"}), Missing("domain_names")},
+                                          {"null", Missing("domain_names")},
+                                      });
+  models::Run<UpdateProxyHostRequest>(body,
+                                      {
+                                          {"null", "{}"},
+                                          {"{}", "{}"},
+                                          {R"({"forward_port":1,"certificate_id":"x","z":null})",
+                                           R"({"certificate_id":"x","forward_port":1,"z":null})"},
+                                          {R"({"locations":[{}]})", Missing("path")},
+                                          {"5",
+                                           "json: cannot unmarshal number 5 into value of type UpdateProxyHostRequest"},
+                                      });
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ std::string WithValue(const std::string& value) { return Patch(kSetting, {{"valu
 template <class Setting, class Wrapper>
 void SettingTable() {
   const std::string wrapper(Wrapper::kTypeName);
-  const auto same = [](const std::string& value) { return models::Case{WithValue(value), Patch(kSettingOut, {{"value", value}})}; };
+  const auto same = [](const std::string& value) {
+    return models::Case{WithValue(value), Patch(kSettingOut, {{"value", value}})};
+  };
   models::Run<Setting>(
       kSetting,
       {
@@ -41,13 +43,14 @@ void SettingTable() {
           {WithValue("{}"), AnyOfFailed(wrapper)},
           {WithValue("1e39"), AnyOfFailed(wrapper)},
           {Patch(kSetting, {{"meta", R"({"redirect":"https://example.com","html":"<p>hi</p>"})"}}),
-           Patch(kSettingOut, {{"meta", R"({"html":"\u003cp\u003ehi\u003c/p\u003e","redirect":"https://example.com"})"}})},
+           Patch(kSettingOut,
+                 {{"meta", R"({"html":"\u003cp\u003ehi\u003c/p\u003e","redirect":"https://example.com"})"}})},
           {Patch(kSetting, {}, {"meta"}), Missing("meta")},
           {Patch(kSetting, {}, {"description", "meta"}), Missing("description")},
           {Patch(kSetting, {{"id", "5"}}),
            "json: cannot unmarshal number 5 into field " + std::string(Setting::kTypeName) + ".id of type string"},
-          {Patch(kSetting, {{"meta", "[]"}}),
-           "json: cannot unmarshal array into field " + std::string(Setting::kTypeName) + ".meta of type map[string]any"},
+          {Patch(kSetting, {{"meta", "[]"}}), "json: cannot unmarshal array into field " +
+                                                  std::string(Setting::kTypeName) + ".meta of type map[string]any"},
       });
 }
 
@@ -96,7 +99,8 @@ TEST(SettingModels, UpdateBodyIsWrittenAsBuilt) {
       "{}", {
                 {R"({"value":"v","meta":{"redirect":"r","x":1}})", R"({"meta":{"redirect":"r","x":1},"value":"v"})"},
                 {R"({"meta":null})", "{}"},
-                {R"({"value":404})", "json: cannot unmarshal number 404 into field UpdateSettingRequest.value of type string"},
+                {R"({"value":404})",
+                 "json: cannot unmarshal number 404 into field UpdateSettingRequest.value of type string"},
             });
 }
 

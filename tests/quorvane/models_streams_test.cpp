@@ -82,19 +82,17 @@ TEST(StreamModels, BodiesAreWrittenWithTheirForwardingHost) {
 TEST(StreamModels, BodiesDecodeByTheirForms) {
   const std::string body = R"({"incoming_port":1,"forwarding_host":"h","forwarding_port":2})";
   const std::string bodyOut = R"({"forwarding_host":"h","forwarding_port":2,"incoming_port":1})";
-  models::Run<CreateStreamRequest>(body, {
-                                             {body, bodyOut},
-                                             {Patch(body, {{"forwarding_host", "null"}}),
-                                              EmptyWrapper("GetStreams200ResponseInnerForwardingHost")},
-                                             {Patch(body, {}, {"incoming_port", "forwarding_host"}),
-                                              Missing("incoming_port")},
-                                         });
-  models::Run<UpdateStreamRequest>(body, {
-                                             {Patch(body, {{"forwarding_host", "null"}}),
-                                              R"({"forwarding_port":2,"incoming_port":1})"},
-                                             {Patch(body, {{"forwarding_host", "1"}}),
-                                              AnyOfFailed("GetStreams200ResponseInnerForwardingHost")},
-                                         });
+  models::Run<CreateStreamRequest>(
+      body, {
+                {body, bodyOut},
+                {Patch(body, {{"forwarding_host", "null"}}), EmptyWrapper("GetStreams200ResponseInnerForwardingHost")},
+                {Patch(body, {}, {"incoming_port", "forwarding_host"}), Missing("incoming_port")},
+            });
+  models::Run<UpdateStreamRequest>(
+      body, {
+                {Patch(body, {{"forwarding_host", "null"}}), R"({"forwarding_port":2,"incoming_port":1})"},
+                {Patch(body, {{"forwarding_host", "1"}}), AnyOfFailed("GetStreams200ResponseInnerForwardingHost")},
+            });
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ TEST(UserModels, UserDecodesAndIsWrittenAgain) {
            "json: cannot unmarshal number 1 into field GetAccessLists200ResponseInnerOwner.permissions.streams of type "
            "string"},
       });
-  models::Run<GetAccessLists200ResponseInnerOwnerPermissions>(
-      kPermissions, {{kPermissions, kPermissions}, {R"({"visibility":"user"})", Missing("access_lists")}});
+  models::Run<GetAccessLists200ResponseInnerOwnerPermissions>(kPermissions,
+                                                              {{kPermissions, kPermissions},
+                                                               {R"({"visibility":"user"})", Missing("access_lists")}});
 }
 
 TEST(UserModels, UserWithoutPermissionsGivesAnEmptyRecord) {
@@ -67,24 +68,27 @@ TEST(UserModels, LoginReplyKeepsThirtyTwoBitExpiry) {
 
 TEST(UserModels, BodiesByTheirForms) {
   const std::string auth = R"({"type":"password","secret":"s3cret","current":"old"})";
-  models::Run<UpdateUserAuthRequest>(
-      auth, {
-                {auth, R"({"current":"old","secret":"s3cret","type":"password"})"},
-                {Patch(auth, {}, {"current"}), R"({"secret":"s3cret","type":"password"})"},
-                {Patch(auth, {{"type", R"("pin")"}}), R"({"current":"old","secret":"s3cret","type":"pin"})"},
-                {Patch(auth, {{"x", "1"}}), R"(json: unknown field "x")"},
-                {Patch(auth, {}, {"secret"}), Missing("secret")},
-            });
+  models::Run<UpdateUserAuthRequest>(auth,
+                                     {
+                                         {auth, R"({"current":"old","secret":"s3cret","type":"password"})"},
+                                         {Patch(auth, {}, {"current"}), R"({"secret":"s3cret","type":"password"})"},
+                                         {Patch(auth, {{"type", R"("pin")"}}),
+                                          R"({"current":"old","secret":"s3cret","type":"pin"})"},
+                                         {Patch(auth, {{"x", "1"}}), R"(json: unknown field "x")"},
+                                         {Patch(auth, {}, {"secret"}), Missing("secret")},
+                                     });
   models::Run<UpdateUserRequest>("{}", {
                                            {R"({"Name":"x"})", R"({"Name":"x","name":"x"})"},
                                            {R"({"is_disabled":false})", R"({"is_disabled":false})"},
                                            {"null", "{}"},
                                        });
   const std::string create = R"({"name":"n","nickname":"k","email":"e@example.com","roles":[],"auth":{}})";
-  models::Run<CreateUserRequest>(create, {
-                                             {create, R"({"auth":{},"email":"e@example.com","name":"n","nickname":"k","roles":[]})"},
-                                             {Patch(create, {}, {"nickname", "email"}), Missing("nickname")},
-                                         });
+  models::Run<CreateUserRequest>(create,
+                                 {
+                                     {create,
+                                      R"({"auth":{},"email":"e@example.com","name":"n","nickname":"k","roles":[]})"},
+                                     {Patch(create, {}, {"nickname", "email"}), Missing("nickname")},
+                                 });
 
   UpdateUserRequest update;
   update.SetIsDisabled(false);

@@ -35,7 +35,7 @@ struct OperationCase {
 // must make and, with a body, a body to send.
 template <class Service>
 struct Area {
-  const Service quorvane::APIClient::*service;
+  const Service quorvane::APIClient::* service;
   std::string serviceName;
   std::string idName;
 

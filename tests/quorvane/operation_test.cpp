@@ -30,7 +30,9 @@ using quorvane_test::Parse;
 
 const std::string kVersion = R"({"major":1,"minor":2,"revision":3})";
 
-std::shared_ptr<APIClient> ClientFor(const CaptureServer& server) { return quorvane_test::ClientAt(server.URL() + "/api"); }
+std::shared_ptr<APIClient> ClientFor(const CaptureServer& server) {
+  return quorvane_test::ClientAt(server.URL() + "/api");
+}
 
 std::string RequestLine(const CaptureServer& server, size_t i = 0) { return Parse(server.Requests().at(i)).line; }
 
@@ -47,7 +49,9 @@ TEST(Execution, PathParametersAreEscapedAndChecked) {
     std::string line, expected;
     std::function<error()> run;
   };
-  auto enable = [&](std::int64_t id) { return [&, id] { return ApiEnableThingRequest(ctx, &c->PublicAPI, id).Execute().err; }; };
+  auto enable = [&](std::int64_t id) {
+    return [&, id] { return ApiEnableThingRequest(ctx, &c->PublicAPI, id).Execute().err; };
+  };
   auto put = [&](std::int64_t id, bool body) {
     return [&, id, body] {
       ApiPutThingRequest r(ctx, &c->PublicAPI, id);
@@ -62,7 +66,8 @@ TEST(Execution, PathParametersAreEscapedAndChecked) {
       {"", "health200ResponseVersion is required and must be specified", put(5, false)},
       {"", "thingID must have at least 1 elements",
        [&] { return ApiGetThingRequest(ctx, &c->PublicAPI, "").Execute().err; }},
-      {"GET /api/things/%C3%A9/again/%C3%A9 HTTP/1.1", "json: cannot unmarshal array into value of type Health200ResponseVersion",
+      {"GET /api/things/%C3%A9/again/%C3%A9 HTTP/1.1",
+       "json: cannot unmarshal array into value of type Health200ResponseVersion",
        [&] { return ApiGetThingRequest(ctx, &c->PublicAPI, "\xC3\xA9").Execute().err; }},
   };
   for (const auto& k : cases) {
@@ -121,7 +126,8 @@ TEST(Execution, ResultsOfSuccessfulReplies) {
     bool read = false;  // the error is the body's read error, not the operation's
   };
   // The server closes before the promised length.
-  std::string truncated = CaptureServer::Reply("HTTP/1.1 200 OK", {{"Connection", "close"}, {"Content-Type", "application/json"}}, "true");
+  std::string truncated = CaptureServer::Reply("HTTP/1.1 200 OK",
+                                               {{"Connection", "close"}, {"Content-Type", "application/json"}}, "true");
   truncated.resize(truncated.size() - 2);
   const Case cases[] = {
       {CaptureServer::JSON("HTTP/1.1 200 OK", "true"), true, ""},
@@ -129,9 +135,11 @@ TEST(Execution, ResultsOfSuccessfulReplies) {
       {CaptureServer::JSON("HTTP/1.1 200 OK", "null"), false, ""},
       {CaptureServer::JSON("HTTP/1.1 200 OK", ""), false, ""},
       {CaptureServer::Reply("HTTP/1.1 204 No Content"), false, ""},
-      {CaptureServer::JSON("HTTP/1.1 201 Created", "{}"), false, "json: cannot unmarshal object into value of type bool"},
+      {CaptureServer::JSON("HTTP/1.1 201 Created", "{}"), false,
+       "json: cannot unmarshal object into value of type bool"},
       {CaptureServer::Reply("HTTP/1.1 200 OK", {}, "true"), false, "undefined response type"},
-      {CaptureServer::Reply("HTTP/1.1 200 OK", {{"Content-Type", "text/html"}}, "true"), false, "undefined response type"},
+      {CaptureServer::Reply("HTTP/1.1 200 OK", {{"Content-Type", "text/html"}}, "true"), false,
+       "undefined response type"},
       {CaptureServer::Reply("HTTP/1.1 200 OK", {{"Content-Type", "application/problem+json"}}, "true"), true, ""},
       {truncated, false, "Post \"{url}/api/things/1/enable\": transfer closed with 2 bytes remaining to read", true},
   };
@@ -173,16 +181,18 @@ TEST(Execution, ErrorStatusesAndTheErrorModelOf400) {
     bool model;
   };
   const Case cases[] = {
-      {CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"bad"}})"), "400 Bad Request", 400, true},
+      {CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"code":400,"message":"bad"}})"), "400 Bad Request",
+       400, true},
       {CaptureServer::JSON("HTTP/1.1 400 Bad Request", ""), "400 Bad Request", std::nullopt, true},
       {CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"other":1})"), "400 Bad Request", std::nullopt, true},
       {CaptureServer::JSON("HTTP/1.1 400 Bad Request", R"({"error":{"message":"m"}})"),
        "no value given for required property code", std::nullopt, false},
-      {CaptureServer::JSON("HTTP/1.1 400 Bad Request", "{bad"), "invalid character 'b' looking for beginning of object key string",
+      {CaptureServer::JSON("HTTP/1.1 400 Bad Request", "{bad"),
+       "invalid character 'b' looking for beginning of object key string", std::nullopt, false},
+      {CaptureServer::Reply("HTTP/1.1 400 Bad Request", {{"Content-Type", "text/html"}}, "<p>no</p>"),
+       "undefined response type", std::nullopt, false},
+      {CaptureServer::JSON("HTTP/1.1 409 Conflict", R"({"error":{"code":409,"message":"c"}})"), "409 Conflict",
        std::nullopt, false},
-      {CaptureServer::Reply("HTTP/1.1 400 Bad Request", {{"Content-Type", "text/html"}}, "<p>no</p>"), "undefined response type",
-       std::nullopt, false},
-      {CaptureServer::JSON("HTTP/1.1 409 Conflict", R"({"error":{"code":409,"message":"c"}})"), "409 Conflict", std::nullopt, false},
       {CaptureServer::JSON("HTTP/1.1 300 Multiple Choices", "true"), "300 Multiple Choices", std::nullopt, false},
       {CaptureServer::JSON("HTTP/1.1 404 Not Found", "{}"), "404 Not Found", std::nullopt, false},
   };

@@ -26,8 +26,9 @@ TEST(Tokens, RequestTokenThenAuthenticatedCalls) {
   testsupport::LocalQuorvane server(options);
   const auto c = ClientAt(server.URL() + "/api");
 
-  auto [token, resp, err] =
-      c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(Credentials("admin@example.com", "test-password")).Execute();
+  auto [token, resp, err] = c->TokensAPI.RequestToken(Context::Background())
+                                .RequestTokenRequest(Credentials("admin@example.com", "test-password"))
+                                .Execute();
   ASSERT_FALSE(err) << err.Error();
   ASSERT_TRUE(token);
   EXPECT_FALSE(token->GetToken().empty());
@@ -46,7 +47,8 @@ TEST(Tokens, RequestTokenThenAuthenticatedCalls) {
   auto [renewed, rresp, rerr] = c->TokensAPI.RefreshToken(auth).Execute();
   ASSERT_FALSE(rerr) << rerr.Error();
   EXPECT_NE(renewed->GetToken(), token->GetToken());
-  EXPECT_FALSE(c->PublicAPI.Schema(Context::Background().WithValue(ContextAccessToken, renewed->GetToken())).Execute().err);
+  EXPECT_FALSE(
+      c->PublicAPI.Schema(Context::Background().WithValue(ContextAccessToken, renewed->GetToken())).Execute().err);
 
   // Without a token the server refuses.
   auto [none, nresp, nerr] = c->PublicAPI.Health(Context::Background()).Execute();
@@ -59,8 +61,9 @@ TEST(Tokens, FailuresOfTheTokenRequest) {
   testsupport::LocalQuorvane server;
   const auto c = ClientAt(server.URL() + "/api");
 
-  auto [token, resp, err] =
-      c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(Credentials("admin@example.com", "wrong")).Execute();
+  auto [token, resp, err] = c->TokensAPI.RequestToken(Context::Background())
+                                .RequestTokenRequest(Credentials("admin@example.com", "wrong"))
+                                .Execute();
   EXPECT_FALSE(token);
   EXPECT_EQ(err.Error(), "401 Unauthorized");
   const auto* g = err.As<GenericOpenAPIError>();
@@ -86,15 +89,16 @@ TEST(Tokens, RepliesThatDoNotDecode) {
   const Case cases[] = {
       {CaptureServer::JSON("HTTP/1.1 200 OK", ""), false, ""},
       {CaptureServer::JSON("HTTP/1.1 200 OK", "null"), false, ""},
-      {CaptureServer::JSON("HTTP/1.1 200 OK", R"({"token":"t"})"), true, "no value given for required property expires"},
+      {CaptureServer::JSON("HTTP/1.1 200 OK", R"({"token":"t"})"), true,
+       "no value given for required property expires"},
       {CaptureServer::Reply("HTTP/1.1 200 OK", {{"Content-Type", "text/html"}}, "<html></html>"), false,
        "undefined response type"},
   };
   for (const auto& k : cases) {
     CaptureServer capture(k.reply);
     const auto c = ClientAt(capture.URL() + "/base/api");
-    auto [token, resp, err] =
-        c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(Credentials("u", "p")).Execute();
+    auto [token, resp,
+          err] = c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(Credentials("u", "p")).Execute();
     EXPECT_EQ(token != nullptr, k.token) << k.reply;
     EXPECT_EQ(err.Error(), k.error) << k.reply;
     if (err) {
@@ -105,7 +109,8 @@ TEST(Tokens, RepliesThatDoNotDecode) {
 
   CaptureServer extra(CaptureServer::JSON("HTTP/1.1 200 OK", R"({"expires":"e","token":"t","scope":["user"]})"));
   const auto c = ClientAt(extra.URL() + "/api");
-  auto [token, resp, err] = c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(Credentials("u", "p")).Execute();
+  auto [token, resp,
+        err] = c->TokensAPI.RequestToken(Context::Background()).RequestTokenRequest(Credentials("u", "p")).Execute();
   ASSERT_FALSE(err);
   EXPECT_EQ(token->AdditionalProperties.at("scope"), Value(Array{"user"}));
   EXPECT_EQ(GetToken(static_cast<const RefreshToken200Response*>(nullptr)), "");

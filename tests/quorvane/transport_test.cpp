@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -39,7 +39,8 @@ const std::string kToken = R"({"expires":"2030-01-01T00:00:00.000Z","token":"t0k
 
 TEST(Wire, RequestsCarryExactlyTheirHeaders) {
   CaptureServer server([](const std::string& raw) {
-    return CaptureServer::JSON("HTTP/1.1 200 OK", Parse(raw).line.find("/tokens") != std::string::npos ? kToken : kHealth);
+    return CaptureServer::JSON("HTTP/1.1 200 OK",
+                               Parse(raw).line.find("/tokens") != std::string::npos ? kToken : kHealth);
   });
   const auto c = ClientAt(server.URL() + "/api");
   RequestTokenRequest body;
@@ -53,7 +54,8 @@ TEST(Wire, RequestsCarryExactlyTheirHeaders) {
   ASSERT_EQ(requests.size(), 3U);
   const auto token = Parse(requests[0]);
   EXPECT_EQ(token.line, "POST /api/tokens HTTP/1.1");
-  EXPECT_EQ(HeaderNames(token), (std::vector<std::string>{"accept", "content-length", "content-type", "host", "user-agent"}));
+  EXPECT_EQ(HeaderNames(token),
+            (std::vector<std::string>{"accept", "content-length", "content-type", "host", "user-agent"}));
   EXPECT_EQ(HeaderValue(token, "Content-Type"), "application/json");
   EXPECT_EQ(HeaderValue(token, "Accept"), "application/json");
   EXPECT_EQ(HeaderValue(token, "User-Agent"), "OpenAPI-Generator/1.0.0/cpp");
@@ -120,7 +122,8 @@ TEST(Wire, RedirectsAreFollowed) {
 
 TEST(Wire, DebugLogLeavesCredentialsOut) {
   CaptureServer server([](const std::string& raw) {
-    return CaptureServer::JSON("HTTP/1.1 200 OK", Parse(raw).line.find("/tokens") != std::string::npos ? kToken : kHealth);
+    return CaptureServer::JSON("HTTP/1.1 200 OK",
+                               Parse(raw).line.find("/tokens") != std::string::npos ? kToken : kHealth);
   });
   auto cfg = NewConfiguration();
   const std::string hostPort = server.URL().substr(std::string("http://").size());
@@ -208,7 +211,8 @@ TEST(Transport, FailuresArePlainErrorsWithoutAReply) {
   CaptureServer server(CaptureServer::JSON("HTTP/1.1 200 OK", kHealth));
   const auto c = ClientAt(server.URL() + "/api");
   auto [health, resp, err] = c->PublicAPI.Health(WithToken("a\r\nX-Injected: 1")).Execute();
-  EXPECT_EQ(err.Error(), "Get \"" + server.URL() + "/api/\": net/http: invalid header field value for \"Authorization\"");
+  EXPECT_EQ(err.Error(),
+            "Get \"" + server.URL() + "/api/\": net/http: invalid header field value for \"Authorization\"");
   EXPECT_TRUE(server.Requests().empty());
 }
 
@@ -220,7 +224,8 @@ TEST(Transport, CertificatesAreVerified) {
                                     testsupport::Environment::Inherit());
   ASSERT_EQ(gen.exit_code, 0) << gen.err;
   httplib::SSLServer tls(cert.c_str(), key.c_str());
-  tls.Get("/api/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kHealth, "application/json"); });
+  tls.Get("/api/",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content(kHealth, "application/json"); });
   const int port = tls.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { tls.listen_after_bind(); });
   const auto c = ClientAt("https://127.0.0.1:" + std::to_string(port) + "/api");
@@ -367,7 +372,8 @@ TEST(Transport, RedirectsStayWithinTheOrigin) {
     EXPECT_EQ(HeaderValue(followed, "Authorization"), "Bearer t0k") << what;
     const bool resent = k.status.rfind("307", 0) == 0 || k.status.rfind("308", 0) == 0;
     EXPECT_EQ(followed.body, resent ? Parse(requests[0]).body : "") << what;
-    EXPECT_EQ(HeaderValue(followed, "Content-Length"), resent ? std::to_string(followed.body.size()) : "<none>") << what;
+    EXPECT_EQ(HeaderValue(followed, "Content-Length"), resent ? std::to_string(followed.body.size()) : "<none>")
+        << what;
   }
 
   // A redirect that leads back to itself ends after ten.
@@ -406,7 +412,8 @@ TEST(Transport, RedirectsUpgradeToHTTPSButNeverDowngrade) {
   request.URL = ParseURL(tls.URL() + "/from").first;
   location = plain.URL() + "/to";
   std::tie(response, err) = client->Do(request);
-  EXPECT_EQ(err.Error(), "Post \"" + tls.URL() + "/from\": redirect to \"" + plain.URL() + "/to\" refused: from https to http");
+  EXPECT_EQ(err.Error(),
+            "Post \"" + tls.URL() + "/from\": redirect to \"" + plain.URL() + "/to\" refused: from https to http");
   EXPECT_EQ(plain.Requests().size(), 3U) << "only the redirected request";
 }
 
@@ -417,7 +424,8 @@ TEST(Transport, PrivateAuthoritiesAreTrustedThroughTheEnvironment) {
   const auto certs = testsupport::MakeTestCertificates(dir);
   std::filesystem::copy_file(certs.authority, authorities.Path() / "company-authority.crt");
   httplib::SSLServer tls(certs.cert.c_str(), certs.key.c_str());
-  tls.Get("/api/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kHealth, "application/json"); });
+  tls.Get("/api/",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content(kHealth, "application/json"); });
   const int port = tls.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { tls.listen_after_bind(); });
 
@@ -433,7 +441,8 @@ TEST(Transport, PrivateAuthoritiesAreTrustedThroughTheEnvironment) {
                         Case{other.c_str(), nullptr, unverified}, Case{nullptr, both.c_str(), ""},
                         Case{nullptr, none.c_str(), unverified}, Case{authority.c_str(), none.c_str(), ""},
                         // Nothing to trust at all.
-                        Case{"/nonexistent", none.c_str(), "no certificate authority to trust: no certificate in /nonexistent, " + none}}) {
+                        Case{"/nonexistent", none.c_str(),
+                             "no certificate authority to trust: no certificate in /nonexistent, " + none}}) {
     k.file ? setenv("SSL_CERT_FILE", k.file, 1) : unsetenv("SSL_CERT_FILE");
     k.dirs ? setenv("SSL_CERT_DIR", k.dirs, 1) : unsetenv("SSL_CERT_DIR");
     const auto c = ClientAt("https://127.0.0.1:" + std::to_string(port) + "/api");
@@ -457,7 +466,8 @@ TEST(Transport, ARedirectToHttpsIsVerifiedWithTheAuthorities) {
   testsupport::TempDir dir;
   const auto certs = testsupport::MakeTestCertificates(dir);
   httplib::SSLServer tls(certs.cert.c_str(), certs.key.c_str());
-  tls.Get("/api/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kHealth, "application/json"); });
+  tls.Get("/api/",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content(kHealth, "application/json"); });
   const int port = tls.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { tls.listen_after_bind(); });
   const std::string target = "https://127.0.0.1:" + std::to_string(port) + "/api/";

@@ -18,11 +18,16 @@ TEST(AnyOf, CertificateIdTakesTheFirstAlternativeThatFits) {
     bool ok;
   };
   const Case cases[] = {
-      {"0", 0, std::nullopt, true},     {"-3", -3, std::nullopt, true},        {"\"7\"", std::nullopt, "7", true},
+      {"0", 0, std::nullopt, true},
+      {"-3", -3, std::nullopt, true},
+      {"\"7\"", std::nullopt, "7", true},
       {"null", std::nullopt, std::nullopt, true},
-      {"1.5", std::nullopt, std::nullopt, false}, {"1e3", std::nullopt, std::nullopt, false},
-      {"true", std::nullopt, std::nullopt, false}, {"[]", std::nullopt, std::nullopt, false},
-      {"{}", std::nullopt, std::nullopt, false},   {"{", std::nullopt, std::nullopt, false},
+      {"1.5", std::nullopt, std::nullopt, false},
+      {"1e3", std::nullopt, std::nullopt, false},
+      {"true", std::nullopt, std::nullopt, false},
+      {"[]", std::nullopt, std::nullopt, false},
+      {"{}", std::nullopt, std::nullopt, false},
+      {"{", std::nullopt, std::nullopt, false},
   };
   for (const auto& c : cases) {
     GetProxyHosts200ResponseInnerCertificateId w;
@@ -31,7 +36,8 @@ TEST(AnyOf, CertificateIdTakesTheFirstAlternativeThatFits) {
     if (c.ok) {
       EXPECT_FALSE(err) << c.in << ": " << err.Error();
     } else {
-      EXPECT_EQ(err.Error(), "data failed to match schemas in anyOf(GetProxyHosts200ResponseInnerCertificateId)") << c.in;
+      EXPECT_EQ(err.Error(), "data failed to match schemas in anyOf(GetProxyHosts200ResponseInnerCertificateId)")
+          << c.in;
     }
     EXPECT_EQ(w.Int64, c.id) << c.in;
     EXPECT_EQ(w.String, c.text) << c.in;
@@ -103,7 +109,8 @@ TEST(OneOf, ActualInstanceAndItsText) {
   u.Int64 = 7;  // the first set member counts
   EXPECT_EQ(std::get<std::int64_t>(u.GetActualInstanceValue()), 7);
   EXPECT_EQ(parameterValueToString(u, "userID"), "7");
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(GetActualInstance(static_cast<const GetUserUserIDParameter*>(nullptr))));
+  EXPECT_TRUE(
+      std::holds_alternative<std::monostate>(GetActualInstance(static_cast<const GetUserUserIDParameter*>(nullptr))));
 }
 
 // GetActualInstance points into the wrapper, so a temporary does not offer
@@ -124,11 +131,11 @@ TEST(OneOf, RecordAlternativeWithTheEmptyShortcutAndFieldPatterns) {
     bool ok;
   };
   const Case cases[] = {
-      {"{}", false, true},                          // the empty shortcut
-      {"{ }", false, false},                        // not the shortcut: the record lacks "provider"
+      {"{}", false, true},    // the empty shortcut
+      {"{ }", false, false},  // not the shortcut: the record lacks "provider"
       {R"({"provider":"other"})", true, true},
       {R"({"provider":"letsencrypt","x":1})", true, true},  // unknown members become extras
-      {R"({"provider":"others"})", false, false},   // fails the pattern
+      {R"({"provider":"others"})", false, false},           // fails the pattern
       {R"({"provider":5})", false, false},
   };
   for (const auto& c : cases) {
@@ -146,7 +153,8 @@ TEST(OneOf, RecordAlternativeWithTheEmptyShortcutAndFieldPatterns) {
 
 TEST(WrapperMembers, NullGivesAnEmptyWrapperByValueAndNoneByReference) {
   fixture::Sample s;
-  ASSERT_FALSE(s.UnmarshalJSON(R"({"id":1,"tags":[],"meta":{},"child":{"name":"n"},"certificate_id":"9","opt_id":null})"));
+  ASSERT_FALSE(
+      s.UnmarshalJSON(R"({"id":1,"tags":[],"meta":{},"child":{"name":"n"},"certificate_id":"9","opt_id":null})"));
   EXPECT_EQ(s.CertificateId.String, "9");
   EXPECT_FALSE(s.HasOptId());
   EXPECT_EQ(s.UnmarshalJSON(R"({"id":1,"tags":[],"meta":{},"child":{"name":"n"},"certificate_id":true})").Error(),

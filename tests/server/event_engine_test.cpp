@@ -100,9 +100,9 @@ TEST(EventEngine, RefusesNetworkingThroughItsCallbacks) {
   };
   auto engine = platform::server::NewSmallEventEngine(1);
   std::promise<absl::Status> connected;
-  (void)engine->Connect([&](absl::StatusOr<std::unique_ptr<EventEngine::Endpoint>> endpoint) {
-    connected.set_value(endpoint.status());
-  }, EventEngine::ResolvedAddress(), NoConfig(), {}, 1s);
+  (void)engine->Connect(
+      [&](absl::StatusOr<std::unique_ptr<EventEngine::Endpoint>> endpoint) { connected.set_value(endpoint.status()); },
+      EventEngine::ResolvedAddress(), NoConfig(), {}, 1s);
   auto connect = connected.get_future();
   ASSERT_EQ(connect.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(connect.get().code(), absl::StatusCode::kUnimplemented);

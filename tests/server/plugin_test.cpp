@@ -154,7 +154,7 @@ TEST(Plugin, SocketInTheGivenDirectoryHandedToTheGivenGroup) {
     StubPlugin stub(env);
     const std::filesystem::path socket = stub.SocketPath();
     EXPECT_EQ(socket.parent_path(), dir.Path());
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(stat(socket.c_str(), &st), 0);
     EXPECT_EQ(st.st_gid, gid);
     EXPECT_EQ(st.st_mode & 0070, 0060u) << "the group may connect";
@@ -313,7 +313,9 @@ TEST(Plugin, ShutdownEndsTheProcessAfterTheCallsInFlight) {
     const auto entry = nlohmann::json::parse(line, nullptr, false);
     if (entry.is_object()) messages.push_back(entry.value("tf_rpc", "") + ": " + entry.value("@message", ""));
   }
-  const auto has = [&](const std::string& m) { return std::find(messages.begin(), messages.end(), m) != messages.end(); };
+  const auto has = [&](const std::string& m) {
+    return std::find(messages.begin(), messages.end(), m) != messages.end();
+  };
   EXPECT_TRUE(has("CallFunction: Served request")) << testing::PrintToString(messages);
   EXPECT_TRUE(has(": Shutting down the plug-in server")) << testing::PrintToString(messages);
 }
@@ -426,7 +428,8 @@ TEST(Plugin, EndsWhenTheProcessThatStartedItIsGone) {
     return started;
   };
   const auto hosted = start(HostEnvironment(), {});
-  const auto debug = start(Environment::Inherit().Unset("TF_PLUGIN_MAGIC_COOKIE").Unset("PLUGIN_CLIENT_CERT"), {"-debug"});
+  const auto debug = start(Environment::Inherit().Unset("TF_PLUGIN_MAGIC_COOKIE").Unset("PLUGIN_CLIENT_CERT"),
+                           {"-debug"});
   ASSERT_GT(hosted->pid, 0);
   ASSERT_GT(debug->pid, 0);
   const auto until = std::chrono::steady_clock::now() + 5s;

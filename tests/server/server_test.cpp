@@ -78,7 +78,8 @@ TEST(Certificate, FreshSelfSignedLocalhostCertificateForBothRoles) {
   EXPECT_EQ(X509_check_ca(cert.get()), 1);
   const std::uint32_t usage = KU_DIGITAL_SIGNATURE | KU_KEY_ENCIPHERMENT | KU_KEY_AGREEMENT | KU_KEY_CERT_SIGN;
   EXPECT_EQ(X509_get_key_usage(cert.get()) & usage, usage);
-  EXPECT_EQ(X509_get_extended_key_usage(cert.get()) & (XKU_SSL_SERVER | XKU_SSL_CLIENT), XKU_SSL_SERVER | XKU_SSL_CLIENT);
+  EXPECT_EQ(X509_get_extended_key_usage(cert.get()) & (XKU_SSL_SERVER | XKU_SSL_CLIENT),
+            XKU_SSL_SERVER | XKU_SSL_CLIENT);
 
   std::time_t now = std::time(nullptr);
   EXPECT_LT(X509_cmp_time(X509_get0_notBefore(cert.get()), &now), 0);
@@ -108,7 +109,9 @@ TEST(PayloadDump, WritesEachPayloadOnceReadableByTheOwnerOnly) {
   tfplugin6::PlanResourceChange::Request plan;
   plan.set_type_name("x");
   plan.mutable_prior_state()->set_msgpack("\xc0");
-  plan.mutable_proposed_new_state()->set_msgpack("\x81\xa1" "a\x01");
+  plan.mutable_proposed_new_state()->set_msgpack(
+      "\x81\xa1"
+      "a\x01");
   plan.mutable_config()->set_json("{\"a\":1}");
   tfplugin6::CallFunction::Request call;
   call.add_arguments()->set_msgpack("one");
@@ -125,7 +128,7 @@ TEST(PayloadDump, WritesEachPayloadOnceReadableByTheOwnerOnly) {
 
   std::map<std::string, std::string> files;  // name without its time prefix -> content
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(stat(entry.path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << entry.path();
     const std::string name = entry.path().filename().string();
@@ -134,10 +137,14 @@ TEST(PayloadDump, WritesEachPayloadOnceReadableByTheOwnerOnly) {
   }
   const std::map<std::string, std::string> want = {
       {"PlanResourceChange_id-1_prior_state.msgpack", "\xc0"},
-      {"PlanResourceChange_id-1_proposed_new_state.msgpack", "\x81\xa1" "a\x01"},
+      {"PlanResourceChange_id-1_proposed_new_state.msgpack",
+       "\x81\xa1"
+       "a\x01"},
       {"PlanResourceChange_id-1_config.json", "{\"a\":1}"},
       {"PlanResourceChange_id-2_prior_state.msgpack", "\xc0"},
-      {"PlanResourceChange_id-2_proposed_new_state.msgpack", "\x81\xa1" "a\x01"},
+      {"PlanResourceChange_id-2_proposed_new_state.msgpack",
+       "\x81\xa1"
+       "a\x01"},
       {"PlanResourceChange_id-2_config.json", "{\"a\":1}"},
       {"CallFunction_id-3_arguments_0.msgpack", "one"},
       {"CallFunction_id-3_arguments_1.msgpack", "two"},
@@ -148,8 +155,10 @@ TEST(PayloadDump, WritesEachPayloadOnceReadableByTheOwnerOnly) {
 
 TEST(PayloadDump, AnUnwritableDirectoryIsLoggedNotFatal) {
   std::vector<std::string> lines;
-  platform::log::Context ctx(std::make_shared<const platform::log::Sink>(
-      platform::log::Levels{}, [&](std::string_view l) { lines.emplace_back(l); }));
+  platform::log::Context ctx(std::make_shared<const platform::log::Sink>(platform::log::Levels{},
+                                                                         [&](std::string_view l) {
+                                                                           lines.emplace_back(l);
+                                                                         }));
   tfplugin6::ValidateProviderConfig::Request request;
   request.mutable_config()->set_msgpack("\x80");
   PayloadDump("/nonexistent/dir").Write(ctx, "ValidateProviderConfig", "id", request);
@@ -197,11 +206,11 @@ class ThrowingProvider final : public ProviderServer {
 class CallBoundary : public ::testing::Test {
  protected:
   std::vector<nlohmann::json> lines;
-  ProviderService service{std::make_unique<ThrowingProvider>(),
-                          platform::log::Context(std::make_shared<const platform::log::Sink>(
-                              platform::log::Levels{},
-                              [this](std::string_view l) { lines.push_back(nlohmann::json::parse(l)); })),
-                          PayloadDump()};
+  ProviderService service{
+      std::make_unique<ThrowingProvider>(),
+      platform::log::Context(std::make_shared<const platform::log::Sink>(
+          platform::log::Levels{}, [this](std::string_view l) { lines.push_back(nlohmann::json::parse(l)); })),
+      PayloadDump()};
 };
 
 TEST_F(CallBoundary, ExceptionsBecomeErrorDiagnosticsAndErrorLogLines) {

@@ -8,8 +8,8 @@
 namespace stubtest {
 
 const platform::server::Certificate& ClientCertificate() {
-  static const platform::server::Certificate cert =
-      std::get<platform::server::Certificate>(platform::server::GenerateCertificate());
+  static const platform::server::Certificate cert = std::get<platform::server::Certificate>(
+      platform::server::GenerateCertificate());
   return cert;
 }
 

@@ -37,7 +37,8 @@ class StubProvider final : public platform::server::ProviderServer {
     r.add_data_sources()->set_type_name("stub_process");
     return r;
   }
-  pb::GetProviderSchema::Response GetProviderSchema(const Context& ctx, const pb::GetProviderSchema::Request&) override {
+  pb::GetProviderSchema::Response GetProviderSchema(const Context& ctx,
+                                                    const pb::GetProviderSchema::Request&) override {
     platform::log::Info(ctx, "Serving the stub schema");
     pb::GetProviderSchema::Response r;
     auto* greeting = r.mutable_provider()->mutable_block()->add_attributes();
@@ -51,25 +52,61 @@ class StubProvider final : public platform::server::ProviderServer {
     pid->set_computed(true);
     return r;
   }
-  pb::ValidateProviderConfig::Response ValidateProviderConfig(const Context&, const pb::ValidateProviderConfig::Request&) override { return {}; }
-  pb::ValidateResourceConfig::Response ValidateResourceConfig(const Context&, const pb::ValidateResourceConfig::Request&) override { return {}; }
-  pb::ValidateDataResourceConfig::Response ValidateDataResourceConfig(const Context&, const pb::ValidateDataResourceConfig::Request&) override { return {}; }
-  pb::UpgradeResourceState::Response UpgradeResourceState(const Context&, const pb::UpgradeResourceState::Request&) override { return {}; }
-  pb::ConfigureProvider::Response ConfigureProvider(const Context&, const pb::ConfigureProvider::Request&) override { return {}; }
+  pb::ValidateProviderConfig::Response ValidateProviderConfig(const Context&,
+                                                              const pb::ValidateProviderConfig::Request&) override {
+    return {};
+  }
+  pb::ValidateResourceConfig::Response ValidateResourceConfig(const Context&,
+                                                              const pb::ValidateResourceConfig::Request&) override {
+    return {};
+  }
+  pb::ValidateDataResourceConfig::Response ValidateDataResourceConfig(
+      const Context&, const pb::ValidateDataResourceConfig::Request&) override {
+    return {};
+  }
+  pb::UpgradeResourceState::Response UpgradeResourceState(const Context&,
+                                                          const pb::UpgradeResourceState::Request&) override {
+    return {};
+  }
+  pb::ConfigureProvider::Response ConfigureProvider(const Context&, const pb::ConfigureProvider::Request&) override {
+    return {};
+  }
   pb::ReadResource::Response ReadResource(const Context&, const pb::ReadResource::Request&) override { return {}; }
-  pb::PlanResourceChange::Response PlanResourceChange(const Context&, const pb::PlanResourceChange::Request&) override { return {}; }
-  pb::ApplyResourceChange::Response ApplyResourceChange(const Context&, const pb::ApplyResourceChange::Request&) override { return {}; }
-  pb::ImportResourceState::Response ImportResourceState(const Context&, const pb::ImportResourceState::Request&) override { return {}; }
-  pb::MoveResourceState::Response MoveResourceState(const Context&, const pb::MoveResourceState::Request&) override { return {}; }
+  pb::PlanResourceChange::Response PlanResourceChange(const Context&, const pb::PlanResourceChange::Request&) override {
+    return {};
+  }
+  pb::ApplyResourceChange::Response ApplyResourceChange(const Context&,
+                                                        const pb::ApplyResourceChange::Request&) override {
+    return {};
+  }
+  pb::ImportResourceState::Response ImportResourceState(const Context&,
+                                                        const pb::ImportResourceState::Request&) override {
+    return {};
+  }
+  pb::MoveResourceState::Response MoveResourceState(const Context&, const pb::MoveResourceState::Request&) override {
+    return {};
+  }
   pb::ReadDataSource::Response ReadDataSource(const Context&, const pb::ReadDataSource::Request&) override {
     pb::ReadDataSource::Response r;
     r.mutable_state()->set_msgpack(PidObject());
     return r;
   }
-  pb::ValidateEphemeralResourceConfig::Response ValidateEphemeralResourceConfig(const Context&, const pb::ValidateEphemeralResourceConfig::Request&) override { return {}; }
-  pb::OpenEphemeralResource::Response OpenEphemeralResource(const Context&, const pb::OpenEphemeralResource::Request&) override { return {}; }
-  pb::RenewEphemeralResource::Response RenewEphemeralResource(const Context&, const pb::RenewEphemeralResource::Request&) override { return {}; }
-  pb::CloseEphemeralResource::Response CloseEphemeralResource(const Context&, const pb::CloseEphemeralResource::Request&) override { return {}; }
+  pb::ValidateEphemeralResourceConfig::Response ValidateEphemeralResourceConfig(
+      const Context&, const pb::ValidateEphemeralResourceConfig::Request&) override {
+    return {};
+  }
+  pb::OpenEphemeralResource::Response OpenEphemeralResource(const Context&,
+                                                            const pb::OpenEphemeralResource::Request&) override {
+    return {};
+  }
+  pb::RenewEphemeralResource::Response RenewEphemeralResource(const Context&,
+                                                              const pb::RenewEphemeralResource::Request&) override {
+    return {};
+  }
+  pb::CloseEphemeralResource::Response CloseEphemeralResource(const Context&,
+                                                              const pb::CloseEphemeralResource::Request&) override {
+    return {};
+  }
   pb::GetFunctions::Response GetFunctions(const Context&, const pb::GetFunctions::Request&) override { return {}; }
   pb::CallFunction::Response CallFunction(const Context&, const pb::CallFunction::Request& request) override {
     pb::CallFunction::Response r;

@@ -74,7 +74,8 @@ TEST(Terraform, EveryPluginProcessExitsGracefullyAtTheEndOfARun) {
   for (long pid : started) EXPECT_FALSE(IsStubProcess(pid)) << "plug-in " << pid << " is still running";
 
   std::size_t exited = 0;
-  for (auto at = text.find("plugin process exited: plugin=" + std::string(stubtest::kStubPath)); at != std::string::npos;
+  for (auto at = text.find("plugin process exited: plugin=" + std::string(stubtest::kStubPath));
+       at != std::string::npos;
        at = text.find("plugin process exited: plugin=" + std::string(stubtest::kStubPath), at + 1)) {
     ++exited;
   }

@@ -29,8 +29,8 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
   return out;
 }
 
-int Spawn(const std::vector<std::string>& argv_in, const Environment& env,
-          const std::filesystem::path& cwd, int* out_fd, int* err_fd) {
+int Spawn(const std::vector<std::string>& argv_in, const Environment& env, const std::filesystem::path& cwd,
+          int* out_fd, int* err_fd) {
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
@@ -109,8 +109,8 @@ std::vector<std::string> Environment::Entries() const {
   return out;
 }
 
-RunResult Run(const std::vector<std::string>& argv, const Environment& env,
-              const std::filesystem::path& cwd, std::chrono::seconds timeout) {
+RunResult Run(const std::vector<std::string>& argv, const Environment& env, const std::filesystem::path& cwd,
+              std::chrono::seconds timeout) {
   int out_fd = -1;
   int err_fd = -1;
   pid_t pid = Spawn(argv, env, cwd, &out_fd, &err_fd);
@@ -140,8 +140,7 @@ RunResult Run(const std::vector<std::string>& argv, const Environment& env,
   return result;
 }
 
-Process::Process(const std::vector<std::string>& argv, const Environment& env,
-                 const std::filesystem::path& cwd) {
+Process::Process(const std::vector<std::string>& argv, const Environment& env, const std::filesystem::path& cwd) {
   pid_ = Spawn(argv, env, cwd, &out_, &err_);
   fcntl(err_, F_SETFL, fcntl(err_, F_GETFL) | O_NONBLOCK);
 }

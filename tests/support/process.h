@@ -29,15 +29,13 @@ struct RunResult {
 };
 
 // Runs a program to its end, capturing both streams. Kills it after timeout.
-RunResult Run(const std::vector<std::string>& argv, const Environment& env,
-              const std::filesystem::path& cwd = {},
+RunResult Run(const std::vector<std::string>& argv, const Environment& env, const std::filesystem::path& cwd = {},
               std::chrono::seconds timeout = std::chrono::seconds(300));
 
 // A program running in the background; killed and reaped on destruction.
 class Process {
  public:
-  Process(const std::vector<std::string>& argv, const Environment& env,
-          const std::filesystem::path& cwd = {});
+  Process(const std::vector<std::string>& argv, const Environment& env, const std::filesystem::path& cwd = {});
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   ~Process();

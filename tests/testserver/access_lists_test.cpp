@@ -28,8 +28,8 @@ struct Reply {
 class AccessLists : public ::testing::Test {
  protected:
   AccessLists() : client_("127.0.0.1", server_.Port()) {
-    const auto res =
-        client_.Post("/api/tokens", R"({"identity":"admin@example.com","secret":"test-password"})", "application/json");
+    const auto res = client_.Post("/api/tokens", R"({"identity":"admin@example.com","secret":"test-password"})",
+                                  "application/json");
     headers_ = {{"Authorization", "Bearer " + json::parse(res->body)["token"].get<std::string>()}};
   }
 
@@ -156,8 +156,8 @@ TEST_F(AccessLists, UpdateKeepsWhatTheBodyLeavesOut) {
   EXPECT_EQ(renamed.body["clients"].size(), 2U) << "rules kept";
 
   // Given lists replace all of their kind, empty ones included.
-  const Reply replaced =
-      Put(kLists + "/1", R"({"items": [{"username": "zed", "password": "zz"}, {"username": "zed", "password": "yyy"}],
+  const Reply replaced = Put(
+      kLists + "/1", R"({"items": [{"username": "zed", "password": "zz"}, {"username": "zed", "password": "yyy"}],
                              "clients": []})");
   ASSERT_EQ(replaced.status, 200) << replaced.text;
   EXPECT_EQ(replaced.body["name"], "renamed");

@@ -122,8 +122,7 @@ TEST(TestServerCertificates, UploadGivesACustomCertificateItsFiles) {
   const Pair pair = SelfSigned("web.example", "DNS:web.example,DNS:www.web.example,IP:127.0.0.1", 10);
   const auto uploaded = api.Form(path + "/upload", Files(pair.certificate, pair.key));
   ASSERT_EQ(uploaded->status, 200) << uploaded->body;
-  EXPECT_EQ(json::parse(uploaded->body),
-            (json{{"certificate", pair.certificate}, {"certificate_key", pair.key}}));
+  EXPECT_EQ(json::parse(uploaded->body), (json{{"certificate", pair.certificate}, {"certificate_key", pair.key}}));
 
   const auto read = json::parse(api.Get(path)->body);
   EXPECT_EQ(read["domain_names"], (json{"web.example", "www.web.example"}));
@@ -145,7 +144,8 @@ TEST(TestServerCertificates, UploadGivesACustomCertificateItsFiles) {
 
   EXPECT_EQ(api.Form("/api/nginx/certificates/99/upload", Files(pair.certificate, pair.key))->status, 404);
   const auto letsencrypt = json::parse(api.Post("/api/nginx/certificates", LetsencryptBody())->body);
-  ExpectRejected(api.Form("/api/nginx/certificates/" + std::to_string(letsencrypt["id"].get<std::int64_t>()) + "/upload",
+  ExpectRejected(api.Form("/api/nginx/certificates/" + std::to_string(letsencrypt["id"].get<std::int64_t>()) +
+                              "/upload",
                           Files(pair.certificate, pair.key)),
                  "an upload into a Let's Encrypt certificate");
 }
@@ -169,8 +169,10 @@ TEST(TestServerCertificates, LetsencryptCreationStoresTheRequest) {
   ASSERT_EQ(renewed->status, 200);
   EXPECT_GE(json::parse(renewed->body)["expires_on"], cert["expires_on"]);
 
-  const auto custom = json::parse(api.Post("/api/nginx/certificates", json{{"provider", "other"}, {"nice_name", "x"}})->body);
-  ExpectRejected(api.Post("/api/nginx/certificates/" + std::to_string(custom["id"].get<std::int64_t>()) + "/renew", json()),
+  const auto custom = json::parse(
+      api.Post("/api/nginx/certificates", json{{"provider", "other"}, {"nice_name", "x"}})->body);
+  ExpectRejected(api.Post("/api/nginx/certificates/" + std::to_string(custom["id"].get<std::int64_t>()) + "/renew",
+                          json()),
                  "renewing a custom certificate");
   const auto list = json::parse(api.Get("/api/nginx/certificates")->body);
   ASSERT_EQ(list.size(), 2U);
@@ -253,12 +255,14 @@ TEST(TestServerCertificates, HooksDelayAndRecordCreations) {
 TEST(TestServerCertificates, HooksShapeWhatRepliesShowOfTheMeta) {
   LocalQuorvane server;
   Api api(server);
-  const auto id = json::parse(api.Post("/api/nginx/certificates", json{{"provider", "other"}, {"nice_name", "web"}})->body)["id"];
+  const auto id = json::parse(
+      api.Post("/api/nginx/certificates", json{{"provider", "other"}, {"nice_name", "web"}})->body)["id"];
   const std::string path = "/api/nginx/certificates/" + std::to_string(id.get<std::int64_t>());
   const Pair pair = SelfSigned("web.example");
   ASSERT_EQ(api.Form(path + "/upload", Files(pair.certificate, pair.key))->status, 200);
 
-  ASSERT_EQ(api.Post("/__test/certificates", json{{"hide", {"certificate_key", "dns_provider_credentials"}}, {"crlf", true}})
+  ASSERT_EQ(api.Post("/__test/certificates",
+                     json{{"hide", {"certificate_key", "dns_provider_credentials"}}, {"crlf", true}})
                 ->status,
             200);
   const auto meta = json::parse(api.Get(path)->body)["meta"];

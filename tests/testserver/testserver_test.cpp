@@ -55,7 +55,8 @@ TEST(TestServer, ChecksTheBearerTokenAndServesTheVersion) {
   LocalQuorvane server(options);
   httplib::Client c("127.0.0.1", server.Port());
   const auto token = json::parse(
-      PostToken(c, R"({"identity":"admin@example.com","secret":"test-password"})")->body)["token"].get<std::string>();
+                         PostToken(c, R"({"identity":"admin@example.com","secret":"test-password"})")->body)["token"]
+                         .get<std::string>();
 
   for (const auto& headers : {httplib::Headers{}, httplib::Headers{{"Authorization", "Bearer nope"}}}) {
     const auto res = c.Get("/api/", headers);
@@ -65,8 +66,7 @@ TEST(TestServer, ChecksTheBearerTokenAndServesTheVersion) {
   const auto res = c.Get("/api/", {{"Authorization", "Bearer " + token}});
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
-  EXPECT_EQ(json::parse(res->body),
-            json::parse(R"({"status":"OK","version":{"major":3,"minor":7,"revision":11}})"));
+  EXPECT_EQ(json::parse(res->body), json::parse(R"({"status":"OK","version":{"major":3,"minor":7,"revision":11}})"));
   EXPECT_EQ(c.Get("/api/nothing-here", {{"Authorization", "Bearer " + token}})->status, 404);
 
   // A renewed token works as well.
@@ -82,7 +82,8 @@ TEST(TestServer, ExpiredTokensAreRejected) {
   LocalQuorvane server(options);
   httplib::Client c("127.0.0.1", server.Port());
   const auto token = json::parse(
-      PostToken(c, R"({"identity":"admin@example.com","secret":"test-password"})")->body)["token"].get<std::string>();
+                         PostToken(c, R"({"identity":"admin@example.com","secret":"test-password"})")->body)["token"]
+                         .get<std::string>();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(c.Get("/api/", {{"Authorization", "Bearer " + token}})->status, 401);
 }
@@ -113,8 +114,10 @@ TEST(TestServer, FaultsAnswerBeforeOrAfterExecuting) {
   LocalQuorvane server;
   httplib::Client c("127.0.0.1", server.Port());
   const auto token = json::parse(
-      PostToken(c, R"({"identity":"admin@example.com","secret":"test-password"})")->body)["token"].get<std::string>();
-  const std::string host = R"({"domain_names":["a.example"],"forward_scheme":"http","forward_host":"b","forward_port":80})";
+                         PostToken(c, R"({"identity":"admin@example.com","secret":"test-password"})")->body)["token"]
+                         .get<std::string>();
+  const std::string host =
+      R"({"domain_names":["a.example"],"forward_scheme":"http","forward_host":"b","forward_port":80})";
   const std::string create = "POST /api/nginx/proxy-hosts HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
                              token + "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
                              std::to_string(host.size()) + "\r\n\r\n" + host;
@@ -129,7 +132,9 @@ TEST(TestServer, FaultsAnswerBeforeOrAfterExecuting) {
   };
   for (const Case& k : {
            Case{{{"status", 500}}, false, "HTTP/1.1 500 ", R"({"error":{"code":500,"message":"Injected failure"}})"},
-           Case{{{"status", 500}, {"execute", true}}, true, "HTTP/1.1 500 ",
+           Case{{{"status", 500}, {"execute", true}},
+                true,
+                "HTTP/1.1 500 ",
                 R"({"error":{"code":500,"message":"Injected failure"}})"},
            Case{{{"status", 201}, {"body", "{"}, {"execute", true}}, true, "HTTP/1.1 201 ", "{"},
            Case{{{"execute", true}, {"reply", "truncate"}}, true, "HTTP/1.1 201 Created\r\n", "*"},
@@ -157,7 +162,10 @@ TEST(TestServer, FaultsAnswerBeforeOrAfterExecuting) {
     if (k.body == "*") {
       EXPECT_EQ(body.size(), declared / 2) << reply;
       EXPECT_EQ(body, json::parse(c.Get("/api/nginx/proxy-hosts/" + std::to_string(before + 1),
-                                        {{"Authorization", "Bearer " + token}})->body).dump().substr(0, declared / 2));
+                                        {{"Authorization", "Bearer " + token}})
+                                      ->body)
+                          .dump()
+                          .substr(0, declared / 2));
     } else {
       EXPECT_EQ(body, k.body);
       EXPECT_EQ(declared, body.size());

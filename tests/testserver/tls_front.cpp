@@ -31,16 +31,19 @@ TestCertificates MakeTestCertificates(const TempDir& tmp) {
   const std::string authorityKey = (dir / "authority-key.pem").string(), request = (dir / "cert.csr").string();
   const std::string extensions = (dir / "cert.ext").string();
   const std::vector<std::string> p256{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-  std::vector<std::string> args{"req", "-x509", "-days", "1", "-subj", "/CN=Quorvane Test Authority",
-                                "-keyout", authorityKey, "-out", certs.authority.string()};
+  std::vector<std::string> args{"req",     "-x509",
+                                "-days",   "1",
+                                "-subj",   "/CN=Quorvane Test Authority",
+                                "-keyout", authorityKey,
+                                "-out",    certs.authority.string()};
   args.insert(args.end(), p256.begin(), p256.end());
   OpenSSL(args);
   args = {"req", "-new", "-subj", "/CN=127.0.0.1", "-keyout", certs.key.string(), "-out", request};
   args.insert(args.end(), p256.begin(), p256.end());
   OpenSSL(args);
   tmp.Write("cert.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n");
-  OpenSSL({"x509", "-req", "-in", request, "-CA", certs.authority.string(), "-CAkey", authorityKey, "-set_serial",
-           "2", "-days", "1", "-extfile", extensions, "-out", certs.cert.string()});
+  OpenSSL({"x509", "-req", "-in", request, "-CA", certs.authority.string(), "-CAkey", authorityKey, "-set_serial", "2",
+           "-days", "1", "-extfile", extensions, "-out", certs.cert.string()});
   return certs;
 }
 

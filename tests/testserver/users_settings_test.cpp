@@ -108,9 +108,9 @@ TEST(TestServerUsers, OneUserByIdOrAsMe) {
   EXPECT_EQ(api.Call("GET", "/api/users?expand=roles").status, 400);
 
   // An object's owner is the user without permissions.
-  const Reply host = api.Call("POST", "/api/nginx/proxy-hosts",
-                              {{"domain_names", {"a.example"}}, {"forward_scheme", "http"}, {"forward_host", "b"},
-                               {"forward_port", 80}});
+  const Reply host = api.Call(
+      "POST", "/api/nginx/proxy-hosts",
+      {{"domain_names", {"a.example"}}, {"forward_scheme", "http"}, {"forward_host", "b"}, {"forward_port", 80}});
   ASSERT_EQ(host.status, 201);
   const Reply owned = api.Call("GET", "/api/nginx/proxy-hosts/" + host.body["id"].dump() + "?expand=owner");
   EXPECT_EQ(owned.body["owner"]["id"], 1);
@@ -163,9 +163,9 @@ TEST(TestServerSettings, UpdatesCheckTheBody) {
   }
   EXPECT_EQ(api.Call("GET", "/api/settings/default-site").body, before);
 
-  const Reply updated = api.Call(
-      "PUT", "/api/settings/default-site",
-      {{"value", "redirect"}, {"meta", {{"redirect", "https://example.com"}, {"html", "<p>&</p>"}}}});
+  const Reply updated = api.Call("PUT", "/api/settings/default-site",
+                                 {{"value", "redirect"},
+                                  {"meta", {{"redirect", "https://example.com"}, {"html", "<p>&</p>"}}}});
   ASSERT_EQ(updated.status, 200);
   json want = before;
   want["value"] = "redirect";
@@ -183,8 +183,8 @@ TEST(TestServerSettings, UpdatesCheckTheBody) {
 TEST(TestServerSettings, TestsPlantMembersAsTheyAreOrRemoveASetting) {
   LocalQuorvane server;
   Api api(server);
-  Reply planted =
-      api.Call("PUT", "/__test/settings/default-site", {{"value", 404}, {"meta", {{"redirect", "x"}, {"html", nullptr}}}});
+  Reply planted = api.Call("PUT", "/__test/settings/default-site",
+                           {{"value", 404}, {"meta", {{"redirect", "x"}, {"html", nullptr}}}});
   ASSERT_EQ(planted.status, 200);
   const json site = api.Call("GET", "/api/settings/default-site").body;
   EXPECT_EQ(site["value"], 404);

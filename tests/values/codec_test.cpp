@@ -132,8 +132,7 @@ TEST(Msgpack, AcceptsEveryFormTerraformMayWrite) {
       {"float32", kNum, "ca 3f c0 00 00", Num("1.5")},
       {"integral float64", kNum, "cb 40 59 00 00 00 00 00 00", Value::Int(100)},
       {"number as text with exponent", kNum, "a4 31 65 32 35", Num("1e25")},
-      {"object keys in any order, missing ones null", obj, "81 a1 62 07",
-       Value::Object(obj, {{"b", Value::Int(7)}})},
+      {"object keys in any order, missing ones null", obj, "81 a1 62 07", Value::Object(obj, {{"b", Value::Int(7)}})},
       {"set duplicates collapse", Type::Set(kStr), "93 a1 61 a1 62 a1 61",
        Value::Set(kStr, {Value::String("a"), Value::String("b")})},
       {"string as bin", kStr, "c4 01 78", Value::String("x")},
@@ -221,7 +220,7 @@ TEST(Msgpack, SurvivesArbitraryBytes) {
   const Type type = Type::Object({{"list", Type::List(inner)}, {"one", inner}, {"d", Type::Dynamic()}});
   const Value sample = Value::Object(
       type, {{"list", Value::List(inner, {Value::Object(inner, {{"n", Num("1.25")},
-                                                               {"s", Value::Set(kStr, {Value::String("x")})}})})},
+                                                                {"s", Value::Set(kStr, {Value::String("x")})}})})},
              {"one", Value::Unknown(inner)},
              {"d", Value::Int(3)}});
   const auto valid = EncodeMsgpack(sample, type);
@@ -289,7 +288,9 @@ TEST(Json, RefusesBadTextAndWrongShapes) {
       {"string that is no number", R"({"id": "abc"})", true},
       {"array for an object", "[1]", true},
       {"unknown attribute when not ignored", R"({"id": 1, "x": 2})", false},
-      {"nested too deeply", "{\"id\": 1, \"x\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]}", true},
+      {"nested too deeply",
+       "{\"id\": 1, \"x\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]}",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

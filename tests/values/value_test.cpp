@@ -25,7 +25,8 @@ TEST(Value, SetsIgnoreOrderAndNullsKeepTheirType) {
 TEST(Value, UnknownsAsNullReachesNestedValues) {
   const Type elem = Type::Object({{"a", Type::String()}});
   const Value v = Value::Object({{"x", Value::Unknown(Type::Number())},
-                                 {"s", Value::Set(elem, {Value::Object(elem, {{"a", Value::Unknown(Type::String())}})})}});
+                                 {"s",
+                                  Value::Set(elem, {Value::Object(elem, {{"a", Value::Unknown(Type::String())}})})}});
   const Value want = Value::Object({{"x", Value::Null(Type::Number())},
                                     {"s", Value::Set(elem, {Value::Object(elem, {})})}});
   EXPECT_FALSE(v.IsWhollyKnown());

@@ -89,12 +89,9 @@ std::string Quoted(const std::string& s) {
 std::string Literal(const values::Value& v) {
   if (v.IsNull()) return "null";
   switch (v.GetType().Kind()) {
-    case values::TypeKind::String:
-      return Quoted(v.AsString());
-    case values::TypeKind::Number:
-      return v.AsNumber().Text();
-    case values::TypeKind::Bool:
-      return v.AsBool() ? "true" : "false";
+    case values::TypeKind::String: return Quoted(v.AsString());
+    case values::TypeKind::Number: return v.AsNumber().Text();
+    case values::TypeKind::Bool: return v.AsBool() ? "true" : "false";
     case values::TypeKind::List:
     case values::TypeKind::Set:
     case values::TypeKind::Tuple: {
@@ -108,44 +105,31 @@ std::string Literal(const values::Value& v) {
       for (const auto& [k, e] : v.Members()) out += (out.empty() ? "" : ", ") + Quoted(k) + " = " + Literal(e);
       return out.empty() ? "{}" : "{ " + out + " }";
     }
-    case values::TypeKind::Dynamic:
-      break;
+    case values::TypeKind::Dynamic: break;
   }
   return "null";
 }
 
 std::string TypeName(const values::Type& t) {
   switch (t.Kind()) {
-    case values::TypeKind::String:
-      return "String";
-    case values::TypeKind::Number:
-      return "Number";
-    case values::TypeKind::Bool:
-      return "Bool";
-    case values::TypeKind::Dynamic:
-      return "Dynamic";
-    case values::TypeKind::List:
-      return "List of " + TypeName(t.ElementType());
-    case values::TypeKind::Set:
-      return "Set of " + TypeName(t.ElementType());
-    case values::TypeKind::Map:
-      return "Map of " + TypeName(t.ElementType());
-    case values::TypeKind::Object:
-      return "Object";
-    case values::TypeKind::Tuple:
-      return "Tuple";
+    case values::TypeKind::String: return "String";
+    case values::TypeKind::Number: return "Number";
+    case values::TypeKind::Bool: return "Bool";
+    case values::TypeKind::Dynamic: return "Dynamic";
+    case values::TypeKind::List: return "List of " + TypeName(t.ElementType());
+    case values::TypeKind::Set: return "Set of " + TypeName(t.ElementType());
+    case values::TypeKind::Map: return "Map of " + TypeName(t.ElementType());
+    case values::TypeKind::Object: return "Object";
+    case values::TypeKind::Tuple: return "Tuple";
   }
   return "Dynamic";
 }
 
 std::string TypeName(const schema::Attribute& a) {
   switch (a.Kind()) {
-    case schema::AttributeKind::SetNested:
-      return "Attributes Set";
-    case schema::AttributeKind::SingleNested:
-      return "Attributes";
-    default:
-      return TypeName(a.Type());
+    case schema::AttributeKind::SetNested: return "Attributes Set";
+    case schema::AttributeKind::SingleNested: return "Attributes";
+    default: return TypeName(a.Type());
   }
 }
 
@@ -181,7 +165,8 @@ std::string AttributeLine(const schema::Attribute& a, const std::optional<Nested
   std::string text = Markdown(a.Description(), a.MarkdownDescription());
   for (const auto& v : a.Validators()) text = Sentence(std::move(text)) + v->MarkdownDescription();
   if (a.Default()) text = Sentence(std::move(text)) + "Defaults to " + CodeSpan(Literal(*a.Default())) + ".";
-  if (nested) text += (text.empty() ? "(" : " (") + std::string("see [below for nested schema](#") + nested->Anchor() + "))";
+  if (nested)
+    text += (text.empty() ? "(" : " (") + std::string("see [below for nested schema](#") + nested->Anchor() + "))";
   if (!text.empty()) line += " " + text;
   return line + "\n";
 }
@@ -364,8 +349,8 @@ void ComponentPages(const fw::Catalog& catalog, const fs::path& examples, Pages&
     const fs::path file = folder / layout.example_file;
     const auto example = ReadFile(file);
     if (!example) pages.errors.push_back(file.string() + ": missing");
-    std::string page = Head(name + " " + Kind::kLabel + " - " + catalog.type_name,
-                            name + " (" + Kind::kLabel + ")", *entry.schema, example.value_or(""));
+    std::string page = Head(name + " " + Kind::kLabel + " - " + catalog.type_name, name + " (" + Kind::kLabel + ")",
+                            *entry.schema, example.value_or(""));
     page += SchemaSection(*entry.schema);
     if constexpr (std::is_same_v<Kind, fw::ResourceKind>) page += ImportSection(entry, folder, pages);
     pages.files[fs::path(layout.folder) / (ShortName(name, catalog.type_name) + ".md")] = Block(page);
@@ -393,9 +378,9 @@ Pages Generate(const fw::Catalog& catalog, const fs::path& examples, const fs::p
   if (!example) pages.errors.push_back(provider_example.string() + ": missing");
   const std::string& name = catalog.type_name;
   const std::string text = ReadFile(templates / "index.md").value_or("");
-  pages.files["index.md"] =
-      Block(Head(name + " Provider", name + " Provider", catalog.provider_schema, example.value_or(""), text) +
-            SchemaSection(catalog.provider_schema));
+  pages.files["index.md"] = Block(Head(name + " Provider", name + " Provider", catalog.provider_schema,
+                                       example.value_or(""), text) +
+                                  SchemaSection(catalog.provider_schema));
   ComponentPages<fw::ResourceKind>(catalog, examples, pages);
   ComponentPages<fw::DataSourceKind>(catalog, examples, pages);
   ComponentPages<fw::EphemeralKind>(catalog, examples, pages);

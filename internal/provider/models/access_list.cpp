@@ -116,8 +116,9 @@ void AccessListAccess::Write(const fw::Context& ctx, const quorvane::GetAccessLi
   Meta = Take(MapMetaFrom(ctx, GetMeta(client)), diags);
 }
 
-std::pair<fw::types::Set, fw::diag::Diagnostics> SetAccessListAuthorizationResourcesFrom(
-    const fw::Context& ctx, const fw::types::Set& current, const AccessListItems& items) {
+std::pair<fw::types::Set, fw::diag::Diagnostics> SetAccessListAuthorizationResourcesFrom(const fw::Context& ctx,
+                                                                                         const fw::types::Set& current,
+                                                                                         const AccessListItems& items) {
   // The read's diagnostics are dropped: a null or unknown current set (after
   // an import) simply has nothing to carry.
   std::vector<authorizationCredential> candidates;
@@ -157,8 +158,8 @@ std::pair<fw::types::Set, fw::diag::Diagnostics> SetAccessListAccessFrom(const f
   return SetOfWritten<AccessListAccess>(ctx, Listed(clients));
 }
 
-std::pair<std::vector<AccessListAuthorizationResource>, fw::diag::Diagnostics> AccessListAuthorizationResourceElementsAs(
-    const fw::Context& ctx, const fw::types::Set& set) {
+std::pair<std::vector<AccessListAuthorizationResource>, fw::diag::Diagnostics>
+AccessListAuthorizationResourceElementsAs(const fw::Context& ctx, const fw::types::Set& set) {
   return ElementsOf<AccessListAuthorizationResource>(ctx, set);
 }
 

@@ -107,8 +107,9 @@ struct AccessListAccess {
 // length and first character; each current entry serves one reply entry at
 // most, and an entry that none fits keeps a null password. An empty password
 // fits an empty hint. No entries give a known empty set.
-std::pair<fw::types::Set, fw::diag::Diagnostics> SetAccessListAuthorizationResourcesFrom(
-    const fw::Context& ctx, const fw::types::Set& current, const AccessListItems& items);
+std::pair<fw::types::Set, fw::diag::Diagnostics> SetAccessListAuthorizationResourcesFrom(const fw::Context& ctx,
+                                                                                         const fw::types::Set& current,
+                                                                                         const AccessListItems& items);
 // The rules of a reply as a known set; none give an empty set.
 std::pair<fw::types::Set, fw::diag::Diagnostics> SetAccessListAccessResourcesFrom(const fw::Context& ctx,
                                                                                   const AccessListClients& clients);
@@ -118,8 +119,8 @@ std::pair<fw::types::Set, fw::diag::Diagnostics> SetAccessListAccessFrom(const f
                                                                          const AccessListClients& clients);
 // The elements of a set in its order: none for a null set, none and an error
 // for an unknown one.
-std::pair<std::vector<AccessListAuthorizationResource>, fw::diag::Diagnostics> AccessListAuthorizationResourceElementsAs(
-    const fw::Context& ctx, const fw::types::Set& set);
+std::pair<std::vector<AccessListAuthorizationResource>, fw::diag::Diagnostics>
+AccessListAuthorizationResourceElementsAs(const fw::Context& ctx, const fw::types::Set& set);
 std::pair<std::vector<AccessListAccessResource>, fw::diag::Diagnostics> AccessListAccessResourceElementsAs(
     const fw::Context& ctx, const fw::types::Set& set);
 
@@ -137,25 +138,22 @@ struct AccessListFields : ObjectAttributes {
 template <class Authorization, class Access>
 auto AccessListAttributes() {
   using R = AccessListFields;
-  return std::tuple_cat(
-      ObjectAttributes::Attributes(),
-      fw::Fields(fw::Field("name", &R::Name),
-                 fw::Field("authorizations", &R::Authorizations, fw::types::SetType(Authorization::GetType())),
-                 fw::Field("access", &R::Access, fw::types::SetType(Access::GetType())),
-                 fw::Field("pass_auth", &R::PassAuth), fw::Field("satisfy_any", &R::SatisfyAny)));
+  return std::tuple_cat(ObjectAttributes::Attributes(),
+                        fw::Fields(fw::Field("name", &R::Name),
+                                   fw::Field("authorizations", &R::Authorizations,
+                                             fw::types::SetType(Authorization::GetType())),
+                                   fw::Field("access", &R::Access, fw::types::SetType(Access::GetType())),
+                                   fw::Field("pass_auth", &R::PassAuth), fw::Field("satisfy_any", &R::SatisfyAny)));
 }
 
 // The state of the access-list resource.
 struct AccessListResource : AccessListFields {
-  static auto Attributes() {
-    return AccessListAttributes<AccessListAuthorizationResource, AccessListAccessResource>();
-  }
+  static auto Attributes() { return AccessListAttributes<AccessListAuthorizationResource, AccessListAccessResource>(); }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<AccessListResource>(); }
 
   // Fills every attribute from the reply (an absent one reads as zeros); the
   // passwords come from the record's current authorizations.
-  void Write(const fw::Context& ctx, const quorvane::CreateAccessList201Response* reply,
-             fw::diag::Diagnostics& diags);
+  void Write(const fw::Context& ctx, const quorvane::CreateAccessList201Response* reply, fw::diag::Diagnostics& diags);
   // The bodies of the planned list; both carry every member they have, empty
   // lists included.
   [[nodiscard]] quorvane::CreateAccessListRequest ToCreateRequest(const fw::Context& ctx,
@@ -177,8 +175,7 @@ struct AccessList : AccessListFields {
   void Write(const fw::Context& ctx, const quorvane::GetAccessLists200ResponseInner* reply,
              fw::diag::Diagnostics& diags);
   // The same from the get-one reply, which has the same members.
-  void Write(const fw::Context& ctx, const quorvane::CreateAccessList201Response* reply,
-             fw::diag::Diagnostics& diags);
+  void Write(const fw::Context& ctx, const quorvane::CreateAccessList201Response* reply, fw::diag::Diagnostics& diags);
 };
 
 // The state of the list data source.

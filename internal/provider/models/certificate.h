@@ -67,14 +67,15 @@ struct CertificateCustom {
   fw::types::String ExpiresOn;
 
   static auto Attributes() {
-    return fw::Fields(
-        fw::Field("id", &CertificateCustom::Id), fw::Field("created_on", &CertificateCustom::CreatedOn),
-        fw::Field("modified_on", &CertificateCustom::ModifiedOn),
-        fw::Field("owner_user_id", &CertificateCustom::OwnerUserId), fw::Field("name", &CertificateCustom::Name),
-        fw::Field("certificate", &CertificateCustom::Certificate),
-        fw::Field("certificate_key", &CertificateCustom::CertificateKey),
-        fw::Field("domain_names", &CertificateCustom::DomainNames, fw::types::SetType(fw::types::StringType())),
-        fw::Field("expires_on", &CertificateCustom::ExpiresOn));
+    return fw::Fields(fw::Field("id", &CertificateCustom::Id), fw::Field("created_on", &CertificateCustom::CreatedOn),
+                      fw::Field("modified_on", &CertificateCustom::ModifiedOn),
+                      fw::Field("owner_user_id", &CertificateCustom::OwnerUserId),
+                      fw::Field("name", &CertificateCustom::Name),
+                      fw::Field("certificate", &CertificateCustom::Certificate),
+                      fw::Field("certificate_key", &CertificateCustom::CertificateKey),
+                      fw::Field("domain_names", &CertificateCustom::DomainNames,
+                                fw::types::SetType(fw::types::StringType())),
+                      fw::Field("expires_on", &CertificateCustom::ExpiresOn));
   }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<CertificateCustom>(); }
 

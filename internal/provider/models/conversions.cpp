@@ -6,7 +6,6 @@ namespace internal::provider::models {
 
 namespace {
 
-
 std::pair<fw::types::Map, fw::diag::Diagnostics> MetaMap(platform::values::NamedValues elements) {
   if (elements.empty()) return {fw::types::Map::Null(fw::types::StringType()), {}};
   return fw::types::MapValue(fw::types::StringType(), std::move(elements));
@@ -66,8 +65,8 @@ std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context&,
   return MetaMap(std::move(elements));
 }
 
-std::pair<fw::types::Set, fw::diag::Diagnostics> SetOfStringsFrom(const fw::Context& ctx,
-                                                                  const std::optional<std::vector<std::string>>& texts) {
+std::pair<fw::types::Set, fw::diag::Diagnostics> SetOfStringsFrom(
+    const fw::Context& ctx, const std::optional<std::vector<std::string>>& texts) {
   if (!texts) return {fw::types::Set::Null(fw::types::StringType()), {}};
   return fw::types::SetValueFrom(ctx, fw::types::StringType(), *texts);
 }

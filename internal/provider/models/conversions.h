@@ -114,8 +114,8 @@ std::pair<fw::types::Map, fw::diag::Diagnostics> MapMetaFrom(const fw::Context& 
 std::pair<fw::types::Set, fw::diag::Diagnostics> SetOfStringsFrom(const fw::Context& ctx,
                                                                   const std::optional<std::vector<std::string>>& texts);
 // The domain names of a reply, as SetOfStringsFrom gives them.
-std::pair<fw::types::Set, fw::diag::Diagnostics> SetDomainNamesFrom(const fw::Context& ctx,
-                                                                    const std::optional<std::vector<std::string>>& names);
+std::pair<fw::types::Set, fw::diag::Diagnostics> SetDomainNamesFrom(
+    const fw::Context& ctx, const std::optional<std::vector<std::string>>& names);
 // The names of a set, as ElementsOf gives them.
 std::pair<std::vector<std::string>, fw::diag::Diagnostics> DomainNameElementsAs(const fw::Context& ctx,
                                                                                 const fw::types::Set& names);

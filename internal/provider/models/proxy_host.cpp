@@ -20,9 +20,11 @@ void ProxyHostLocation::Write(const fw::Context&, const quorvane::GetProxyHosts2
 }
 
 quorvane::GetProxyHosts200ResponseInnerLocationsInner ProxyHostLocation::Read(const fw::Context&,
-                                                                            fw::diag::Diagnostics&) const {
-  auto location = quorvane::NewGetProxyHosts200ResponseInnerLocationsInner(
-      Path.ValueString(), ForwardScheme.ValueString(), ForwardHost.ValueString(), ForwardPort.ValueInt64());
+                                                                              fw::diag::Diagnostics&) const {
+  auto location = quorvane::NewGetProxyHosts200ResponseInnerLocationsInner(Path.ValueString(),
+                                                                           ForwardScheme.ValueString(),
+                                                                           ForwardHost.ValueString(),
+                                                                           ForwardPort.ValueInt64());
   location->SetAdvancedConfig(AdvancedConfig.ValueString());
   return *location;
 }
@@ -33,8 +35,8 @@ std::pair<fw::types::Set, fw::diag::Diagnostics> SetProxyHostLocationsFrom(
   return SetOfWritten<ProxyHostLocation>(ctx, locations ? &*locations : nullptr);
 }
 
-std::pair<std::vector<ProxyHostLocation>, fw::diag::Diagnostics> ProxyHostLocationElementsAs(const fw::Context& ctx,
-                                                                                             const fw::types::Set& set) {
+std::pair<std::vector<ProxyHostLocation>, fw::diag::Diagnostics> ProxyHostLocationElementsAs(
+    const fw::Context& ctx, const fw::types::Set& set) {
   return ElementsOf<ProxyHostLocation>(ctx, set);
 }
 
@@ -66,14 +68,16 @@ void ProxyHost::FillBody(const fw::Context& ctx, Body& body, fw::diag::Diagnosti
   body.SetLocations(ReadEach(ctx, locations, diags));
 }
 
-quorvane::CreateProxyHostRequest ProxyHost::ToCreateRequest(const fw::Context& ctx, fw::diag::Diagnostics& diags) const {
+quorvane::CreateProxyHostRequest ProxyHost::ToCreateRequest(const fw::Context& ctx,
+                                                            fw::diag::Diagnostics& diags) const {
   quorvane::CreateProxyHostRequest body;
   FillBody(ctx, body, diags);
   body.SetMeta(quorvane::Object{});
   return body;
 }
 
-quorvane::UpdateProxyHostRequest ProxyHost::ToUpdateRequest(const fw::Context& ctx, fw::diag::Diagnostics& diags) const {
+quorvane::UpdateProxyHostRequest ProxyHost::ToUpdateRequest(const fw::Context& ctx,
+                                                            fw::diag::Diagnostics& diags) const {
   quorvane::UpdateProxyHostRequest body;
   FillBody(ctx, body, diags);
   return body;

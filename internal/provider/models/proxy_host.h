@@ -32,12 +32,13 @@ struct ProxyHostLocation {
              fw::diag::Diagnostics& diags);
   // The location of a request body, without id and forward_path.
   [[nodiscard]] quorvane::GetProxyHosts200ResponseInnerLocationsInner Read(const fw::Context& ctx,
-                                                                         fw::diag::Diagnostics& diags) const;
+                                                                           fw::diag::Diagnostics& diags) const;
 };
 
 // The locations of a reply as a known set; none gives an empty set.
 std::pair<fw::types::Set, fw::diag::Diagnostics> SetProxyHostLocationsFrom(
-    const fw::Context& ctx, const std::optional<std::vector<quorvane::GetProxyHosts200ResponseInnerLocationsInner>>& locations);
+    const fw::Context& ctx,
+    const std::optional<std::vector<quorvane::GetProxyHosts200ResponseInnerLocationsInner>>& locations);
 // The elements of a locations set: none for a null set, none and an error
 // for an unknown one.
 std::pair<std::vector<ProxyHostLocation>, fw::diag::Diagnostics> ProxyHostLocationElementsAs(const fw::Context& ctx,
@@ -67,7 +68,8 @@ struct ProxyHost : ObjectAttributes, HostAttributes {
   static platform::values::Type GetType() { return fw::ObjectTypeOf<ProxyHost>(); }
 
   // Fills every attribute from the reply (an absent one reads as zeros).
-  void Write(const fw::Context& ctx, const quorvane::GetProxyHosts200ResponseInner* reply, fw::diag::Diagnostics& diags);
+  void Write(const fw::Context& ctx, const quorvane::GetProxyHosts200ResponseInner* reply,
+             fw::diag::Diagnostics& diags);
   // The bodies of the planned host; neither carries `enabled`.
   [[nodiscard]] quorvane::CreateProxyHostRequest ToCreateRequest(const fw::Context& ctx,
                                                                  fw::diag::Diagnostics& diags) const;

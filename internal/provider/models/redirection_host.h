@@ -18,11 +18,12 @@ struct RedirectionHost : ObjectAttributes, HostAttributes {
 
   static auto Attributes() {
     using R = RedirectionHost;
-    return std::tuple_cat(
-        ObjectAttributes::Attributes(), HostAttributes::Attributes(),
-        fw::Fields(fw::Field("forward_scheme", &R::ForwardScheme), fw::Field("forward_domain_name", &R::ForwardDomainName),
-                   fw::Field("forward_http_code", &R::ForwardHttpCode), fw::Field("preserve_path", &R::PreservePath),
-                   fw::Field("block_exploits", &R::BlockExploits)));
+    return std::tuple_cat(ObjectAttributes::Attributes(), HostAttributes::Attributes(),
+                          fw::Fields(fw::Field("forward_scheme", &R::ForwardScheme),
+                                     fw::Field("forward_domain_name", &R::ForwardDomainName),
+                                     fw::Field("forward_http_code", &R::ForwardHttpCode),
+                                     fw::Field("preserve_path", &R::PreservePath),
+                                     fw::Field("block_exploits", &R::BlockExploits)));
   }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<RedirectionHost>(); }
 
@@ -42,7 +43,6 @@ struct RedirectionHost : ObjectAttributes, HostAttributes {
 };
 
 // The state of the list data source.
-using RedirectionHosts =
-    ListOf<RedirectionHost, quorvane::GetRedirectionHosts200ResponseInner, "redirection_hosts">;
+using RedirectionHosts = ListOf<RedirectionHost, quorvane::GetRedirectionHosts200ResponseInner, "redirection_hosts">;
 
 }  // namespace internal::provider::models

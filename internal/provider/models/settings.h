@@ -17,7 +17,8 @@ struct SettingDefaultSite {
   fw::types::String Html;
 
   static auto Attributes() {
-    return fw::Fields(fw::Field("page", &SettingDefaultSite::Page), fw::Field("redirect", &SettingDefaultSite::Redirect),
+    return fw::Fields(fw::Field("page", &SettingDefaultSite::Page),
+                      fw::Field("redirect", &SettingDefaultSite::Redirect),
                       fw::Field("html", &SettingDefaultSite::Html));
   }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<SettingDefaultSite>(); }
@@ -26,7 +27,8 @@ struct SettingDefaultSite {
   // `page` is the text of a string or number value, null for other shapes;
   // `redirect` and `html` are the texts of those meta members, null when a
   // member is missing or JSON null.
-  void Write(const fw::Context& ctx, const quorvane::GetSettings200ResponseInner* setting, fw::diag::Diagnostics& diags);
+  void Write(const fw::Context& ctx, const quorvane::GetSettings200ResponseInner* setting,
+             fw::diag::Diagnostics& diags);
   // Whether every member is known, so that the update body needs nothing of
   // the server's current site.
   [[nodiscard]] bool Complete() const;

@@ -20,12 +20,13 @@ struct Stream : ObjectAttributes {
 
   static auto Attributes() {
     using R = Stream;
-    return std::tuple_cat(
-        ObjectAttributes::Attributes(),
-        fw::Fields(fw::Field("incoming_port", &R::IncomingPort), fw::Field("forwarding_host", &R::ForwardingHost),
-                   fw::Field("forwarding_port", &R::ForwardingPort), fw::Field("tcp_forwarding", &R::TcpForwarding),
-                   fw::Field("udp_forwarding", &R::UdpForwarding), fw::Field("certificate_id", &R::CertificateId),
-                   fw::Field("enabled", &R::Enabled)));
+    return std::tuple_cat(ObjectAttributes::Attributes(), fw::Fields(fw::Field("incoming_port", &R::IncomingPort),
+                                                                     fw::Field("forwarding_host", &R::ForwardingHost),
+                                                                     fw::Field("forwarding_port", &R::ForwardingPort),
+                                                                     fw::Field("tcp_forwarding", &R::TcpForwarding),
+                                                                     fw::Field("udp_forwarding", &R::UdpForwarding),
+                                                                     fw::Field("certificate_id", &R::CertificateId),
+                                                                     fw::Field("enabled", &R::Enabled)));
   }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<Stream>(); }
 

@@ -10,7 +10,8 @@
 int main() {
   const char* dir = std::getenv("FWTEST_STATE_DIR");
   const auto error = platform::server::Serve(
-      platform::framework::NewProtocol6Server(fwtest::NewProvider(dir != nullptr ? dir : ".")), {.address = fwtest::kAddress});
+      platform::framework::NewProtocol6Server(fwtest::NewProvider(dir != nullptr ? dir : ".")),
+      {.address = fwtest::kAddress});
   if (error) {
     std::cerr << *error << "\n";
     return 1;

@@ -27,7 +27,8 @@ struct Rule {
   types::String Scheme;
   types::Int64 Weight;
   static auto Attributes() {
-    return fw::Fields(fw::Field("path", &Rule::Path), fw::Field("scheme", &Rule::Scheme), fw::Field("weight", &Rule::Weight));
+    return fw::Fields(fw::Field("path", &Rule::Path), fw::Field("scheme", &Rule::Scheme),
+                      fw::Field("weight", &Rule::Weight));
   }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<Rule>(); }
 };
@@ -35,7 +36,9 @@ struct Rule {
 struct Settings {
   types::String Color;
   types::Int64 Size;
-  static auto Attributes() { return fw::Fields(fw::Field("color", &Settings::Color), fw::Field("size", &Settings::Size)); }
+  static auto Attributes() {
+    return fw::Fields(fw::Field("color", &Settings::Color), fw::Field("size", &Settings::Size));
+  }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<Settings>(); }
 };
 
@@ -108,14 +111,16 @@ std::vector<schema::Attribute> RuleAttributes(bool computed_only) {
                                   .Required = true,
                                   .Description = "Scheme forwarded to.",
                                   .Validators = {fw::stringvalidator::OneOf("http", "https")}},
-          schema::Int64Attribute{.Name = "weight", .Optional = true, .Computed = true, .Description = "Weight.", .Default = 1}};
+          schema::Int64Attribute{
+              .Name = "weight", .Optional = true, .Computed = true, .Description = "Weight.", .Default = 1}};
 }
 
 schema::Schema ThingSchema() {
   return schema::Schema{
       .MarkdownDescription = "Test --- An object kept in a file.",
       .Attributes = {
-          schema::StringAttribute{.Name = "id", .Computed = true, .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}},
+          schema::StringAttribute{
+              .Name = "id", .Computed = true, .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}},
           schema::StringAttribute{.Name = "name",
                                   .Required = true,
                                   .MarkdownDescription = "Changing it makes a **new** object.",
@@ -126,14 +131,19 @@ schema::Schema ThingSchema() {
                                  .Computed = true,
                                  .Validators = {fw::int64validator::Between(1, 65535)},
                                  .Default = 8080},
-          schema::StringAttribute{.Name = "protocol", .Optional = true, .Validators = {fw::stringvalidator::OneOf("tcp", "udp")}},
-          schema::Int64Attribute{.Name = "level", .Optional = true, .Validators = {fw::int64validator::OneOf({1, 2, 3})}},
+          schema::StringAttribute{
+              .Name = "protocol", .Optional = true, .Validators = {fw::stringvalidator::OneOf("tcp", "udp")}},
+          schema::Int64Attribute{
+              .Name = "level", .Optional = true, .Validators = {fw::int64validator::OneOf({1, 2, 3})}},
           schema::BoolAttribute{.Name = "agree", .Optional = true, .Validators = {fw::boolvalidator::Equals(true)}},
           schema::BoolAttribute{.Name = "enabled", .Optional = true, .Computed = true, .Default = true},
           schema::StringAttribute{.Name = "secret", .Optional = true, .Sensitive = true},
-          schema::StringAttribute{.Name = "created_at", .Computed = true, .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}},
+          schema::StringAttribute{
+              .Name = "created_at", .Computed = true, .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}},
           schema::Int64Attribute{.Name = "revision", .Computed = true},
-          schema::SetAttribute{.Name = "tags", .ElementType = types::StringType(), .Optional = true,
+          schema::SetAttribute{.Name = "tags",
+                               .ElementType = types::StringType(),
+                               .Optional = true,
                                .PlanModifiers = {fw::planmodifier::RequiresReplace()}},
           schema::MapAttribute{.Name = "labels", .ElementType = types::StringType(), .Optional = true},
           schema::SetNestedAttribute{.Name = "rules",
@@ -141,13 +151,12 @@ schema::Schema ThingSchema() {
                                      .Optional = true,
                                      .Computed = true,
                                      .Default = types::Set::Empty(Rule::GetType())},
-          schema::SingleNestedAttribute{
-              .Name = "settings",
-              .Attributes = {schema::StringAttribute{.Name = "color", .Required = true},
-                             schema::Int64Attribute{.Name = "size", .Optional = true}},
-              .Optional = true,
-              .Computed = true,
-              .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}},
+          schema::SingleNestedAttribute{.Name = "settings",
+                                        .Attributes = {schema::StringAttribute{.Name = "color", .Required = true},
+                                                       schema::Int64Attribute{.Name = "size", .Optional = true}},
+                                        .Optional = true,
+                                        .Computed = true,
+                                        .PlanModifiers = {fw::planmodifier::UseStateForUnknown()}},
       }};
 }
 
@@ -173,7 +182,8 @@ class Store {
     return prefix + "-" + std::to_string(n);
   }
   void Put(const std::string& id, const Value& state) const {
-    std::ofstream(dir_ / (id + ".msgpack"), std::ios::binary) << *platform::values::EncodeMsgpack(state, state.GetType());
+    std::ofstream(dir_ / (id + ".msgpack"), std::ios::binary)
+        << *platform::values::EncodeMsgpack(state, state.GetType());
   }
   std::optional<Value> Get(const std::string& id, const platform::values::Type& type) const {
     std::ifstream in(dir_ / (id + ".msgpack"), std::ios::binary);
@@ -194,7 +204,8 @@ class Store {
 // with, and the error when it is missing.
 class Configured : public fw::component::WithConfigure {
  public:
-  void Configure(const Context&, const fw::component::ConfigureRequest& req, fw::component::ConfigureResponse& resp) override {
+  void Configure(const Context&, const fw::component::ConfigureRequest& req,
+                 fw::component::ConfigureResponse& resp) override {
     data_ = DataFrom(req.ProviderData, resp);
   }
 
@@ -212,7 +223,8 @@ class Configured : public fw::component::WithConfigure {
 
 class ThingResource : public fw::resource::Resource, public Configured, public fw::resource::ResourceWithImportState {
  public:
-  void Metadata(const Context&, const fw::resource::MetadataRequest& req, fw::resource::MetadataResponse& resp) override {
+  void Metadata(const Context&, const fw::resource::MetadataRequest& req,
+                fw::resource::MetadataResponse& resp) override {
     resp.TypeName = req.ProviderTypeName + "_thing";
   }
 
@@ -297,7 +309,8 @@ class ThingResource : public fw::resource::Resource, public Configured, public f
 
 class ThingDataSource : public fw::datasource::DataSource, public Configured {
  public:
-  void Metadata(const Context&, const fw::datasource::MetadataRequest& req, fw::datasource::MetadataResponse& resp) override {
+  void Metadata(const Context&, const fw::datasource::MetadataRequest& req,
+                fw::datasource::MetadataResponse& resp) override {
     resp.TypeName = req.ProviderTypeName + "_thing";
   }
 
@@ -308,7 +321,8 @@ class ThingDataSource : public fw::datasource::DataSource, public Configured {
                        schema::StringAttribute{.Name = "name", .Computed = true},
                        schema::Int64Attribute{.Name = "port", .Computed = true},
                        schema::StringAttribute{.Name = "prefix", .Computed = true},
-                       schema::SetNestedAttribute{.Name = "rules", .NestedObject = {.Attributes = RuleAttributes(true)}, .Computed = true}}};
+                       schema::SetNestedAttribute{
+                           .Name = "rules", .NestedObject = {.Attributes = RuleAttributes(true)}, .Computed = true}}};
   }
 
   void Read(const Context& ctx, const fw::datasource::ReadRequest& req, fw::datasource::ReadResponse& resp) override {
@@ -317,7 +331,8 @@ class ThingDataSource : public fw::datasource::DataSource, public Configured {
     if (resp.Diagnostics.HasError() || !Ready(resp)) return;
     const auto stored = store().Get(view.Id.ValueString(), ThingSchema().ObjectType());
     if (!stored) {
-      resp.Diagnostics.AddAttributeError(fw::path::Root("id"), "Not Found", "No object has the id " + view.Id.ValueString() + ".");
+      resp.Diagnostics.AddAttributeError(fw::path::Root("id"), "Not Found",
+                                         "No object has the id " + view.Id.ValueString() + ".");
       return;
     }
     Thing thing;
@@ -332,13 +347,15 @@ class ThingDataSource : public fw::datasource::DataSource, public Configured {
 
 class TokenEphemeral : public fw::ephemeral::EphemeralResource, public Configured {
  public:
-  void Metadata(const Context&, const fw::ephemeral::MetadataRequest& req, fw::ephemeral::MetadataResponse& resp) override {
+  void Metadata(const Context&, const fw::ephemeral::MetadataRequest& req,
+                fw::ephemeral::MetadataResponse& resp) override {
     resp.TypeName = req.ProviderTypeName + "_token";
   }
 
   void Schema(const Context&, const fw::ephemeral::SchemaRequest&, fw::ephemeral::SchemaResponse& resp) override {
-    resp.Schema = schema::Schema{.Attributes = {schema::StringAttribute{.Name = "name", .Optional = true},
-                                                schema::StringAttribute{.Name = "token", .Computed = true, .Sensitive = true}}};
+    resp.Schema = schema::Schema{
+        .Attributes = {schema::StringAttribute{.Name = "name", .Optional = true},
+                       schema::StringAttribute{.Name = "token", .Computed = true, .Sensitive = true}}};
   }
 
   void Open(const Context& ctx, const fw::ephemeral::OpenRequest& req, fw::ephemeral::OpenResponse& resp) override {
@@ -360,11 +377,13 @@ class Provider : public fw::provider::Provider, public fw::provider::ProviderWit
   }
 
   void Schema(const Context&, const fw::provider::SchemaRequest&, fw::provider::SchemaResponse& resp) override {
-    resp.Schema = schema::Schema{.Attributes = {schema::StringAttribute{.Name = "prefix", .Optional = true},
-                                                schema::StringAttribute{.Name = "api_key", .Optional = true, .Sensitive = true}}};
+    resp.Schema = schema::Schema{
+        .Attributes = {schema::StringAttribute{.Name = "prefix", .Optional = true},
+                       schema::StringAttribute{.Name = "api_key", .Optional = true, .Sensitive = true}}};
   }
 
-  void Configure(const Context& ctx, const fw::provider::ConfigureRequest& req, fw::provider::ConfigureResponse& resp) override {
+  void Configure(const Context& ctx, const fw::provider::ConfigureRequest& req,
+                 fw::provider::ConfigureResponse& resp) override {
     ProviderModel model;
     resp.Diagnostics.Append(req.Config.Get(ctx, model));
     if (resp.Diagnostics.HasError()) return;
