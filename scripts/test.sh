@@ -13,7 +13,7 @@
 # JOBS caps the parallel build jobs and tests (default: one per CPU).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+build=$(realpath -m "${BUILD_DIR:-$root/build}")  # the sanitizers' report paths must be absolute
 logs=$build/logs
 mkdir -p "$logs"
 

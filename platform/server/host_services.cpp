@@ -25,17 +25,18 @@ constexpr auto kCloseWait = std::chrono::seconds(1);
 
 }  // namespace
 
-void StopRequest::Request() {
+void StopRequest::Request(Source source) {
   {
     const std::lock_guard lock(mutex_);
-    requested_ = true;
+    if (!source_) source_ = source;
   }
   changed_.notify_all();
 }
 
-void StopRequest::Wait() {
+StopRequest::Source StopRequest::Wait() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return requested_; });
+  changed_.wait(lock, [&] { return source_.has_value(); });
+  return *source_;
 }
 
 // Everything below runs on the queue's thread, except where a member says
@@ -236,7 +237,7 @@ struct HostServices::State {
 
     // Once: the streams have ended, or the wait is over.
     void Answer() {
-      if (answered_) return;
+      if (answered_ || state_.stopping_) return;
       answered_ = true;
       std::erase(state_.answering_, this);
       alarm_.Cancel();
@@ -253,7 +254,7 @@ struct HostServices::State {
     void Timer(bool ok) override {
       if (ok) Answer();
     }
-    void Sent() override { state_.stop_request_.Request(); }
+    void Sent() override { state_.stop_request_.Request(StopRequest::Source::Host); }
 
     plugin::Empty request_;
     grpc::ServerAsyncResponseWriter<plugin::Empty> responder_{&context_};

@@ -8,19 +8,24 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform::server {
 
 // A one-way switch that the main thread waits on.
 class StopRequest {
  public:
-  void Request();
-  void Wait();
+  // The host's Shutdown, once its answer has gone out; or a signal, or the
+  // end of the process that started the plug-in.
+  enum class Source { Host, Other };
+  void Request(Source source = Source::Other);
+  // The first request's source.
+  Source Wait();
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool requested_ = false;
+  std::optional<Source> source_;
 };
 
 // The health service ("plugin" and "" are serving), the standard-stream

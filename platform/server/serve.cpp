@@ -276,14 +276,18 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   }
 
   // Shutdown's answer has gone out after the streams' ends, or a signal
-  // came: the streams end first then. Calls still being served (a host
-  // shuts down with none unless it is interrupted) end first, and their
-  // answers go out, with their temporary files removed: the server's
-  // shutdown waits for them.
-  stop.Wait();
+  // came, or the parent is gone: the streams end first then. Calls still
+  // being served end first, and their answers go out, with their temporary
+  // files removed: the server's shutdown waits for them. The host shuts
+  // down once it has every answer, so after its Shutdown only a call that an
+  // interrupted host left can still run; the shutdown, which takes a few
+  // milliseconds, is skipped when none does.
+  const StopRequest::Source source = stop.Wait();
   root.Write(log::Logger::Proto, log::Level::Trace, "Shutting down the plug-in server");
   host.CloseStreams();
-  if (provider_service.Serving()) server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+  if (source != StopRequest::Source::Host || provider_service.Serving()) {
+    server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+  }
   EndProcess(socket);
 }
 

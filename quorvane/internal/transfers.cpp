@@ -9,8 +9,8 @@ namespace {
 // Idle connections kept for the next requests. libcurl's default keeps four
 // per transfer in progress, so the connections of a burst of requests were
 // closed as it ended and opened again for the next one: with every transfer
-// on the loop, a plan of 500 hosts at -parallelism=50 opened 52 connections
-// instead of 10. 64 is as many as the call threads that the plug-in keeps,
+// on the loop (plain http ones too, as a trial), a plan of 500 hosts at
+// -parallelism=50 opened 52 connections instead of 10. 64 is as many as the call threads that the plug-in keeps,
 // and more than the requests at once that Terraform's -parallelism (10
 // unless told otherwise) brings.
 constexpr long kIdleConnections = 64;
@@ -41,8 +41,18 @@ CURLcode TransferLoop::Perform(CURL* easy) {
     arriving_.push_back(&waiting);
   }
   lib_.multi_wakeup(multi_.get());
-  waiting.ended.acquire();
+  std::unique_lock lock(mu_);
+  ended_.wait(lock, [&] { return waiting.ended; });
   return waiting.result;
+}
+
+void TransferLoop::End(Waiting& waiting, CURLcode result) {
+  {
+    std::lock_guard lock(mu_);
+    waiting.result = result;
+    waiting.ended = true;
+  }
+  ended_.notify_all();
 }
 
 void TransferLoop::Run() {
@@ -57,15 +67,23 @@ void TransferLoop::Run() {
     }
     for (Waiting* w : added) {
       if (lib_.multi_add_handle(multi, w->easy) != CURLM_OK) {
-        w->result = CURLE_FAILED_INIT;
-        w->ended.release();
+        End(*w, CURLE_FAILED_INIT);
         continue;
       }
       running.emplace(w->easy, w);
     }
     added.clear();
+    // A multi handle that fails (out of memory) ends what it carries, which
+    // would otherwise wait for ever.
+    auto failAll = [&] {
+      for (const auto& [easy, w] : running) {
+        lib_.multi_remove_handle(multi, easy);
+        End(*w, CURLE_OUT_OF_MEMORY);
+      }
+      running.clear();
+    };
     int active = 0;
-    lib_.multi_perform(multi, &active);
+    if (lib_.multi_perform(multi, &active) != CURLM_OK) failAll();
     int queued = 0;
     while (const CURLMsg* msg = lib_.multi_info_read(multi, &queued)) {
       if (msg->msg != CURLMSG_DONE) continue;
@@ -74,13 +92,12 @@ void TransferLoop::Run() {
       lib_.multi_remove_handle(multi, easy);
       const auto it = running.find(easy);
       if (it == running.end()) continue;
-      it->second->result = result;
-      it->second->ended.release();
+      End(*it->second, result);
       running.erase(it);
     }
     // libcurl shortens the wait to its own next time-out; a new transfer
     // or the stop wakes it at once.
-    lib_.multi_poll(multi, nullptr, 0, 60'000, nullptr);
+    if (lib_.multi_poll(multi, nullptr, 0, 60'000, nullptr) != CURLM_OK) failAll();
   }
 }
 

@@ -11,9 +11,9 @@
 
 #include <curl/curl.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -35,17 +35,21 @@ class TransferLoop {
   CURLcode Perform(CURL* easy);
 
  private:
+  // A caller's transfer, on its stack until it has ended.
   struct Waiting {
     CURL* easy;
     CURLcode result = CURLE_OK;
-    std::binary_semaphore ended{0};
+    bool ended = false;  // under mu_
   };
   void Run();
+  // Hands the result to the caller, who may return at once.
+  void End(Waiting& waiting, CURLcode result);
 
   const CurlLibrary& lib_;
   std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
   std::mutex mu_;
   std::vector<Waiting*> arriving_;  // handed over, not yet added
+  std::condition_variable ended_;   // a transfer has ended
   bool stopping_ = false;
   std::thread thread_;  // started by the first transfer
 };

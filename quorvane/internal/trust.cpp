@@ -136,6 +136,10 @@ error TrustStore::Load() {
       }
       done += static_cast<size_t>(n);
     }
+    // libcurl reads the file by its name, which needs /proc.
+    if (::access(path_.c_str(), R_OK) != 0) {
+      loaded_ = Errorf("cannot hand over the trusted certificate authorities: " + path_ + ": " + std::strerror(errno));
+    }
   });
   return loaded_;
 }

@@ -1,6 +1,7 @@
 // The certificate authorities that TLS connections trust: those of libcurl's
 // bundle file and directory, or of SSL_CERT_FILE and SSL_CERT_DIR in their
-// place, read as Go's clients read them.
+// place: the file, then every file of the directories, each certificate
+// once.
 #pragma once
 
 #include <mutex>
@@ -45,8 +46,8 @@ class TrustStore {
   // The file's name, valid before anything is read; empty when the file
   // could not be made (Load then says why).
   [[nodiscard]] const std::string& Path() const { return path_; }
-  // Fills the file at the first call; every call gives that call's result,
-  // an error when there is nothing to trust. Safe for concurrent use.
+  // Fills the file at the first call; every call gives the first call's
+  // result, an error when there is nothing to trust. Safe for concurrent use.
   error Load();
 
  private:

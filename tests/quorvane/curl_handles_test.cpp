@@ -35,6 +35,7 @@ struct Recorder {
   std::deque<CURL*> ended;                        // ended, not yet read
   std::deque<int> multis;                         // their addresses are the multi handles
   std::set<CURLM*> woken;                         // woken, and not yet polled since
+  CURLMcode multiFails = CURLM_OK;                // what MultiPerform answers; it ends nothing unless OK
   std::condition_variable wake;
 };
 Recorder* recorder = nullptr;
@@ -104,6 +105,7 @@ CURLMcode MultiAddHandle(CURLM*, CURL* h) {
 CURLMcode MultiRemoveHandle(CURLM*, CURL*) { return CURLM_OK; }
 CURLMcode MultiPerform(CURLM*, int* running) {
   std::lock_guard lock(recorder->mu);
+  if (recorder->multiFails != CURLM_OK) return recorder->multiFails;
   recorder->ended.insert(recorder->ended.end(), recorder->added.begin(), recorder->added.end());
   recorder->added.clear();
   *running = 0;
@@ -239,6 +241,23 @@ TEST_F(CurlHandles, AuthoritiesAreReadOnlyForAPeerToVerifyAndOnce) {
   EXPECT_EQ(state.texts[CURLOPT_PROXY_CAPATH], "(null)");
   EXPECT_EQ(SizeOf(state.texts[CURLOPT_CAINFO]), cert.size());
   EXPECT_EQ(state.easyPerforms, 1) << "a request through an https proxy on the caller's thread";
+}
+
+// A multi handle that fails ends the transfers it carries with an error;
+// their callers do not wait for ever.
+TEST_F(CurlHandles, AFailingTransferLoopEndsItsTransfers) {
+  {
+    std::lock_guard lock(state.mu);
+    state.multiFails = CURLM_OUT_OF_MEMORY;
+  }
+  testsupport::TempDir dir;
+  dir.Write("bundle.pem", "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n");
+  setenv("SSL_CERT_FILE", (dir.Path() / "bundle.pem").c_str(), 1);
+  const auto client = NewCurlHTTPClient(kStandIn);
+  auto [response, err] = Get(client, "https://127.0.0.1:9/api/");
+  unsetenv("SSL_CERT_FILE");
+  EXPECT_FALSE(response);
+  EXPECT_EQ(err.Error(), R"(Get "https://127.0.0.1:9/api/": other)");
 }
 
 }  // namespace
