@@ -67,8 +67,8 @@ class HTTPClient {
 
 // The platform's client: TLS verified, proxies from the environment,
 // redirects followed within the request's origin or up to https on the same
-// host (see internal/redirect.h),
-// connections kept and reused, no overall time-out.
+// host (see internal/redirect.h), connections kept and reused, no overall
+// time-out.
 std::shared_ptr<HTTPClient> NewDefaultHTTPClient();
 // Why the platform's client cannot send anything (libcurl, which it loads at
 // its first use, cannot be loaded); no error when it can.

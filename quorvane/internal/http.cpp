@@ -435,8 +435,9 @@ class CurlHTTPClient : public HTTPClient {
       }
     }
 
-    // A transfer that verifies a peer from its first connection shares the
-    // loop's connections and parsed authorities; the others run here.
+    // A transfer that verifies a peer runs on the loop, whose connections
+    // and parsed authorities every such transfer shares; the others run
+    // here.
     const CURLcode rc = verifies ? loop_->Perform(h) : lib_->easy_perform(h);
     if (transfer.unrepeated) return fail(*transfer.unrepeated);
     auto response = std::make_shared<HTTPResponse>(std::move(transfer.response));

@@ -59,6 +59,15 @@ void TransferLoop::Run() {
   CURLM* multi = multi_.get();
   std::unordered_map<CURL*, Waiting*> running;
   std::vector<Waiting*> added;
+  // A multi handle that fails (out of memory) ends what it carries, which
+  // would otherwise wait for ever.
+  auto failAll = [&] {
+    for (const auto& [easy, w] : running) {
+      lib_.multi_remove_handle(multi, easy);
+      End(*w, CURLE_OUT_OF_MEMORY);
+    }
+    running.clear();
+  };
   for (;;) {
     {
       std::lock_guard lock(mu_);
@@ -73,15 +82,6 @@ void TransferLoop::Run() {
       running.emplace(w->easy, w);
     }
     added.clear();
-    // A multi handle that fails (out of memory) ends what it carries, which
-    // would otherwise wait for ever.
-    auto failAll = [&] {
-      for (const auto& [easy, w] : running) {
-        lib_.multi_remove_handle(multi, easy);
-        End(*w, CURLE_OUT_OF_MEMORY);
-      }
-      running.clear();
-    };
     int active = 0;
     if (lib_.multi_perform(multi, &active) != CURLM_OK) failAll();
     int queued = 0;
