@@ -126,8 +126,9 @@ TF_CLI_CONFIG_FILE=$work/measured.tfrc terraform -chdir="$work/with" plan -no-co
 # --- figures -------------------------------------------------------------------
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 med() { local -n values=$1; printf '%s\n' "${values[@]}" | median | xargs printf "${2:-%.3f}"; }
-with=$(printf '%s\n' "${with_ms[@]}" | median | xargs printf '%.1f')
-without=$(printf '%s\n' "${without_ms[@]}" | median | xargs printf '%.1f')
+maxof() { local -n values=$1; printf '%s\n' "${values[@]}" | max; }
+with=$(med with_ms %.1f)
+without=$(med without_ms %.1f)
 plugin_start=$(med plugin_ms)
 floor_start=$(med floor_ms)
 plugin_idle=$(med plugin_kb %s)
@@ -142,21 +143,20 @@ b() { [[ -n $before ]] && printf ' %12s' "$1"; printf '\n'; }
 printf '                                  %12s %12s %8s' plug-in floor ratio; b before
 printf 'exec to handshake, median (ms):   %12s %12s %8s' "$plugin_start" "$floor_start" "$(ratio "$plugin_start" "$floor_start")"
 b "$(med before_ms)"
-printf 'exec to handshake, max (ms):      %12s %12s %8s' "$(printf '%s\n' "${plugin_ms[@]}" | max)" \
-  "$(printf '%s\n' "${floor_ms[@]}" | max)" ""
-b "$(printf '%s\n' "${before_ms[@]}" | max)"
+printf 'exec to handshake, max (ms):      %12s %12s %8s' "$(maxof plugin_ms)" "$(maxof floor_ms)" ""
+b "$(maxof before_ms)"
 printf 'peak memory at handshake (KiB):   %12s %12s %8s' "$plugin_idle" "$floor_idle" "$(ratio "$plugin_idle" "$floor_idle")"
 b "$(med before_kb %s)"
 printf 'peak memory over a plan (KiB):    %12s %12s %8s   (%d plug-in starts)\n' "$plan_peak" "$floor_idle" \
   "$(ratio "$plan_peak" "$floor_idle")" "$(wc -l <"$work/peak.txt")"
 printf 'last call to exit, median (ms):   %12s %12s %8s' "$(med plugin_exit)" "" ""
 b "$(med before_exit)"
-printf 'last call to exit, max (ms):      %12s %12s %8s' "$(printf '%s\n' "${plugin_exit[@]}" | max)" "" ""
-b "$(printf '%s\n' "${before_exit[@]}" | max)"
+printf 'last call to exit, max (ms):      %12s %12s %8s' "$(maxof plugin_exit)" "" ""
+b "$(maxof before_exit)"
 printf 'terraform plan without provider:  %s ms (median)\n' "$without"
 printf 'terraform plan with provider:     %s ms (median), %s times the plan without\n' "$with" "$(ratio "$with" "$without")"
 if [[ -n $before ]]; then
-  before_plan=$(printf '%s\n' "${before_plan_ms[@]}" | median | xargs printf '%.1f')
+  before_plan=$(med before_plan_ms %.1f)
   printf 'terraform plan with before:       %s ms (median), %s times the plan without\n' "$before_plan" \
     "$(ratio "$before_plan" "$without")"
 fi

@@ -275,6 +275,11 @@ std::string Op(const std::string& method) {
   return op;
 }
 
+// A failed request: `Get "https://...": why`, the URL without its password.
+error RequestError(const std::string& method, const URL& url, const std::string& why) {
+  return Errorf(Op(method) + " " + Quote(url.Redacted()) + ": " + why);
+}
+
 // The bundle file and directory that libcurl reads by default, each
 // empty when it names none.
 TrustConfig DefaultTrust(const CurlLibrary* lib) {
@@ -315,8 +320,7 @@ class CurlHTTPClient : public HTTPClient {
       auto exchanged = Exchange(*sent);
       if (exchanged.second || !exchanged.first) return exchanged;
       auto [following, refused] = FollowRedirect(req, *sent, *exchanged.first, followed);
-      if (refused)
-        return {nullptr, Errorf(Op(req.Method) + " " + Quote(sent->URL.Redacted()) + ": " + refused.Error())};
+      if (refused) return {nullptr, RequestError(req.Method, sent->URL, refused.Error())};
       if (!following) return exchanged;
       next = std::move(following);
       sent = &*next;
@@ -328,8 +332,7 @@ class CurlHTTPClient : public HTTPClient {
   std::pair<std::shared_ptr<HTTPResponse>, error> Exchange(const HTTPRequest& req) {
     const std::string url = req.URL.String();
     auto fail = [&](const std::string& why) {
-      return std::pair<std::shared_ptr<HTTPResponse>, error>(nullptr, Errorf(Op(req.Method) + " " +
-                                                                             Quote(req.URL.Redacted()) + ": " + why));
+      return std::pair<std::shared_ptr<HTTPResponse>, error>(nullptr, RequestError(req.Method, req.URL, why));
     };
     if (req.URL.Scheme != "http" && req.URL.Scheme != "https") {
       return fail("unsupported protocol scheme " + Quote(req.URL.Scheme));

@@ -34,7 +34,7 @@ TransferLoop::~TransferLoop() {
 
 CURLcode TransferLoop::Perform(CURL* easy) {
   if (!multi_) return CURLE_OUT_OF_MEMORY;
-  Waiting waiting{easy};
+  Waiting waiting(easy);
   {
     std::lock_guard lock(mu_);
     if (!thread_.joinable()) thread_ = std::thread(&TransferLoop::Run, this);
@@ -42,17 +42,15 @@ CURLcode TransferLoop::Perform(CURL* easy) {
   }
   lib_.multi_wakeup(multi_.get());
   std::unique_lock lock(mu_);
-  ended_.wait(lock, [&] { return waiting.ended; });
+  waiting.cv.wait(lock, [&] { return waiting.ended; });
   return waiting.result;
 }
 
 void TransferLoop::End(Waiting& waiting, CURLcode result) {
-  {
-    std::lock_guard lock(mu_);
-    waiting.result = result;
-    waiting.ended = true;
-  }
-  ended_.notify_all();
+  std::lock_guard lock(mu_);
+  waiting.result = result;
+  waiting.ended = true;
+  waiting.cv.notify_one();
 }
 
 void TransferLoop::Run() {

@@ -37,19 +37,21 @@ class TransferLoop {
  private:
   // A caller's transfer, on its stack until it has ended.
   struct Waiting {
+    explicit Waiting(CURL* e) : easy(e) {}
     CURL* easy;
     CURLcode result = CURLE_OK;
     bool ended = false;  // under mu_
+    // Notified under mu_: the caller cannot have returned before that.
+    std::condition_variable cv;
   };
   void Run();
-  // Hands the result to the caller, who may return at once.
+  // Hands the result to the caller, who may return once mu_ is released.
   void End(Waiting& waiting, CURLcode result);
 
   const CurlLibrary& lib_;
   std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
   std::mutex mu_;
   std::vector<Waiting*> arriving_;  // handed over, not yet added
-  std::condition_variable ended_;   // a transfer has ended
   bool stopping_ = false;
   std::thread thread_;  // started by the first transfer
 };

@@ -121,13 +121,7 @@ TEST_F(HostTransport, PrivateAuthorityIsTrustedThroughSSLCertFileOrDir) {
   const auto certs = testsupport::MakeTestCertificates(dir);
   std::filesystem::copy_file(certs.authority, authorities.Path() / "company-authority.crt");
   const testsupport::TlsFront front(certs, server.Port());
-  const auto& login = server.Config().users.front();
-  const auto config = [&](int port) {
-    ws.WriteConfig(testsupport::RequiredProvidersBlock() + "provider \"quorvane\" {\n  url      = \"" + front.URL() +
-                   "\"\n  username = \"" + login.first + "\"\n  password = \"" + login.second + "\"\n}\n\n" +
-                   HostText(port));
-  };
-  config(8080);
+  Config(HostText(8080), front.URL());
   ws.Env().Unset("SSL_CERT_FILE").Unset("SSL_CERT_DIR");
   const std::string err = Fails({"apply", "-auto-approve"});
   EXPECT_NE(err.find("Failed to authenticate with the Quorvane API"), std::string::npos) << err;
@@ -139,7 +133,7 @@ TEST_F(HostTransport, PrivateAuthorityIsTrustedThroughSSLCertFileOrDir) {
   ASSERT_EQ(Hosts().size(), 1U);
   PlansClean();
 
-  config(8081);
+  Config(HostText(8081), front.URL());
   ws.Env().Unset("SSL_CERT_FILE").Set("SSL_CERT_DIR", authorities.Path().string());
   Apply();
   ASSERT_EQ(Hosts().size(), 1U);
