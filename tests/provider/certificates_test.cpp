@@ -245,8 +245,7 @@ TEST_F(CertificateAcceptance, PluginEndsWhenTerraformIsKilledDuringAnUpload) {
   for (const char* level : {"", "trace"}) {
     ASSERT_TRUE(Certificates().empty()) << level;
     const std::string upload = PathOf(++id) + "/upload";
-    const json slow{{"method", "POST"}, {"path", upload}, {"delay_ms", 60000}};
-    ASSERT_TRUE(api.Post("/__test/fail", slow.dump(), "application/json"));
+    PlantFault({{"method", "POST"}, {"path", upload}, {"delay_ms", 60000}});
     testsupport::Environment env = ws.Env();
     if (*level != '\0') env.Set("TF_LOG", level).Set("TF_LOG_PATH", (ws.Dir() / "trace.log").string());
     testsupport::Process terraform({"terraform", "apply", "-auto-approve", "-no-color"}, env, ws.Dir());

@@ -92,13 +92,15 @@ class ServerAcceptance : public ::testing::Test {
   // The header of the first user's token.
   [[nodiscard]] httplib::Headers Authorization() const { return {{"Authorization", "Bearer " + token_}}; }
 
+  // The requests that `fault` names get the reply it gives (see /__test/fail).
+  void PlantFault(const json& fault) { ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json")); }
   // The next `count` requests of the method to the path get the status, with
   // the server's error object or the raw body.
   void Plant(const std::string& method, const std::string& path, int status, const json& body = nullptr,
              int count = 1) {
     json fault{{"method", method}, {"path", path}, {"status", status}, {"count", count}};
     if (!body.is_null()) fault["body"] = body;
-    ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));
+    PlantFault(fault);
   }
   // The next request of the method to the path is redirected to `location`;
   // with `execute`, once the server has carried it out.
@@ -106,7 +108,7 @@ class ServerAcceptance : public ::testing::Test {
                      bool execute = false) {
     const json fault{{"method", method}, {"path", path},         {"status", status},
                      {"body", ""},       {"location", location}, {"execute", execute}};
-    ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));
+    PlantFault(fault);
   }
 
   // The requests that the server has seen (see /__test/requests).

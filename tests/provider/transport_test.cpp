@@ -51,7 +51,7 @@ class LostReply : public HostTransport {
     fault["method"] = method;
     fault["path"] = path;
     fault["execute"] = true;
-    ASSERT_TRUE(api.Post("/__test/fail", fault.dump(), "application/json"));
+    PlantFault(fault);
   }
 };
 
