@@ -152,7 +152,7 @@ void CertificateCustomResource::Create(const fw::Context& ctx, const fw::resourc
     return;
   }
   const auto created =
-      Start<quorvane::ApiCreateCertificateRequest>().WithBody(data.ToCreateRequest(ctx, resp.Diagnostics)).Execute();
+      Start<CertificateCustomTraits::Create>().WithBody(data.ToCreateRequest(ctx, resp.Diagnostics)).Execute();
   if (lifecycle::Failed(created, "create", noun, resp.Diagnostics)) return;
   const std::int64_t id = created.result->GetId();
   resp.Diagnostics.Append(resp.State.SetAttribute(ctx, fw::path::Root("id"), fw::types::Int64::Value(id)));

@@ -291,8 +291,9 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   // failed call or switch leaves the prior state.
   void Update(const fw::Context& ctx, const fw::resource::UpdateRequest& req,
               fw::resource::UpdateResponse& resp) override {
-    if (!lifecycle::Updatable<Traits> ||
-        fw::engine::SemanticallyUnchanged(Traits::ResourceSchema(), req.Plan.Raw, req.State.Raw)) {
+    // Built once: the schema is the same for every update.
+    static const fw::schema::Schema schema = Traits::ResourceSchema();
+    if (!lifecycle::Updatable<Traits> || fw::engine::SemanticallyUnchanged(schema, req.Plan.Raw, req.State.Raw)) {
       resp.State.Raw = fw::engine::Adopted(req.Plan.Raw, req.State.Raw);
       return;
     }

@@ -1,5 +1,8 @@
 #include "internal/provider/settings.h"
 
+#include <optional>
+#include <vector>
+
 #include "internal/provider/lifecycle.h"
 #include "internal/provider/schemas.h"
 
@@ -25,8 +28,8 @@ std::string NotTaken(const fw::types::Object& planned, const fw::types::Object& 
   return missed;
 }
 
-}  // namespace
-
+// The server's list of settings; none, with the error, when it cannot be
+// read.
 std::optional<std::vector<quorvane::GetSettings200ResponseInner>> ListSettings(const quorvane::APIClient& client,
                                                                                const quorvane::Context& auth,
                                                                                fw::diag::Diagnostics& diags) {
@@ -38,12 +41,16 @@ std::optional<std::vector<quorvane::GetSettings200ResponseInner>> ListSettings(c
   return std::move(listed.result);
 }
 
+// Fills the record from the server's list of settings; false, with the
+// error, when the list cannot be read.
 bool ReadSettings(const fw::Context& ctx, const quorvane::APIClient& client, const quorvane::Context& auth,
                   models::Settings& data, fw::diag::Diagnostics& diags) {
   const auto listed = ListSettings(client, auth, diags);
   if (listed) data.Write(ctx, *listed, diags);
   return listed.has_value();
 }
+
+}  // namespace
 
 fw::schema::Schema SettingsResource::ResourceSchema() {
   namespace schema = fw::schema;

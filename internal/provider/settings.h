@@ -5,9 +5,6 @@
 // The data source reads it.
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "internal/provider/component.h"
 #include "internal/provider/models/settings.h"
 
@@ -39,16 +36,6 @@ class SettingsResource : public QuorvaneResource {
   // it leaves out of the site is sent as the server holds it.
   void updateSettings(const fw::Context& ctx, const models::Settings& plan, fw::diag::Diagnostics& diags) const;
 };
-
-// The server's list of settings; none, with the error, when it cannot be
-// read.
-std::optional<std::vector<quorvane::GetSettings200ResponseInner>> ListSettings(const quorvane::APIClient& client,
-                                                                               const quorvane::Context& auth,
-                                                                               fw::diag::Diagnostics& diags);
-// Fills the record from the server's list of settings; false, with the
-// error, when the list cannot be read.
-bool ReadSettings(const fw::Context& ctx, const quorvane::APIClient& client, const quorvane::Context& auth,
-                  models::Settings& data, fw::diag::Diagnostics& diags);
 
 class SettingsDataSource : public QuorvaneDataSource {
  public:
