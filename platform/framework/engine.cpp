@@ -281,11 +281,12 @@ void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path:
   }
 }
 
-// Whether two objects (the root, or single nested values) are both known.
-bool BothObjects(const Value& a, const Value& b) { return a.IsKnown() && b.IsKnown(); }
+// Whether two objects (the root, or single nested values) are both known,
+// so that their members can be compared.
+bool BothKnown(const Value& a, const Value& b) { return a.IsKnown() && b.IsKnown(); }
 
 Value KeepEquals(const Attributes& attrs, const Value& value, const Value& reference) {
-  if (!BothObjects(value, reference)) return value;
+  if (!BothKnown(value, reference)) return value;
   auto members = value.Members();
   for (const auto& a : attrs) {
     const Value r = Member(reference, a);
@@ -304,7 +305,7 @@ bool Unchanged(const Attributes& attrs, const Value& planned, const Value& prior
     const Value p = Member(planned, a);
     const Value s = Member(prior, a);
     if (p.IsUnknown()) return true;
-    if (a.Kind() == AttributeKind::SingleNested && BothObjects(p, s)) return Unchanged(a.NestedAttributes(), p, s);
+    if (a.Kind() == AttributeKind::SingleNested && BothKnown(p, s)) return Unchanged(a.NestedAttributes(), p, s);
     return semantic::Equal(a.SemanticEquality(), p, s);
   });
 }
@@ -350,7 +351,7 @@ Value KeepSemanticEquals(const schema::Schema& schema, const Value& value, const
 }
 
 bool SemanticallyUnchanged(const schema::Schema& schema, const Value& planned, const Value& prior) {
-  return BothObjects(planned, prior) && Unchanged(schema.Attributes, planned, prior);
+  return BothKnown(planned, prior) && Unchanged(schema.Attributes, planned, prior);
 }
 
 Value Adopted(const Value& planned, const Value& prior) {

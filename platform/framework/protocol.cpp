@@ -122,12 +122,12 @@ void Encode(const fwserver::SchemaValue& v, pb::DynamicValue* out, ProtoDiagnost
   out->set_msgpack(std::move(bytes).value());
 }
 
-// The configuration of a component of the kind, for its validation.
-template <class Kind, class Message>
-std::optional<fwserver::ValidateConfigRequest> ValidateFromProto(const Message& req, const Catalog& c,
-                                                                 diag::Diagnostics& d) {
+// A request that names a component of the kind and holds its configuration:
+// a validation, a data source's read, an ephemeral resource's opening.
+template <class Kind, class Out, class Message>
+std::optional<Out> ConfigFromProto(const Message& req, const Catalog& c, diag::Diagnostics& d) {
   const auto* e = Find<Kind>(c, req.type_name(), d);
-  fwserver::ValidateConfigRequest out{.TypeName = req.type_name()};
+  Out out{.TypeName = req.type_name()};
   if (e == nullptr || !Decode(req.config(), e->type, "configuration", out.Config, d)) return std::nullopt;
   return out;
 }
@@ -174,17 +174,17 @@ std::optional<fwserver::ValidateProviderConfigRequest> FromProto(const pb::Valid
 
 std::optional<fwserver::ValidateConfigRequest> FromProto(const pb::ValidateResourceConfig::Request& req,
                                                          const Catalog& c, diag::Diagnostics& d) {
-  return ValidateFromProto<ResourceKind>(req, c, d);
+  return ConfigFromProto<ResourceKind, fwserver::ValidateConfigRequest>(req, c, d);
 }
 
 std::optional<fwserver::ValidateConfigRequest> FromProto(const pb::ValidateDataResourceConfig::Request& req,
                                                          const Catalog& c, diag::Diagnostics& d) {
-  return ValidateFromProto<DataSourceKind>(req, c, d);
+  return ConfigFromProto<DataSourceKind, fwserver::ValidateConfigRequest>(req, c, d);
 }
 
 std::optional<fwserver::ValidateConfigRequest> FromProto(const pb::ValidateEphemeralResourceConfig::Request& req,
                                                          const Catalog& c, diag::Diagnostics& d) {
-  return ValidateFromProto<EphemeralKind>(req, c, d);
+  return ConfigFromProto<EphemeralKind, fwserver::ValidateConfigRequest>(req, c, d);
 }
 
 std::optional<fwserver::ConfigureProviderRequest> FromProto(const pb::ConfigureProvider::Request& req, const Catalog& c,
@@ -228,18 +228,12 @@ std::optional<fwserver::ApplyResourceChangeRequest> FromProto(const pb::ApplyRes
 
 std::optional<fwserver::ReadDataSourceRequest> FromProto(const pb::ReadDataSource::Request& req, const Catalog& c,
                                                          diag::Diagnostics& d) {
-  const auto* e = Find<DataSourceKind>(c, req.type_name(), d);
-  fwserver::ReadDataSourceRequest out{.TypeName = req.type_name()};
-  if (e == nullptr || !Decode(req.config(), e->type, "configuration", out.Config, d)) return std::nullopt;
-  return out;
+  return ConfigFromProto<DataSourceKind, fwserver::ReadDataSourceRequest>(req, c, d);
 }
 
 std::optional<fwserver::OpenEphemeralResourceRequest> FromProto(const pb::OpenEphemeralResource::Request& req,
                                                                 const Catalog& c, diag::Diagnostics& d) {
-  const auto* e = Find<EphemeralKind>(c, req.type_name(), d);
-  fwserver::OpenEphemeralResourceRequest out{.TypeName = req.type_name()};
-  if (e == nullptr || !Decode(req.config(), e->type, "configuration", out.Config, d)) return std::nullopt;
-  return out;
+  return ConfigFromProto<EphemeralKind, fwserver::OpenEphemeralResourceRequest>(req, c, d);
 }
 
 pb::GetProviderMetadata::Response ToProto(const fwserver::GetMetadataResponse& resp,
