@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <random>
 #include <thread>
 #include <variant>
@@ -133,9 +132,7 @@ class Serving {
 [[noreturn]] void EndProcess(const fs::path& socket) {
   std::error_code ec;
   fs::remove(socket, ec);
-  std::cout.flush();
-  std::clog.flush();
-  std::fflush(nullptr);
+  std::fflush(nullptr);  // std::cout and std::clog write into stdio's buffers
   std::_Exit(0);
 }
 
@@ -275,17 +272,17 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
     return std::string("cannot write the handshake: ") + std::strerror(error);
   }
 
-  // Shutdown's answer has gone out after the streams' ends, or a signal
-  // came, or the parent is gone: the streams end first then. Calls still
-  // being served end first, and their answers go out, with their temporary
-  // files removed: the server's shutdown waits for them. The host shuts
-  // down once it has every answer, so after its Shutdown only a call that an
-  // interrupted host left can still run; the shutdown, which takes a few
-  // milliseconds, is skipped when none does.
-  const StopRequest::Source source = stop.Wait();
+  // Shutdown's answer has gone out after the streams' ends (or after its
+  // wait for them), or a signal came, or the parent is gone: the streams end
+  // first then. Calls still being served end first, and their answers go
+  // out, with their temporary files removed: the server's shutdown waits for
+  // them. The host shuts down once it has every answer, so after its
+  // Shutdown only a call that an interrupted host left can still run; the
+  // shutdown, which takes a few milliseconds, is skipped when none does.
+  const bool byHost = stop.Wait() == StopRequest::Source::Host;
   root.Write(log::Logger::Proto, log::Level::Trace, "Shutting down the plug-in server");
-  host.CloseStreams();
-  if (source != StopRequest::Source::Host || provider_service.Serving()) {
+  if (!byHost) host.CloseStreams();
+  if (!byHost || provider_service.Serving()) {
     server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
   }
   EndProcess(socket);
