@@ -52,6 +52,8 @@ class Scalar {
 
   [[nodiscard]] bool IsNull() const { return state_ == State::Null; }
   [[nodiscard]] bool IsUnknown() const { return state_ == State::Unknown; }
+  // Neither null nor unknown.
+  [[nodiscard]] bool IsKnown() const { return state_ == State::Known; }
 
   friend bool operator==(const Scalar&, const Scalar&) = default;
 

@@ -17,7 +17,7 @@ using Reply = quorvane::GetCertificates200ResponseInner;
 // when it is known, else null.
 template <class V>
 V Kept(const V& held) {
-  return held.IsNull() || held.IsUnknown() ? V::Null() : held;
+  return held.IsKnown() ? held : V::Null();
 }
 
 // A meta setting: as sent when the meta carries it, else Kept.
@@ -92,11 +92,10 @@ quorvane::CreateCertificateRequest CertificateLetsencrypt::ToCreateRequest(const
   meta.SetDnsChallenge(DnsChallenge.ValueBool());
   // The DNS settings that are known: one left out of the configuration is
   // planned unknown, and the server's own default applies.
-  const auto known = [](const auto& v) { return !v.IsNull() && !v.IsUnknown(); };
   if (DnsChallenge.ValueBool()) {
-    if (known(DnsProvider)) meta.SetDnsProvider(DnsProvider.ValueString());
-    if (known(DnsProviderCredentials)) meta.SetDnsProviderCredentials(DnsProviderCredentials.ValueString());
-    if (known(PropagationSeconds)) meta.SetPropagationSeconds(PropagationSeconds.ValueInt64());
+    if (DnsProvider.IsKnown()) meta.SetDnsProvider(DnsProvider.ValueString());
+    if (DnsProviderCredentials.IsKnown()) meta.SetDnsProviderCredentials(DnsProviderCredentials.ValueString());
+    if (PropagationSeconds.IsKnown()) meta.SetPropagationSeconds(PropagationSeconds.ValueInt64());
   }
   body->SetMeta(std::move(meta));
   return std::move(*body);

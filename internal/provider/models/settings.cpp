@@ -1,7 +1,5 @@
 #include "internal/provider/models/settings.h"
 
-#include <algorithm>
-#include <array>
 #include <string>
 
 namespace internal::provider::models {
@@ -58,19 +56,13 @@ void SettingDefaultSite::Write(const fw::Context&, const quorvane::GetSettings20
   Html = MetaMemberOf(meta, "html");
 }
 
-bool SettingDefaultSite::Complete() const {
-  return std::ranges::none_of(std::array{&Page, &Redirect, &Html},
-                              [](const String* member) { return member->IsNull() || member->IsUnknown(); });
-}
+bool SettingDefaultSite::Complete() const { return Page.IsKnown() && Redirect.IsKnown() && Html.IsKnown(); }
 
 quorvane::UpdateSettingRequest SettingDefaultSite::ToRequest(const fw::Context&, const SettingDefaultSite& current,
                                                              fw::diag::Diagnostics&) const {
   // The planned text, else the server's; none when neither is known.
   const auto text = [](const String& planned, const String& held) -> const String* {
-    for (const String* member : {&planned, &held}) {
-      if (!member->IsNull() && !member->IsUnknown()) return member;
-    }
-    return nullptr;
+    return planned.IsKnown() ? &planned : held.IsKnown() ? &held : nullptr;
   };
   quorvane::UpdateSettingRequestMeta meta;
   if (const String* redirect = text(Redirect, current.Redirect)) meta.SetRedirect(redirect->ValueString());
