@@ -192,6 +192,7 @@ struct ModifyScope {
   const Value& config;
   const Value& prior;
   const Value& planned;
+  const privatestate::ProviderData& prior_private;
   PlanResult& result;
 };
 
@@ -205,8 +206,8 @@ Value RunModifiers(const ModifyScope& scope, const Attributes& attrs, const path
     const Value config_value = Member(config, a);
     Value& plan_value = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
     for (const auto& m : a.PlanModifiers()) {
-      planmodifier::Request req{p,           config_value,  state_value,         plan_value, scope.config,
-                                scope.prior, scope.planned, a.SemanticEquality()};
+      planmodifier::Request req{p,           config_value,  state_value,          plan_value,         scope.config,
+                                scope.prior, scope.planned, a.SemanticEquality(), scope.prior_private};
       planmodifier::Response resp{plan_value, false, {}};
       m->PlanModify(scope.ctx, req, resp);
       scope.result.diagnostics.Append(resp.Diagnostics);
@@ -310,10 +311,24 @@ bool Unchanged(const Attributes& attrs, const Value& planned, const Value& prior
   });
 }
 
+// After the defaults: a top-level default that means the same as the prior
+// state's value (false for a null that says none) is planned in the prior
+// form, so that it asks for no change.
+Value PriorFormsOfDefaults(const Attributes& attrs, Value planned, const Value& prior, const Value& config) {
+  if (!BothKnown(planned, prior)) return planned;
+  for (const auto& a : attrs) {
+    if (!a.Default() || !Member(config, a).IsNull()) continue;
+    const Value s = Member(prior, a);
+    if (semantic::Equal(a.SemanticEquality(), Member(planned, a), s)) planned = planned.WithAttribute(a.Name(), s);
+  }
+  return planned;
+}
+
 }  // namespace
 
 PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, const Value& prior,
-                              const Value& proposed, const Value& config) {
+                              const Value& proposed, const Value& config,
+                              const privatestate::ProviderData& prior_private) {
   PlanResult result{proposed, {}, {}};
   if (!proposed.IsKnown()) return result;
 
@@ -326,9 +341,10 @@ PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, 
   };
   Value planned = UnsetWalk{to_default, result.diagnostics}(attrs, path::Path(), proposed, config);
   if (result.diagnostics.HasError()) return result;
+  planned = PriorFormsOfDefaults(attrs, std::move(planned), prior, config);
   if (planned != prior) planned = UnsetWalk{to_unknown, result.diagnostics}(attrs, path::Path(), planned, config);
   const Value before_modifiers = planned;
-  const ModifyScope scope{ctx, config, prior, before_modifiers, result};
+  const ModifyScope scope{ctx, config, prior, before_modifiers, prior_private, result};
   planned = RunModifiers(scope, attrs, path::Path(), before_modifiers, prior, config);
 
   if (!planned.Conforms(schema.ObjectType())) {

@@ -47,33 +47,44 @@ std::map<std::string, const schema::Schema*> Schemas(const Entries& entries) {
   return schemas;
 }
 
+// The new state and private data of an apply.
+struct Applied {
+  Value state;
+  privatestate::ProviderData priv;
+};
+
 // Create, update or delete, by which of prior and planned state is null.
-Value Apply(const Context& c, resource::Resource& r, const Value& prior, const Value& planned, const Value& config,
-            diag::Diagnostics& d) {
+Applied Apply(const Context& c, resource::Resource& r, const ApplyResourceChangeRequest& req, diag::Diagnostics& d) {
+  const Value& prior = req.PriorState;
+  const Value& planned = req.PlannedState;
   if (planned.IsNull()) {
     const auto resp = Run(
         c, "Resource Delete", resource::DeleteResponse{tfsdk::State(prior), {}},
-        [&](auto& out) { r.Delete(c, {tfsdk::State(prior)}, out); }, d);
-    return d.HasError() ? resp.State.Raw : Value::Null(prior.GetType());
+        [&](auto& out) { r.Delete(c, {tfsdk::State(prior), req.PlannedPrivate}, out); }, d);
+    return {d.HasError() ? resp.State.Raw : Value::Null(prior.GetType()), req.PlannedPrivate};
   }
   if (prior.IsNull()) {
     const auto resp = Run(
-        c, "Resource Create", resource::CreateResponse{tfsdk::State(Value::Null(planned.GetType())), {}},
-        [&](auto& out) { r.Create(c, {tfsdk::Config(config), tfsdk::Plan(planned)}, out); }, d);
+        c, "Resource Create",
+        resource::CreateResponse{tfsdk::State(Value::Null(planned.GetType())), {}, req.PlannedPrivate},
+        [&](auto& out) { r.Create(c, {tfsdk::Config(req.Config), tfsdk::Plan(planned)}, out); }, d);
     if (!d.HasError() && resp.State.Raw.IsNull()) {
       d.AddError("Missing Resource State After Create",
                  "The resource's create call finished without an error but set no state.");
     }
-    return resp.State.Raw;
+    return {resp.State.Raw, resp.Private};
   }
   const auto resp = Run(
-      c, "Resource Update", resource::UpdateResponse{tfsdk::State(prior), {}},
-      [&](auto& out) { r.Update(c, {tfsdk::Config(config), tfsdk::Plan(planned), tfsdk::State(prior)}, out); }, d);
+      c, "Resource Update", resource::UpdateResponse{tfsdk::State(prior), {}, req.PlannedPrivate},
+      [&](auto& out) {
+        r.Update(c, {tfsdk::Config(req.Config), tfsdk::Plan(planned), tfsdk::State(prior), req.PlannedPrivate}, out);
+      },
+      d);
   if (!d.HasError() && resp.State.Raw.IsNull()) {
     d.AddError("Missing Resource State After Update",
                "The resource's update call finished without an error but removed the state.");
   }
-  return resp.State.Raw;
+  return {resp.State.Raw, resp.Private};
 }
 
 }  // namespace
@@ -232,8 +243,10 @@ ReadResourceResponse Server::ReadResource(const Context& ctx, const ReadResource
   state_->Call<ResourceKind>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
     const tfsdk::State current(req.CurrentState);
     const auto rr = Run(
-        c, "Resource Read", resource::ReadResponse{current, {}}, [&](auto& out) { r.Read(c, {current}, out); }, d);
+        c, "Resource Read", resource::ReadResponse{current, {}, req.Private},
+        [&](auto& out) { r.Read(c, {current, req.Private}, out); }, d);
     resp.NewState = Settled(engine::KeepSemanticEquals(*e.schema, rr.State.Raw, req.CurrentState), e.type);
+    resp.Private = rr.Private;
   });
   return resp;
 }
@@ -242,7 +255,9 @@ PlanResourceChangeResponse Server::PlanResourceChange(const Context& ctx, const 
   PlanResourceChangeResponse resp;
   if (const auto* e = Find<ResourceKind>(GetCatalog(ctx), req.TypeName, resp.Diagnostics)) {
     FrameworkTrace(ctx, "Planning the resource change");
-    auto plan = engine::PlanResourceChange(ctx, *e->schema, req.PriorState, req.ProposedNewState, req.Config);
+    resp.PlannedPrivate = req.PriorPrivate;
+    auto plan = engine::PlanResourceChange(ctx, *e->schema, req.PriorState, req.ProposedNewState, req.Config,
+                                           req.PriorPrivate);
     resp.Diagnostics.Append(plan.diagnostics);
     resp.PlannedState = SchemaValue{std::move(plan.planned), e->type};
     resp.RequiresReplace = std::move(plan.requires_replace);
@@ -254,10 +269,9 @@ ApplyResourceChangeResponse Server::ApplyResourceChange(const Context& ctx, cons
   ApplyResourceChangeResponse resp;
   auto& d = resp.Diagnostics;
   state_->Call<ResourceKind>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
-    resp.NewState = Settled(engine::KeepSemanticEquals(*e.schema,
-                                                       Apply(c, r, req.PriorState, req.PlannedState, req.Config, d),
-                                                       req.PlannedState),
-                            e.type);
+    Applied applied = Apply(c, r, req, d);
+    resp.NewState = Settled(engine::KeepSemanticEquals(*e.schema, applied.state, req.PlannedState), e.type);
+    resp.Private = std::move(applied.priv);
   });
   return resp;
 }
@@ -281,7 +295,7 @@ ImportResourceStateResponse Server::ImportResourceState(const Context& ctx, cons
                  "The import of \"" + req.TypeName + "\" finished without an error but set no state.");
       return;
     }
-    resp.ImportedResources.push_back({req.TypeName, Settled(ir.State.Raw, e.type)});
+    resp.ImportedResources.push_back({req.TypeName, Settled(ir.State.Raw, e.type), ir.Private});
   });
   return resp;
 }

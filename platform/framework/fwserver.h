@@ -95,13 +95,18 @@ struct ConfigureProviderRequest {
   values::Value Config{};
 };
 
+// The private data of a resource call (privatestate.h) comes back as its
+// request brought it unless the component changed it; none when the call
+// did not run, and Terraform keeps what it holds.
 struct ReadResourceRequest {
   std::string TypeName{};
   values::Value CurrentState{};
+  privatestate::ProviderData Private{};
 };
 struct ReadResourceResponse {
   std::optional<SchemaValue> NewState{};  // none when the read did not run
   diag::Diagnostics Diagnostics{};
+  std::optional<privatestate::ProviderData> Private{};
 };
 
 struct PlanResourceChangeRequest {
@@ -109,11 +114,13 @@ struct PlanResourceChangeRequest {
   values::Value PriorState{};
   values::Value ProposedNewState{};
   values::Value Config{};
+  privatestate::ProviderData PriorPrivate{};
 };
 struct PlanResourceChangeResponse {
   std::optional<SchemaValue> PlannedState{};
   std::vector<path::Path> RequiresReplace{};
   diag::Diagnostics Diagnostics{};
+  std::optional<privatestate::ProviderData> PlannedPrivate{};
 };
 
 // Create, update or delete, by which of prior and planned state is null.
@@ -122,10 +129,12 @@ struct ApplyResourceChangeRequest {
   values::Value PriorState{};
   values::Value PlannedState{};
   values::Value Config{};
+  privatestate::ProviderData PlannedPrivate{};
 };
 struct ApplyResourceChangeResponse {
   std::optional<SchemaValue> NewState{};  // none when no call ran
   diag::Diagnostics Diagnostics{};
+  std::optional<privatestate::ProviderData> Private{};
 };
 
 struct ImportResourceStateRequest {
@@ -135,6 +144,7 @@ struct ImportResourceStateRequest {
 struct ImportedResource {
   std::string TypeName{};
   SchemaValue State{};
+  privatestate::ProviderData Private{};
 };
 struct ImportResourceStateResponse {
   std::vector<ImportedResource> ImportedResources{};

@@ -2,9 +2,11 @@
 // change of it needs a new object.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/framework/privatestate.h"
 #include "platform/framework/semantic.h"
 #include "platform/framework/types.h"
 
@@ -21,6 +23,8 @@ struct Request {
   values::Value Plan{};
   // The attribute's, if it states one.
   semantic::SemanticEquality SemanticEquality{};
+  // The object's private data as the prior state holds it.
+  privatestate::ProviderData Private{};
 };
 
 struct Response {
@@ -41,15 +45,15 @@ using PlanModifier = std::shared_ptr<const Modifier>;
 // Plans the prior state's value while the planned value is unknown (and the
 // configuration does not make it unknown).
 PlanModifier UseStateForUnknown();
-// On update, a planned value that differs from the prior state's value
-// (sets compared without order) needs a new object.
+// On update, a planned value that differs from the prior state's value needs
+// a new object. Sets compare without order, and values that mean the same by
+// the attribute's semantic equality do not differ.
 PlanModifier RequiresReplace();
-// On update, a planned value that differs from a prior state's value that is
-// not null needs a new object: a value that the server did not show (a
-// secret, a setting it does not echo, an import) is adopted in place, and so
-// is one that means the same by the attribute's semantic equality. A planned
-// value that is unknown needs one when its configuration is unknown, not
-// when the configuration leaves it to the provider.
-PlanModifier RequiresReplaceIfPriorKnown();
+
+// Whether a change of the attribute's value needs a new object.
+using ReplaceCondition = std::function<bool(const Request&)>;
+// As RequiresReplace, for the changes that `condition` picks; `description`
+// says which.
+PlanModifier RequiresReplaceIf(ReplaceCondition condition, std::string description);
 
 }  // namespace platform::framework::planmodifier

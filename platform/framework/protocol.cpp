@@ -108,6 +108,21 @@ bool Decode(const pb::DynamicValue& dv, const values::Type& type, const char* fi
   return true;
 }
 
+// The private data that Terraform holds for an object; bytes that do not
+// hold one are an error.
+bool DecodePrivate(const std::string& bytes, privatestate::ProviderData& out, diag::Diagnostics& d) {
+  diag::Diagnostics decoded;
+  out = privatestate::ProviderData::Decode(bytes, decoded);
+  d.Append(decoded);
+  return !decoded.HasError();
+}
+
+// The bytes of a response's private data; the request's when the call did
+// not run.
+std::string PrivateBytes(const std::optional<privatestate::ProviderData>& notes, const std::string& brought) {
+  return notes ? notes->Encode() : brought;
+}
+
 // A value for the response into `out`, which the caller has made present;
 // an error goes after the diagnostics and leaves `out` empty.
 void Encode(const fwserver::SchemaValue& v, pb::DynamicValue* out, ProtoDiagnostics* diagnostics) {
@@ -199,6 +214,7 @@ std::optional<fwserver::ReadResourceRequest> FromProto(const pb::ReadResource::R
   const auto* e = Find<ResourceKind>(c, req.type_name(), d);
   fwserver::ReadResourceRequest out{.TypeName = req.type_name()};
   if (e == nullptr || !Decode(req.current_state(), e->type, "current state", out.CurrentState, d)) return std::nullopt;
+  if (!DecodePrivate(req.private_(), out.Private, d)) return std::nullopt;
   return out;
 }
 
@@ -208,7 +224,8 @@ std::optional<fwserver::PlanResourceChangeRequest> FromProto(const pb::PlanResou
   fwserver::PlanResourceChangeRequest out{.TypeName = req.type_name()};
   if (e == nullptr || !Decode(req.prior_state(), e->type, "prior state", out.PriorState, d) ||
       !Decode(req.proposed_new_state(), e->type, "proposed new state", out.ProposedNewState, d) ||
-      !Decode(req.config(), e->type, "configuration", out.Config, d)) {
+      !Decode(req.config(), e->type, "configuration", out.Config, d) ||
+      !DecodePrivate(req.prior_private(), out.PriorPrivate, d)) {
     return std::nullopt;
   }
   return out;
@@ -220,7 +237,8 @@ std::optional<fwserver::ApplyResourceChangeRequest> FromProto(const pb::ApplyRes
   fwserver::ApplyResourceChangeRequest out{.TypeName = req.type_name()};
   if (e == nullptr || !Decode(req.prior_state(), e->type, "prior state", out.PriorState, d) ||
       !Decode(req.planned_state(), e->type, "planned state", out.PlannedState, d) ||
-      !Decode(req.config(), e->type, "configuration", out.Config, d)) {
+      !Decode(req.config(), e->type, "configuration", out.Config, d) ||
+      !DecodePrivate(req.planned_private(), out.PlannedPrivate, d)) {
     return std::nullopt;
   }
   return out;
@@ -294,7 +312,7 @@ pb::ConfigureProvider::Response ToProto(const fwserver::DiagnosticsResponse& res
 
 pb::ReadResource::Response ToProto(const fwserver::ReadResourceResponse& resp, const pb::ReadResource::Request& req) {
   pb::ReadResource::Response out;
-  out.set_private_(req.private_());
+  out.set_private_(PrivateBytes(resp.Private, req.private_()));
   AppendDiagnostics(resp.Diagnostics, out.mutable_diagnostics());
   if (resp.NewState) Encode(*resp.NewState, out.mutable_new_state(), out.mutable_diagnostics());
   return out;
@@ -303,7 +321,7 @@ pb::ReadResource::Response ToProto(const fwserver::ReadResourceResponse& resp, c
 pb::PlanResourceChange::Response ToProto(const fwserver::PlanResourceChangeResponse& resp,
                                          const pb::PlanResourceChange::Request& req) {
   pb::PlanResourceChange::Response out;
-  out.set_planned_private(req.prior_private());
+  out.set_planned_private(PrivateBytes(resp.PlannedPrivate, req.prior_private()));
   AppendDiagnostics(resp.Diagnostics, out.mutable_diagnostics());
   if (resp.PlannedState) Encode(*resp.PlannedState, out.mutable_planned_state(), out.mutable_diagnostics());
   for (const auto& p : resp.RequiresReplace) *out.add_requires_replace() = PathToProto(p);
@@ -313,7 +331,7 @@ pb::PlanResourceChange::Response ToProto(const fwserver::PlanResourceChangeRespo
 pb::ApplyResourceChange::Response ToProto(const fwserver::ApplyResourceChangeResponse& resp,
                                           const pb::ApplyResourceChange::Request& req) {
   pb::ApplyResourceChange::Response out;
-  out.set_private_(req.planned_private());
+  out.set_private_(PrivateBytes(resp.Private, req.planned_private()));
   AppendDiagnostics(resp.Diagnostics, out.mutable_diagnostics());
   if (resp.NewState) Encode(*resp.NewState, out.mutable_new_state(), out.mutable_diagnostics());
   return out;
@@ -326,6 +344,7 @@ pb::ImportResourceState::Response ToProto(const fwserver::ImportResourceStateRes
   for (const auto& r : resp.ImportedResources) {
     auto* imported = out.add_imported_resources();
     imported->set_type_name(r.TypeName);
+    imported->set_private_(r.Private.Encode());
     Encode(r.State, imported->mutable_state(), out.mutable_diagnostics());
   }
   return out;

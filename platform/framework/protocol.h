@@ -3,13 +3,15 @@
 //  - FromProto: the request message to the server's request. Payloads are
 //    decoded against the schema of the type the message names (the
 //    provider's for the provider's calls): MessagePack, else JSON, and an
-//    absent one is null. A type not in the catalog or a payload that does
-//    not fit gives nothing, with an error.
+//    absent one is null; so are an object's private data, a JSON object
+//    (privatestate.h). A type not in the catalog, a payload that does not
+//    fit or private data that is not an object gives nothing, with an error.
 //  - ToProto: the server's response to the response message. Values are
 //    encoded as MessagePack of their schema's type (one that does not fit is
-//    an error, and the value is left out); private data comes back as the
-//    request brought it, since the framework keeps none; a path ends before
-//    its first step into a set, which the protocol cannot address.
+//    an error, and the value is left out), private data as the response
+//    holds it (as the request brought it when the call did not run); a path
+//    ends before its first step into a set, which the protocol cannot
+//    address.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,8 @@
 // The resource contract. Optional parts are separate interfaces that a
 // resource also implements: ResourceWithConfigure, ResourceWithImportState.
+// Each call carries the object's private data (privatestate.h): a response
+// starts with the notes that its request brought, and hands back what it
+// holds at the end.
 #pragma once
 
 #include <functional>
@@ -7,6 +10,7 @@
 #include <string>
 
 #include "platform/framework/component.h"
+#include "platform/framework/privatestate.h"
 
 namespace platform::framework::resource {
 
@@ -20,28 +24,34 @@ struct CreateRequest {
 struct CreateResponse {
   tfsdk::State State{};  // starts null
   diag::Diagnostics Diagnostics{};
+  privatestate::ProviderData Private{};  // starts as the plan's
 };
 
 struct ReadRequest {
   tfsdk::State State{};
+  privatestate::ProviderData Private{};
 };
 struct ReadResponse {
   tfsdk::State State{};  // starts as the current state
   diag::Diagnostics Diagnostics{};
+  privatestate::ProviderData Private{};  // starts as the request's
 };
 
 struct UpdateRequest {
   tfsdk::Config Config{};
   tfsdk::Plan Plan{};
   tfsdk::State State{};
+  privatestate::ProviderData Private{};  // the plan's
 };
 struct UpdateResponse {
   tfsdk::State State{};  // starts as the prior state
   diag::Diagnostics Diagnostics{};
+  privatestate::ProviderData Private{};  // starts as the plan's
 };
 
 struct DeleteRequest {
   tfsdk::State State{};
+  privatestate::ProviderData Private{};
 };
 struct DeleteResponse {
   tfsdk::State State{};  // removed afterwards unless an error was added
@@ -54,6 +64,7 @@ struct ImportStateRequest {
 struct ImportStateResponse {
   tfsdk::State State{};  // starts null; Terraform reads the resource next
   diag::Diagnostics Diagnostics{};
+  privatestate::ProviderData Private{};  // starts empty; the read that follows gets it
 };
 
 class Resource : public component::Component {

@@ -27,17 +27,22 @@ class Text : public Equality {
   }
 };
 
-class Zero : public Equality {
+// Values for which one known content says "none": it and null mean the
+// same.
+class NoneIsNull : public Equality {
  public:
-  [[nodiscard]] bool Equal(const values::Value& a, const values::Value& b) const override {
-    return NoneOrZero(a) && NoneOrZero(b);
-  }
+  using Test = bool (*)(const values::Value&);
+  explicit NoneIsNull(Test none) : none_(none) {}
+  [[nodiscard]] bool Equal(const values::Value& a, const values::Value& b) const override { return None(a) && None(b); }
 
  private:
-  static bool NoneOrZero(const values::Value& v) {
-    return v.IsNull() || (v.IsKnown() && v.AsNumber() == values::Number());
-  }
+  [[nodiscard]] bool None(const values::Value& v) const { return v.IsNull() || (v.IsKnown() && none_(v)); }
+
+  Test none_;
 };
+
+bool IsZero(const values::Value& v) { return v.AsNumber() == values::Number(); }
+bool IsFalse(const values::Value& v) { return !v.AsBool(); }
 
 }  // namespace
 
@@ -48,6 +53,7 @@ bool Equal(const SemanticEquality& equality, const values::Value& a, const value
 }
 
 SemanticEquality TextApartFromWhiteSpace() { return std::make_shared<const Text>(); }
-SemanticEquality ZeroIsNull() { return std::make_shared<const Zero>(); }
+SemanticEquality ZeroIsNull() { return std::make_shared<const NoneIsNull>(IsZero); }
+SemanticEquality FalseIsNull() { return std::make_shared<const NoneIsNull>(IsFalse); }
 
 }  // namespace platform::framework::semantic

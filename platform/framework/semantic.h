@@ -32,5 +32,7 @@ bool Equal(const SemanticEquality& equality, const values::Value& a, const value
 SemanticEquality TextApartFromWhiteSpace();
 // Whole numbers for which 0 says "none": 0 and null mean the same.
 SemanticEquality ZeroIsNull();
+// Flags for which false says "none": false and null mean the same.
+SemanticEquality FalseIsNull();
 
 }  // namespace platform::framework::semantic

@@ -172,17 +172,28 @@ TEST_F(Protocol, PayloadsInEitherFormAnsweredInMessagePack) {
   EXPECT_FALSE(unread.has_state());
 }
 
+// Private data is a JSON object of notes; it comes back as it came, also
+// from a call that did not run, and bytes that hold no object are an error
+// that leaves them as they were.
 TEST_F(Protocol, PrivateDataComesBackWhateverTheOutcome) {
   Configure();
+  const std::string notes = R"({"a":[1,"x"],"b":true})";
   pb::ReadResource::Request read;
   read.set_type_name("fwtest_nope");
   read.set_private_("read-private");
   EXPECT_EQ(server->ReadResource({}, read).private_(), "read-private");
 
   auto plan = PlanRequest(Value::Null(thing), Thing({{"name", Value::String("a")}}));
-  plan.set_prior_private("plan-private");
+  plan.set_prior_private(notes);
   const auto planned = server->PlanResourceChange({}, plan);
-  EXPECT_EQ(planned.planned_private(), "plan-private");
+  EXPECT_EQ(planned.diagnostics_size(), 0) << Errors(planned);
+  EXPECT_EQ(planned.planned_private(), notes);
+  plan.set_prior_private("plan-private");
+  const auto refused = server->PlanResourceChange({}, plan);
+  ASSERT_EQ(refused.diagnostics_size(), 1);
+  EXPECT_EQ(refused.diagnostics(0).summary(), "Error Decoding Private State");
+  EXPECT_EQ(refused.planned_private(), "plan-private");
+  EXPECT_FALSE(refused.has_planned_state());
   plan.set_type_name("fwtest_nope");
   EXPECT_EQ(server->PlanResourceChange({}, plan).planned_private(), "plan-private");
 
@@ -191,11 +202,12 @@ TEST_F(Protocol, PrivateDataComesBackWhateverTheOutcome) {
   *apply.mutable_prior_state() = Dv(Value::Null(thing));
   *apply.mutable_planned_state() = planned.planned_state();
   *apply.mutable_config() = plan.config();
-  apply.set_planned_private("apply-private");
+  apply.set_planned_private(notes);
   const auto applied = server->ApplyResourceChange({}, apply);
   EXPECT_EQ(applied.diagnostics_size(), 0) << Errors(applied);
-  EXPECT_EQ(applied.private_(), "apply-private");
+  EXPECT_EQ(applied.private_(), notes);
   apply.mutable_planned_state()->set_msgpack("\xc1");
+  apply.set_planned_private("apply-private");
   EXPECT_EQ(server->ApplyResourceChange({}, apply).private_(), "apply-private");
 }
 

@@ -1,7 +1,8 @@
 // Semantic equality on a resource that a server gives back in other forms:
-// which forms mean the same, the replacement that only a value the server
-// showed can ask for, the forms kept after a read or an apply, and updates
-// that ask nothing of the server.
+// which forms mean the same, the replacements that a form of the same value
+// does not ask for (and the conditions of those that private data can
+// waive), the forms kept after a read or an apply, and updates that ask
+// nothing of the server.
 #include <gtest/gtest.h>
 
 #include "platform/framework/engine.h"
@@ -42,32 +43,44 @@ TEST(SemanticEquality, FormsThatMeanTheSame) {
            Case{"7 and null", zero, I(7), kNullInt, false},
            Case{"7 and 0", zero, I(7), I(0), false},
            Case{"0 and unknown", zero, I(0), Value::Unknown(types::Int64Type()), false},
+           Case{"false and null", semantic::FalseIsNull(), Value::Bool(false), Value::Null(types::BoolType()), true},
+           Case{"true and null", semantic::FalseIsNull(), Value::Bool(true), Value::Null(types::BoolType()), false},
        }) {
     EXPECT_EQ(semantic::Equal(c.equality, c.a, c.b), c.equal) << c.what;
   }
 }
 
 // A certificate-like resource: texts that the server gives back with other
-// line ends, a secret it never shows, a certificate id for which it writes
+// line ends, a secret it never shows (adopted where the private data notes
+// that the state was found, not made), a certificate id for which it writes
 // 0, and a setting it may leave out.
 class Semantic : public ::testing::Test {
  protected:
+  static bool Found(const planmodifier::Request& req) { return req.Private.GetKey("found") == "true"; }
+
   schema::Schema schema{
       .Attributes = {
           schema::Int64Attribute{.Name = "id", .Computed = true, .PlanModifiers = {planmodifier::UseStateForUnknown()}},
           schema::StringAttribute{.Name = "modified_on", .Computed = true},
           schema::StringAttribute{.Name = "pem",
                                   .Required = true,
-                                  .PlanModifiers = {planmodifier::RequiresReplaceIfPriorKnown()},
+                                  .PlanModifiers = {planmodifier::RequiresReplace()},
                                   .SemanticEquality = semantic::TextApartFromWhiteSpace()},
-          schema::StringAttribute{.Name = "secret",
-                                  .Required = true,
-                                  .Sensitive = true,
-                                  .PlanModifiers = {planmodifier::RequiresReplaceIfPriorKnown()}},
+          schema::StringAttribute{
+              .Name = "secret",
+              .Required = true,
+              .Sensitive = true,
+              .PlanModifiers = {planmodifier::RequiresReplaceIf(
+                  [](const planmodifier::Request& req) { return !(req.StateValue.IsNull() && Found(req)); },
+                  "a secret that a found state lacks is adopted")}},
           schema::Int64Attribute{.Name = "wait",
                                  .Optional = true,
                                  .Computed = true,
-                                 .PlanModifiers = {planmodifier::RequiresReplaceIfPriorKnown()}},
+                                 .PlanModifiers = {planmodifier::RequiresReplaceIf(
+                                     [](const planmodifier::Request& req) {
+                                       return !(req.PlanValue.IsUnknown() && !req.ConfigValue.IsUnknown());
+                                     },
+                                     "left out, it keeps the prior value")}},
           schema::Int64Attribute{.Name = "cert", .Optional = true, .SemanticEquality = semantic::ZeroIsNull()},
           schema::SingleNestedAttribute{
               .Name = "site",
@@ -88,18 +101,26 @@ class Semantic : public ::testing::Test {
 
   // Terraform's proposed new state: the configuration, with the computed
   // attributes that it leaves null taken from the prior state.
-  engine::PlanResult Plan(const Value& prior, const Value& config) const {
+  engine::PlanResult Plan(const Value& prior, const Value& config, const privatestate::ProviderData& notes = {}) const {
     auto members = config.Members();
     for (const auto& a : schema.Attributes) {
       if (a.IsComputed() && config.Attribute(a.Name())->IsNull()) members[a.Name()] = prior.AttributeValue(a.Name());
     }
-    return engine::PlanResourceChange({}, schema, prior, Value::Object(type, members), config);
+    return engine::PlanResourceChange({}, schema, prior, Value::Object(type, members), config, notes);
+  }
+
+  static privatestate::ProviderData FoundNotes() {
+    privatestate::ProviderData notes;
+    EXPECT_FALSE(notes.SetKey("found", "true").HasError());
+    return notes;
   }
 };
 
 TEST_F(Semantic, AValueTheServerDidNotShowOrShowsInAnotherFormIsAdoptedNotReplaced) {
   const Value config = Obj({{"pem", S("A\nB\n")}, {"secret", S("k")}, {"cert", I(0)}});
-  const auto plan = Plan(Imported(), config);
+  EXPECT_EQ(Plan(Imported(), config).requires_replace, std::vector{path::Root("secret")})
+      << "without the note, a value that the state lacks is held by nobody";
+  const auto plan = Plan(Imported(), config, FoundNotes());
   ASSERT_FALSE(plan.diagnostics.HasError());
   EXPECT_TRUE(plan.requires_replace.empty()) << plan.requires_replace.front().String();
   // An in-place change of the configured forms; `wait`, left to the
@@ -127,7 +148,7 @@ TEST_F(Semantic, AShownValueThatDiffersStillReplaces) {
                 Obj({{"pem", S("A\nB")}, {"secret", S("k")}, {"wait", Value::Unknown(types::Int64Type())}}),
                 {path::Root("wait")}},
        }) {
-    EXPECT_EQ(Plan(prior, c.config).requires_replace, c.replaced) << c.what;
+    EXPECT_EQ(Plan(prior, c.config, FoundNotes()).requires_replace, c.replaced) << c.what;
   }
   // Nothing replaces on create.
   EXPECT_TRUE(Plan(Value::Null(type), Obj({{"pem", S("A")}, {"secret", S("k")}})).requires_replace.empty());
@@ -171,6 +192,34 @@ TEST_F(Semantic, UpdatesThatAskNothingAreRecordedWithThePriorsComputedValues) {
     EXPECT_FALSE(engine::SemanticallyUnchanged(schema, asks, prior)) << "asks for a change";
   }
   EXPECT_FALSE(engine::SemanticallyUnchanged(schema, prior, Imported())) << "a secret that the server did not show";
+}
+
+// A default that means the same as the prior value (false for the null of
+// a server that shows none) plans no change; on create it is the default.
+TEST(SemanticDefaults, KeepThePriorFormOfTheSameMeaning) {
+  const schema::Schema schema{.Attributes = {schema::StringAttribute{.Name = "name", .Required = true},
+                                             schema::StringAttribute{.Name = "modified_on", .Computed = true},
+                                             schema::BoolAttribute{.Name = "flag",
+                                                                   .Optional = true,
+                                                                   .Computed = true,
+                                                                   .Default = false,
+                                                                   .SemanticEquality = semantic::FalseIsNull()}}};
+  const values::Type type = schema.ObjectType();
+  const Value nullFlag = Value::Null(types::BoolType());
+  const Value prior = Value::Object(type, {{"name", S("a")}, {"modified_on", S("t1")}, {"flag", nullFlag}});
+  const Value config = Value::Object(type, {{"name", S("a")}});
+  const auto unchanged = engine::PlanResourceChange({}, schema, prior, prior, config);
+  EXPECT_EQ(unchanged.planned, prior);
+  const auto changed = engine::PlanResourceChange({}, schema, prior, prior.WithAttribute("name", S("b")),
+                                                  config.WithAttribute("name", S("b")));
+  EXPECT_EQ(*changed.planned.Attribute("flag"), nullFlag);
+  EXPECT_TRUE(changed.planned.Attribute("modified_on")->IsUnknown());
+  const Value created = Value::Object(type, {{"name", S("a")}});
+  EXPECT_EQ(*engine::PlanResourceChange({}, schema, Value::Null(type), created, config).planned.Attribute("flag"),
+            Value::Bool(false));
+  const Value on = prior.WithAttribute("flag", Value::Bool(true));
+  EXPECT_EQ(*engine::PlanResourceChange({}, schema, on, on, config).planned.Attribute("flag"), Value::Bool(false))
+      << "a default of another meaning is planned";
 }
 
 }  // namespace
