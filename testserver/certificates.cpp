@@ -151,8 +151,9 @@ bool IsText(const json& body, const char* member) {
   return body.contains(member) && body[member].is_string() && !body[member].get<std::string>().empty();
 }
 
-// The problem of a create body, or none.
-std::optional<std::string> Problem(const json& body) {
+// The problem of a create body, or none. `dnsSettingsRequired`: the DNS
+// challenge needs a DNS provider and its credentials.
+std::optional<std::string> Problem(const json& body, bool dnsSettingsRequired) {
   if (!body.is_object()) return "the body must be an object";
   for (const auto& [name, value] : body.items()) {
     if (name != "provider" && name != "nice_name" && name != "domain_names" && name != "meta") {
@@ -190,7 +191,7 @@ std::optional<std::string> Problem(const json& body) {
       !(meta["propagation_seconds"].is_number_integer() && meta["propagation_seconds"].get<std::int64_t>() >= 0)) {
     return "\"meta.propagation_seconds\" must be a whole number of seconds";
   }
-  if (meta.value("dns_challenge", false)) {
+  if (dnsSettingsRequired && meta.value("dns_challenge", false)) {
     if (!IsText(meta, "dns_provider")) return "\"meta.dns_provider\" is required for the DNS challenge";
     if (!IsText(meta, "dns_provider_credentials")) {
       return "\"meta.dns_provider_credentials\" are required for the DNS challenge";
@@ -227,6 +228,12 @@ class Hooks {
     if (body.contains("delay_ms")) delay_ = std::chrono::milliseconds(body["delay_ms"].get<std::int64_t>());
     if (body.contains("hide")) shaping_.hidden = body["hide"].get<std::vector<std::string>>();
     if (body.contains("crlf")) shaping_.crlf = body["crlf"].get<bool>();
+    if (body.contains("dns_settings_required")) dnsSettingsRequired_ = body["dns_settings_required"].get<bool>();
+  }
+
+  [[nodiscard]] bool DnsSettingsRequired() const {
+    std::lock_guard lock(mu_);
+    return dnsSettingsRequired_;
   }
 
   [[nodiscard]] std::chrono::milliseconds Delay() const {
@@ -266,6 +273,7 @@ class Hooks {
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::milliseconds delay_{0};
   Shaping shaping_;
+  bool dnsSettingsRequired_ = true;
   json creations_ = json::array();
 };
 
@@ -306,7 +314,7 @@ void AddCertificateRoutes(Server& server) {
     std::this_thread::sleep_for(hooks->Delay());
     if (auto body = Server::Body(req, res)) {
       creation["provider"] = body->is_object() ? body->value("provider", json()) : json();
-      if (auto problem = Problem(*body)) {
+      if (auto problem = Problem(*body, hooks->DnsSettingsRequired())) {
         Server::Fail(res, 400, *problem);
       } else {
         const json cert = store.Create(NewCertificate(std::move(*body)), *server.UserOf(req));
@@ -371,10 +379,12 @@ void AddCertificateRoutes(Server& server) {
               }
             }));
 
-  // {"delay_ms": 250, "hide": ["certificate_key"], "crlf": true}, each
-  // optional: every later creation first waits delay_ms; replies leave the
-  // hidden meta members out and give the certificate and key texts with
-  // CRLF line ends.
+  // {"delay_ms": 250, "hide": ["certificate_key"], "crlf": true,
+  //  "dns_settings_required": false}, each optional: every later creation
+  // first waits delay_ms; replies leave the hidden meta members out and give
+  // the certificate and key texts with CRLF line ends; a DNS challenge
+  // without a DNS provider or credentials is taken (by default it is
+  // refused).
   http.Post("/__test/certificates", [hooks](const httplib::Request& req, httplib::Response& res) {
     const auto body = Server::Body(req, res);
     if (!body) return;

@@ -11,10 +11,58 @@ namespace {
 
 namespace schema = fw::schema;
 
-// The plan modifiers of every configurable attribute: a change of a value
-// that the server shows replaces the certificate; one that it does not show
-// (after an import) is adopted in place.
-std::vector<fw::planmodifier::PlanModifier> Replacing() { return {fw::planmodifier::RequiresReplaceIfPriorKnown()}; }
+namespace planmodifier = fw::planmodifier;
+using platform::values::Value;
+
+// A certificate is never changed in place: a changed value that the server
+// holds needs a new certificate, and so does a value that the prior state
+// lacks, which the server holds none of, unless an import found the state
+// and the value is one that the server keeps without showing it. Values
+// that mean the same by the attribute's semantic equality do not change.
+
+// The modifiers of a value that the server shows whenever it holds one.
+std::vector<planmodifier::PlanModifier> Replacing() { return {planmodifier::RequiresReplace()}; }
+
+// A planned value left unknown by a configuration that leaves it out keeps
+// the prior one, and asks nothing of the server.
+bool LeftOut(const planmodifier::Request& req) { return req.PlanValue.IsUnknown() && !req.ConfigValue.IsUnknown(); }
+
+// The custom certificate's key: the server may keep it without showing it.
+// After an import that found the certificate's text, the key that the
+// configuration gives is adopted (the update has the server check the pair
+// first).
+std::vector<planmodifier::PlanModifier> ReplacingKey() {
+  return {planmodifier::RequiresReplaceIf(
+      [](const planmodifier::Request& req) {
+        if (LeftOut(req)) return false;
+        const bool adoptable = req.StateValue.IsNull() && lifecycle::Imported(req.Private) &&
+                               !req.State.AttributeValue("certificate").IsNull();
+        return !adoptable;
+      },
+      "If the value of this attribute changes, Terraform will destroy and recreate the resource; after an import, "
+      "a key of the certificate that the server shows, which the state lacks, is adopted in place.")};
+}
+
+// A DNS challenge setting, which the create sends only with the challenge:
+// while the plan does not have the challenge on (false, or null for a server
+// that shows none), a change of it asks nothing of the server; an unknown
+// challenge replaces the certificate by itself. `hideable`: the server may keep it without showing it, so that
+// after an import that found the challenge on, a value that the state lacks
+// is adopted.
+std::vector<planmodifier::PlanModifier> ReplacingDnsSetting(bool hideable) {
+  return {planmodifier::RequiresReplaceIf(
+      [hideable](const planmodifier::Request& req) {
+        if (req.Plan.AttributeValue("dns_challenge") != Value::Bool(true) || LeftOut(req)) return false;
+        const bool adoptable = hideable && req.StateValue.IsNull() && lifecycle::Imported(req.Private) &&
+                               req.State.AttributeValue("dns_challenge") == Value::Bool(true);
+        return !adoptable;
+      },
+      hideable ? "If the value of this attribute changes while the DNS challenge is on, Terraform will destroy and "
+                 "recreate the resource; after an import that found the challenge on, a value that the state "
+                 "lacks is adopted in place."
+               : "If the value of this attribute changes while the DNS challenge is on, Terraform will destroy and "
+                 "recreate the resource.")};
+}
 
 // The attributes that the certificate kinds describe alike.
 
@@ -154,6 +202,7 @@ void CertificateCustomResource::Create(const fw::Context& ctx, const fw::resourc
   const auto created =
       Start<CertificateCustomTraits::Create>().WithBody(data.ToCreateRequest(ctx, resp.Diagnostics)).Execute();
   if (lifecycle::Failed(created, "create", noun, resp.Diagnostics)) return;
+  Made(resp);
   const std::int64_t id = created.result->GetId();
   resp.Diagnostics.Append(resp.State.SetAttribute(ctx, fw::path::Root("id"), fw::types::Int64::Value(id)));
   if (auto err = uploadCertificate(id, data)) {
@@ -164,6 +213,25 @@ void CertificateCustomResource::Create(const fw::Context& ctx, const fw::resourc
   if (lifecycle::Failed(got, "read", noun, resp.Diagnostics)) return;
   data.Write(ctx, got.result.get(), resp.Diagnostics);
   resp.Diagnostics.Append(resp.State.Set(ctx, data));
+}
+
+// The plan asks for an update only where a value means the same as the
+// prior one or is adopted: a key that the state lacks is recorded once the
+// server finds that it belongs to the certificate; a pair that does not
+// validate is an error on the key, and the prior state stays.
+void CertificateCustomResource::Update(const fw::Context& ctx, const fw::resource::UpdateRequest& req,
+                                       fw::resource::UpdateResponse& resp) {
+  models::CertificateCustom planned;
+  models::CertificateCustom prior;
+  if (!Begin(req.Plan, ctx, planned, resp.Diagnostics) || !Begin(req.State, ctx, prior, resp.Diagnostics)) return;
+  if (prior.CertificateKey.IsNull() && planned.CertificateKey.IsKnown()) {
+    if (auto err = validateCertificate(planned)) {
+      resp.Diagnostics.AddAttributeError(fw::path::Root("certificate_key"), "Client Error",
+                                         ActionFailed("validate", CertificateCustomTraits::kOptions.noun, err.Error()));
+      return;
+    }
+  }
+  ObjectResource::Update(ctx, req, resp);
 }
 
 fw::schema::Schema CertificateCustomTraits::ResourceSchema() {
@@ -190,7 +258,7 @@ fw::schema::Schema CertificateCustomTraits::ResourceSchema() {
                                   .Required = true,
                                   .Sensitive = true,
                                   .MarkdownDescription = "The contents of the certificate key.",
-                                  .PlanModifiers = certificates::Replacing(),
+                                  .PlanModifiers = certificates::ReplacingKey(),
                                   .SemanticEquality = fw::semantic::TextApartFromWhiteSpace()},
           certificates::DomainNames(false),
           certificates::ExpiresOn(),
@@ -228,26 +296,27 @@ fw::schema::Schema CertificateLetsencryptTraits::ResourceSchema() {
               .Computed = true,
               .MarkdownDescription = "Whether to use DNS validation to request the Let's Encrypt certificate.",
               .PlanModifiers = certificates::Replacing(),
-              .Default = false},
+              .Default = false,
+              .SemanticEquality = fw::semantic::FalseIsNull()},
           schema::StringAttribute{.Name = "dns_provider",
                                   .Optional = true,
                                   .Computed = true,
                                   .MarkdownDescription = "The DNS provider to use for the DNS challenge.",
-                                  .PlanModifiers = certificates::Replacing()},
+                                  .PlanModifiers = certificates::ReplacingDnsSetting(false)},
           schema::StringAttribute{
               .Name = "dns_provider_credentials",
               .Optional = true,
               .Computed = true,
               .Sensitive = true,
               .MarkdownDescription = "The credentials to use for the provider in the DNS challenge.",
-              .PlanModifiers = certificates::Replacing()},
+              .PlanModifiers = certificates::ReplacingDnsSetting(true)},
           schema::Int64Attribute{.Name = "propagation_seconds",
                                  .Optional = true,
                                  .Computed = true,
                                  .Sensitive = true,
                                  .MarkdownDescription = "The number of seconds to wait for DNS to propagate before "
                                                         "asking the ACME server to verify the DNS record.",
-                                 .PlanModifiers = certificates::Replacing()},
+                                 .PlanModifiers = certificates::ReplacingDnsSetting(true)},
       }};
 }
 

@@ -44,11 +44,15 @@ static_assert(lifecycle::ResourceTraits<CertificateCustomTraits>);
 
 // Reads, deletes and imports as every kind does; creates in four steps:
 // the server validates the texts, an empty certificate is created (its id
-// tracked at once), the texts are uploaded into it, and it is read back.
+// tracked at once), the texts are uploaded into it, and it is read back. An
+// update that adopts a key after an import has the server validate the pair
+// first.
 class CertificateCustomResource final : public ObjectResource<CertificateCustomTraits> {
  public:
   void Create(const fw::Context& ctx, const fw::resource::CreateRequest& req,
               fw::resource::CreateResponse& resp) override;
+  void Update(const fw::Context& ctx, const fw::resource::UpdateRequest& req,
+              fw::resource::UpdateResponse& resp) override;
 
  private:
   // The validation and the upload of the record's texts, each carried in two

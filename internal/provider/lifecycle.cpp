@@ -33,4 +33,10 @@ std::string OtherProvider(std::string_view noun, const ProviderOnly& only, const
          ", got provider: " + provider;
 }
 
+namespace lifecycle {
+
+bool Imported(const fw::privatestate::ProviderData& notes) { return notes.GetKey(kImported) == "true"; }
+
+}  // namespace lifecycle
+
 }  // namespace internal::provider

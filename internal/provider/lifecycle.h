@@ -125,6 +125,17 @@ concept Switchable = requires {
 template <class Traits>
 concept Updatable = requires { typename Traits::Update; };
 
+// The note of an object's private data that says its state was found by an
+// import, not made by the provider's own create. A kind that is never
+// changed in place notes its imports: its create sends every value that it
+// records, so a value that such a state lacks is one that the server holds
+// none of, while after an import it may be one that the server keeps without
+// showing it.
+inline constexpr std::string_view kImported = "imported";
+
+// Whether the object's private data holds the import note.
+bool Imported(const fw::privatestate::ProviderData& notes);
+
 // The path value that the single data source reads its object by.
 template <class Traits>
 auto KeyOf(const typename Traits::DataSourceState& data) {
@@ -260,6 +271,7 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     const auto created =
         Start<typename Traits::Create>().WithBody(data.ToCreateRequest(ctx, resp.Diagnostics)).Execute();
     if (lifecycle::Failed(created, "create", Traits::kOptions.noun, resp.Diagnostics)) return;
+    Made(resp);
     data.Write(ctx, created.result.get(), resp.Diagnostics);
     if constexpr (lifecycle::Switchable<Traits>) {
       // From here on the object is tracked, whatever fails later.
@@ -343,6 +355,8 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     }
     resp.Diagnostics.Append(resp.State.SetAttribute(ctx, fw::path::Root("id"),
                                                     fw::types::Int64::Value(got.result->GetId())));
+    if constexpr (!lifecycle::Updatable<Traits>)
+      resp.Diagnostics.Append(resp.Private.SetKey(lifecycle::kImported, "true"));
   }
 
  protected:
@@ -383,6 +397,12 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   template <class Builder, class... Path>
   Builder Start(Path... path) const {
     return lifecycle::Start<Builder, Traits>(*client, auth, path...);
+  }
+
+  // After the server made the object: its notes say nothing of an import
+  // (the plan of a replacement carries those of the object it replaces).
+  static void Made(fw::resource::CreateResponse& resp) {
+    resp.Diagnostics.Append(resp.Private.SetKey(lifecycle::kImported, ""));
   }
 
  private:

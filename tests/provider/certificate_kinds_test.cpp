@@ -47,10 +47,10 @@ TEST(CertificateKinds, AgreeWithTheStateRecords) {
 }
 
 // Certificates are replaced, never updated: every attribute that the
-// configuration sets has the replacing modifier (which adopts what the
-// server does not show), and nothing else has.
+// configuration sets has a replacing modifier (some of which adopt what the
+// server keeps without showing it), and nothing else has.
 TEST(CertificateKinds, ConfigurableAttributesReplace) {
-  const std::string replaces = fw::planmodifier::RequiresReplaceIfPriorKnown()->Description();
+  const std::string replaces = "If the value of this attribute changes";
   struct Case {
     fw::schema::Schema schema;
     Names configurable;
@@ -65,7 +65,7 @@ TEST(CertificateKinds, ConfigurableAttributesReplace) {
       const bool set = a.IsRequired() || a.IsOptional();
       if (set) configurable.insert(a.Name());
       bool replacing = false;
-      for (const auto& m : a.PlanModifiers()) replacing = replacing || m->Description() == replaces;
+      for (const auto& m : a.PlanModifiers()) replacing = replacing || m->Description().starts_with(replaces);
       EXPECT_EQ(replacing, set) << a.Name();
     }
     EXPECT_EQ(configurable, k.configurable) << k.schema.MarkdownDescription;

@@ -445,8 +445,8 @@ TEST_F(CertificateAcceptance, ImportOfEachKind) {
 // What the server does not show after an import (a key it hides, a DNS
 // provider it does not echo without the challenge) or shows reformatted (CRLF
 // line ends) is adopted in place: the apply keeps the ids and sends no
-// certificate request. A value that it shows and that differs still
-// replaces.
+// certificate request but the validation of the adopted key. A value that it
+// shows and that differs still replaces.
 TEST_F(CertificateAcceptance, ImportAdoptsWhatTheServerDoesNotShow) {
   const KeyPair pair = SelfSigned("web.example", "DNS:web.example");
   UsePair(pair);
@@ -469,7 +469,8 @@ TEST_F(CertificateAcceptance, ImportAdoptsWhatTheServerDoesNotShow) {
   }
   Seen(kCertificates);
   Tf({"apply", "import.plan"});
-  EXPECT_TRUE(Seen(kCertificates).empty()) << "an adoption sends nothing";
+  EXPECT_EQ(Seen(kCertificates), std::vector<std::string>{"POST /api/nginx/certificates/validate"})
+      << "an adoption sends nothing but the check of the key";
   const json c = StateOf("quorvane_certificate_custom.c");
   EXPECT_EQ(c["id"], custom["id"]);
   EXPECT_EQ(c["certificate"], pair.certificate);
@@ -569,6 +570,208 @@ output "all" {
   EXPECT_NE(Fails({"plan"}).find("Unable to read certificates, got error: 500 Internal Server Error"),
             std::string::npos);
 }
+
+// What a certificate's state holds after a change, by where its first state
+// came from: the provider's own create sends every value that it records,
+// so a value that such a state lacks is held by nobody and replaces the
+// certificate when configured; an import adopts only what the server keeps
+// without showing it, where the record shows what holds it (the key of the
+// certificate text that it shows, checked by a validation; the DNS
+// credentials and propagation time with the DNS challenge on). While the
+// challenge is off the DNS settings are never sent, and a change of them is
+// an update that sends nothing.
+struct Change {
+  std::string name{};
+  bool custom = false;
+  // The first state: the provider's create of these attribute lines, or,
+  // when `made` is an object, an import of the certificate that the API
+  // makes from it (a Let's Encrypt meta, or {"files": false} for a custom
+  // certificate without files).
+  std::string created{};
+  json made{};
+  json hidden = json::array();          // the meta members that replies leave out
+  std::string lines{};                  // the configuration then applied
+  std::string action{};                 // the plan: "replace", "update" or "none"
+  std::vector<std::string> requests{};  // what its apply sends of certificates
+  std::string error{};                  // the apply's error, where it fails
+  bool otherKey = false;                // the configured key is another pair's
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
+const std::string kDns =
+    "  dns_challenge            = true\n  dns_provider             = \"cloudflare\"\n"
+    "  dns_provider_credentials = \"token\"\n";
+const std::string kPost = "POST /api/nginx/certificates";
+const std::string kDelete1 = "DELETE /api/nginx/certificates/1";
+
+class CertificateChange : public CertificateAcceptance, public ::testing::WithParamInterface<Change> {
+ protected:
+  const Change& c = GetParam();
+  const std::string address = c.custom ? "quorvane_certificate_custom.c" : "quorvane_certificate_letsencrypt.le";
+
+  void Configure(const std::string& lines) { Config(c.custom ? kCustom : Letsencrypt("le", "le.example", lines)); }
+
+  // The server's certificate as it holds it, hidden members too.
+  json Held() {
+    Hooks({{"hide", json::array()}});
+    const json all = Certificates();
+    Hooks({{"hide", c.hidden}});
+    EXPECT_EQ(all.size(), 1U) << "one certificate, neither orphaned nor doubled: " << all;
+    return all.empty() ? json() : all[0];
+  }
+
+  // The state claims nothing that the server does not hold: each setting is
+  // the server's, or null where the server holds none; while the DNS
+  // challenge is off, the DNS settings are the configuration's alone.
+  void ExpectStateHeld() {
+    const json held = Held();
+    const json state = StateOf(address);
+    ASSERT_FALSE(state.is_null());
+    EXPECT_EQ(state["id"], held["id"]);
+    const json& meta = held["meta"];
+    auto expect = [&](const std::string& attribute, const json& none) {
+      EXPECT_EQ(state[attribute], meta.value(attribute, none)) << attribute << " in " << held;
+    };
+    if (c.custom) {
+      EXPECT_EQ(state["name"], held["nice_name"]);
+      expect("certificate", nullptr);
+      expect("certificate_key", nullptr);
+      return;
+    }
+    EXPECT_EQ(Sorted(state)["domain_names"], Sorted(held)["domain_names"]);
+    expect("letsencrypt_email", nullptr);
+    expect("letsencrypt_agree", nullptr);
+    // The challenge is off where the server shows none, and so in a state
+    // that holds none.
+    const bool challenge = meta.value("dns_challenge", false);
+    EXPECT_EQ(state["dns_challenge"].is_null() ? false : state["dns_challenge"].get<bool>(), challenge) << held;
+    if (!challenge) return;
+    for (const char* setting : {"dns_provider", "dns_provider_credentials", "propagation_seconds"}) {
+      expect(setting, nullptr);
+    }
+  }
+};
+
+TEST_P(CertificateChange, ReachesTheServerOrIsHeldThere) {
+  Hooks({{"dns_settings_required", false}});
+  const KeyPair pair = SelfSigned("web.example", "DNS:web.example");
+  UsePair(pair);
+  if (c.made.is_object()) {
+    const json made = c.custom ? (c.made.value("files", true)
+                                      ? MakeCustom("web", pair)
+                                      : Call("POST", kCertificates, {{"provider", "other"}, {"nice_name", "web"}}))
+                               : MakeLetsencrypt(c.made);
+    Hooks({{"hide", c.hidden}});
+    Configure(c.lines);
+    Tf({"import", address, made["id"].dump()});
+  } else {
+    Configure(c.created);
+    Apply();
+    Hooks({{"hide", c.hidden}});
+    Configure(c.lines);
+  }
+  if (c.otherKey) UsePair(pair.certificate, SelfSigned("web.example").key);
+  const json before = StateOf(address);
+
+  const auto plan = Tf({"plan", "-out=change.plan", "-detailed-exitcode"}, c.action == "none" ? 0 : 2);
+  const json planned = json::parse(Tf({"show", "-json", "change.plan"}).out);
+  json actions = json::array({"no-op"});
+  for (const json& change : planned.value("resource_changes", json::array())) actions = change["change"]["actions"];
+  const json want = c.action == "replace"  ? json({"delete", "create"})
+                    : c.action == "update" ? json({"update"})
+                                           : json({"no-op"});
+  EXPECT_EQ(actions, want) << plan.out;
+
+  Seen();
+  if (!c.error.empty()) {
+    const std::string err = Fails({"apply", "change.plan"});
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    EXPECT_NE(err.find("certificate_key"), std::string::npos) << "on the key: " << err;
+    EXPECT_EQ(Seen(kCertificates), c.requests);
+    EXPECT_EQ(StateOf(address), before) << "nothing recorded";
+    return;
+  }
+  Tf({"apply", "change.plan"});
+  EXPECT_EQ(Seen(kCertificates), c.requests);
+  ExpectStateHeld();
+  PlansClean();
+  ExpectStateHeld();
+  ExpectNoTemporaryFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CertificateChange,
+    ::testing::Values(
+        Change{.name = "PropagationAddedAfterCreate",
+               .created = kDns,
+               .lines = kDns + "  propagation_seconds      = 300\n",
+               .action = "replace",
+               .requests = {kDelete1, kPost}},
+        Change{.name = "CredentialsAddedAfterCreate",
+               .created = "  dns_challenge = true\n  dns_provider  = \"cloudflare\"\n",
+               .lines = kDns,
+               .action = "replace",
+               .requests = {kDelete1, kPost}},
+        Change{.name = "DnsProviderAddedAfterCreate",
+               .created = "  dns_challenge            = true\n  dns_provider_credentials = \"token\"\n",
+               .lines = kDns,
+               .action = "replace",
+               .requests = {kDelete1, kPost}},
+        Change{.name = "DnsSettingsChangedWithTheChallengeOff",
+               .created = "  dns_provider             = \"cloudflare\"\n  dns_provider_credentials = \"a\"\n"
+                          "  propagation_seconds      = 10\n",
+               .lines = "  dns_provider             = \"route53\"\n  dns_provider_credentials = \"b\"\n"
+                        "  propagation_seconds      = 20\n",
+               .action = "update",
+               .requests = {}},
+        Change{.name = "ImportWithTheCredentialsAndPropagationHidden",
+               .made = {{"dns_challenge", true},
+                        {"dns_provider", "cloudflare"},
+                        {"dns_provider_credentials", "token"},
+                        {"propagation_seconds", 30}},
+               .hidden = {"dns_provider_credentials", "propagation_seconds"},
+               .lines = kDns + "  propagation_seconds      = 30\n",
+               .action = "update",
+               .requests = {}},
+        Change{.name = "ImportWithTheChallengeHeldByNobody",
+               .made = json::object(),
+               .lines = kDns,
+               .action = "replace",
+               .requests = {kDelete1, kPost}},
+        Change{.name = "ImportWithTheDnsProviderHeldByNobody",
+               .made = {{"dns_challenge", true}, {"dns_provider_credentials", "token"}},
+               .lines = kDns,
+               .action = "replace",
+               .requests = {kDelete1, kPost}},
+        Change{.name = "ImportWithDnsSettingsAndTheChallengeOff",
+               .made = {{"dns_challenge", false}},
+               .lines = "  dns_provider             = \"route53\"\n  dns_provider_credentials = \"x\"\n"
+                        "  propagation_seconds      = 5\n",
+               .action = "update",
+               .requests = {}},
+        Change{.name = "ImportWithoutAChallengeShown", .made = json::object(), .action = "none", .requests = {}},
+        Change{
+            .name = "ImportOfACustomCertificateWithoutFiles",
+            .custom = true,
+            .made = {{"files", false}},
+            .action = "replace",
+            .requests = {kDelete1, kPost + "/validate", kPost, kPost + "/2/upload", "GET /api/nginx/certificates/2"}},
+        Change{.name = "ImportWithTheKeyHidden",
+               .custom = true,
+               .made = json::object(),
+               .hidden = {"certificate_key"},
+               .action = "update",
+               .requests = {kPost + "/validate"}},
+        Change{.name = "ImportWithTheKeyHiddenAndAnotherKeyConfigured",
+               .custom = true,
+               .made = json::object(),
+               .hidden = {"certificate_key"},
+               .action = "update",
+               .requests = {kPost + "/validate"},
+               .error = "Unable to validate certificate, got error: 400 Bad Request",
+               .otherKey = true}),
+    [](const ::testing::TestParamInfo<Change>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace acceptance
