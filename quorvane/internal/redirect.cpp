@@ -52,6 +52,11 @@ std::pair<std::optional<HTTPRequest>, error> FollowRedirect(const HTTPRequest& f
   if (!MayReceiveCredentials(first.URL, target)) {
     return refused("it leaves " + Quote(first.URL.Scheme + "://" + first.URL.Host));
   }
+  const bool read = sent.Method == "GET" || sent.Method == "HEAD";
+  if ((code == 301 || code == 302) && !read) {
+    return refused(reply.Status + " would send the " + sent.Method + " again as a GET" +
+                   (sent.Body ? " without its body" : ""));
+  }
   HTTPRequest next{sent.Method, std::move(target), sent.Header, sent.Body, sent.ctx};
   if (!resends) {
     next.Body.reset();

@@ -1,7 +1,8 @@
 // The transport under the real terraform: replies lost after the server did
 // the work, a server whose certificate a private authority signed, and
-// redirects of the token request.
+// redirects of writes and of the token request.
 #include <algorithm>
+#include <cctype>
 
 #include "tests/provider/server_fixture.h"
 #include "tests/testserver/tls_front.h"
@@ -141,23 +142,88 @@ TEST_F(HostTransport, PrivateAuthorityIsTrustedThroughSSLCertFileOrDir) {
   PlansClean();
 }
 
-// An update answered 303 See Other once the server has carried it out is
-// followed by a read of the place named, never by the update without its
-// body.
-TEST_F(HostTransport, SeeOtherAfterAnUpdateIsReadBack) {
-  Config(HostText(8080));
+// The error of a write that was answered `status` and not followed: as a
+// GET without its body it would not be carried out at the target.
+std::string MovedWriteRefused(const std::string& method, const std::string& url, int status) {
+  std::string op = method;
+  std::transform(op.begin() + 1, op.end(), op.begin() + 1, [](unsigned char c) { return std::tolower(c); });
+  const std::string text = status == 301 ? "301 Moved Permanently" : "302 Found";
+  return op + " \"" + url + "\": redirect to \"" + url + "\" refused: " + text + " would send the " + method +
+         " again as a GET" + (method == "DELETE" ? "" : " without its body");
+}
+
+// An update redirected. 303 See Other, once the server has carried it out,
+// is followed by a read of the place named, and the update is done. 301 and
+// 302 fail the update with an error that names the redirect: the server did
+// not carry it out, the state keeps the prior port and the next plan still
+// shows the change. In no case is the update sent again.
+TEST_F(HostTransport, RedirectedUpdates) {
+  struct Case {
+    int status;
+    bool executed;  // by the server, before it redirected
+  };
+  int held = 8080;  // the port that the server holds
+  Config(HostText(held));
   Apply();
   const json id = StateOf("quorvane_proxy_host.h")["id"];
   const std::string path = "/api/nginx/proxy-hosts/" + id.dump();
-  Config(HostText(8081));
-  const size_t before = Requests().size();
-  PlantRedirect("PUT", path, 303, path, true);
+  for (const Case& k : {Case{303, true}, Case{301, false}, Case{302, false}}) {
+    const std::string what = std::to_string(k.status);
+    Config(HostText(held + 1));
+    PlantRedirect("PUT", path, k.status, path, k.executed);
+    Seen();
+    if (k.executed) {
+      Apply();
+      EXPECT_EQ(Seen(path), (std::vector<std::string>{"GET " + path, "PUT " + path, "GET " + path})) << what;
+      ++held;
+    } else {
+      const std::string err = Fails({"apply", "-auto-approve"});
+      EXPECT_NE(err.find("Unable to update proxy host, got error: " +
+                         MovedWriteRefused("PUT", server.URL() + path, k.status)),
+                std::string::npos)
+          << err;
+      EXPECT_EQ(Seen(path), (std::vector<std::string>{"GET " + path, "PUT " + path})) << what;
+    }
+    EXPECT_EQ(Host(id)["forward_port"], held) << what;
+    EXPECT_EQ(StateOf("quorvane_proxy_host.h")["forward_port"], held) << what;
+    Tf({"plan", "-detailed-exitcode"}, k.executed ? 0 : 2);
+  }
+}
+
+// A create or delete answered 301 or 302 fails with the error that names the
+// redirect, and nothing follows it: the create records nothing, the delete
+// leaves the host on the server and in the state.
+TEST_F(HostTransport, CreateAndDeleteAnsweredMovedOrFoundFail) {
+  const std::string hosts = "/api/nginx/proxy-hosts";
+  Config(HostText(8080));
+  for (const int status : {301, 302}) {
+    PlantRedirect("POST", hosts, status, hosts);
+    Seen();
+    const std::string err = Fails({"apply", "-auto-approve"});
+    EXPECT_NE(err.find("Unable to create proxy host, got error: " +
+                       MovedWriteRefused("POST", server.URL() + hosts, status)),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(Seen(hosts), std::vector<std::string>{"POST " + hosts}) << status;
+    EXPECT_TRUE(Hosts().empty()) << status;
+    EXPECT_TRUE(StateOf("quorvane_proxy_host.h").is_null()) << status;
+  }
+
   Apply();
-  const json seen = Requests();
-  EXPECT_EQ(std::count(seen.begin() + static_cast<std::ptrdiff_t>(before), seen.end(), "PUT " + path), 1) << seen;
-  EXPECT_EQ(Host(id)["forward_port"], 8081);
-  EXPECT_EQ(StateOf("quorvane_proxy_host.h")["forward_port"], 8081);
-  PlansClean();
+  const json id = StateOf("quorvane_proxy_host.h")["id"];
+  const std::string path = hosts + "/" + id.dump();
+  for (const int status : {301, 302}) {
+    PlantRedirect("DELETE", path, status, path);
+    Seen();
+    const std::string err = Fails({"destroy", "-auto-approve"});
+    EXPECT_NE(err.find("Unable to delete proxy host, got error: " +
+                       MovedWriteRefused("DELETE", server.URL() + path, status)),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(Seen(path), (std::vector<std::string>{"GET " + path, "DELETE " + path})) << status;
+    EXPECT_EQ(Host(id)["id"], id) << status;
+    EXPECT_EQ(StateOf("quorvane_proxy_host.h")["id"], id) << status;
+  }
 }
 
 // The token request redirected: credentials reach no other origin, not even

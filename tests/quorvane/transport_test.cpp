@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -298,8 +299,7 @@ TEST(Transport, RedirectedWritesFollowTheLocation) {
 
 // Credentials go only to the origin of the request: a redirect elsewhere
 // fails with an error that names its target, and nothing reaches the other
-// server. 307 and 308 send the request again, body included; 301, 302 and
-// 303 follow as a GET without the body (a HEAD stays a HEAD).
+// server. Within the origin a redirect is followed as the next test shows.
 TEST(Transport, RedirectsStayWithinTheOrigin) {
   CaptureServer other(CaptureServer::JSON("HTTP/1.1 200 OK", "{}"));
   struct Case {
@@ -321,9 +321,11 @@ TEST(Transport, RedirectsStayWithinTheOrigin) {
        "failed to parse Location header \"/a%zz\": parse \"/a%zz\": invalid URL escape \"%zz\""},
       {"POST", "307 Temporary Redirect", "/to", "POST /to HTTP/1.1", ""},
       {"PUT", "308 Permanent Redirect", "to?x=1", "PUT /to?x=1 HTTP/1.1", ""},
-      {"POST", "301 Moved Permanently", "{self}/to", "GET /to HTTP/1.1", ""},
+      {"POST", "301 Moved Permanently", "{self}/to", "",
+       "redirect to \"{self}/to\" refused: 301 Moved Permanently would send the POST again as a GET without its body"},
       {"PUT", "303 See Other", "/to", "GET /to HTTP/1.1", ""},
-      {"DELETE", "302 Found", "/to", "GET /to HTTP/1.1", ""},
+      {"DELETE", "302 Found", "/to", "",
+       "redirect to \"{self}/to\" refused: 302 Found would send the DELETE again as a GET"},
       {"HEAD", "301 Moved Permanently", "/to", "HEAD /to HTTP/1.1", ""},
       {"POST", "307 Temporary Redirect", "", "", ""},  // no Location: the reply itself
   };
@@ -381,6 +383,68 @@ TEST(Transport, RedirectsStayWithinTheOrigin) {
   auto [response, err] = client->Do(Request("GET", loop.URL() + "/again"));
   EXPECT_EQ(err.Error(), "Get \"" + loop.URL() + "/again\": stopped after 10 redirects");
   EXPECT_EQ(loop.Requests().size(), 11U);
+}
+
+// What follows a redirect within the origin, by method and status. 307 and
+// 308 send the request again with its body; 303 (see other) follows as a GET
+// without the body, a HEAD staying a HEAD, and so do 301 and 302 for a GET or
+// HEAD. Any other request answered 301 or 302 fails and nothing more is sent:
+// it would reach the target as a GET, without its body, and the GET's reply
+// would pass for the write's.
+TEST(Transport, RedirectsByMethodAndStatus) {
+  CaptureServer server([](const std::string& raw) {
+    const std::string line = Parse(raw).line;  // "PUT /from/302 HTTP/1.1"
+    const size_t at = line.find(" /from/");
+    if (at == std::string::npos) return CaptureServer::JSON("HTTP/1.1 200 OK", "{}");
+    const int code = std::stoi(line.substr(at + 7, 3));
+    return CaptureServer::Reply("HTTP/1.1 " + std::to_string(code) + " " + StatusText(code), {{"Location", "/to"}});
+  });
+  const std::array statuses{301, 302, 303, 307, 308};
+  struct Row {
+    std::string method;
+    std::array<std::string, 5> followed;  // the method that follows each of `statuses`; empty: refused
+  };
+  const Row rows[] = {
+      {"GET", {"GET", "GET", "GET", "GET", "GET"}},        // a read follows every one
+      {"HEAD", {"HEAD", "HEAD", "HEAD", "HEAD", "HEAD"}},  // as itself
+      {"POST", {"", "", "GET", "POST", "POST"}},           // a write: 301 and 302 refused
+      {"PUT", {"", "", "GET", "PUT", "PUT"}},              // with a body
+      {"DELETE", {"", "", "GET", "DELETE", "DELETE"}},     // without one
+      {"PATCH", {"", "", "GET", "PATCH", "PATCH"}},        // any method but GET and HEAD
+  };
+  const auto client = NewDefaultHTTPClient();
+  size_t seen = 0;
+  for (const Row& row : rows) {
+    for (size_t i = 0; i < statuses.size(); ++i) {
+      const int code = statuses.at(i);
+      const std::string& followed = row.followed.at(i);
+      const std::string what = row.method + " " + std::to_string(code);
+      HTTPRequest request = Request(row.method, server.URL() + "/from/" + std::to_string(code));
+      if (row.method == "PATCH") request.Body = R"({"a":1})";
+      auto [response, err] = client->Do(request);
+      const auto requests = server.Requests();
+      const std::vector<std::string> sent(requests.begin() + static_cast<std::ptrdiff_t>(seen), requests.end());
+      seen = requests.size();
+      if (followed.empty()) {
+        std::string op = row.method;
+        std::transform(op.begin() + 1, op.end(), op.begin() + 1, [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(err.Error(), op + " \"" + server.URL() + "/from/" + std::to_string(code) + "\": redirect to \"" +
+                                   server.URL() + "/to\" refused: " + std::to_string(code) + " " + StatusText(code) +
+                                   " would send the " + row.method + " again as a GET" +
+                                   (request.Body ? " without its body" : ""))
+            << what;
+        EXPECT_FALSE(response) << what;
+        EXPECT_EQ(sent.size(), 1U) << what;
+        continue;
+      }
+      ASSERT_FALSE(err) << what << ": " << err.Error();
+      EXPECT_EQ(response->StatusCode, 200) << what;
+      ASSERT_EQ(sent.size(), 2U) << what;
+      const auto next = Parse(sent[1]);
+      EXPECT_EQ(next.line, followed + " /to HTTP/1.1") << what;
+      EXPECT_EQ(next.body, followed == row.method ? Parse(sent[0]).body : "") << what;
+    }
+  }
 }
 
 // http may become https on the same host; https never becomes http.
