@@ -128,7 +128,8 @@ void SettingsResource::Apply(const fw::Context& ctx, const fw::tfsdk::Plan& plan
 // what the server holds; a null one fails its conversion before anything is
 // sent. A member that the plan leaves open takes the server's value of this
 // moment (there is no prior state on create), so that leaving `html` out
-// keeps the page that the server holds.
+// keeps the page that the server holds; a list that does not show the
+// default site's members is an error, and nothing is sent.
 void SettingsResource::updateSettings(const fw::Context& ctx, const models::Settings& plan,
                                       fw::diag::Diagnostics& diags) const {
   if (plan.DefaultSite.IsUnknown()) return;
@@ -138,6 +139,13 @@ void SettingsResource::updateSettings(const fw::Context& ctx, const models::Sett
   if (!site.Complete()) {
     const auto listed = ListSettings(*client, auth, diags);
     if (!listed) return;
+    if (const std::string lacks = models::DefaultSiteLacks(*listed); !lacks.empty()) {
+      diags.AddAttributeError(fw::path::Root("default_site"), "Client Error",
+                              ActionFailed("update", "setting",
+                                           "the server's list of settings shows " + lacks +
+                                               ", so what default_site leaves out cannot be kept"));
+      return;
+    }
     current.Write(ctx, models::FindDefaultSite(*listed), diags);
   }
   const auto body = site.ToRequest(ctx, current, diags);

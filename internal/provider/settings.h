@@ -33,7 +33,8 @@ class SettingsResource : public QuorvaneResource {
   void Apply(const fw::Context& ctx, const fw::tfsdk::Plan& plan, fw::tfsdk::State& state,
              fw::diag::Diagnostics& diags) const;
   // Sends the planned default site unless the plan leaves it unknown; what
-  // it leaves out of the site is sent as the server holds it.
+  // it leaves out of the site is sent as the server holds it, and nothing is
+  // sent, with the error, when the server's list does not show that.
   void updateSettings(const fw::Context& ctx, const models::Settings& plan, fw::diag::Diagnostics& diags) const;
 };
 

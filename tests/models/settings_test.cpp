@@ -2,6 +2,9 @@
 // and the update body out of a plan.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "internal/provider/models/settings.h"
 
 namespace {
@@ -158,6 +161,29 @@ TEST(SettingsWrite, PicksTheDefaultSite) {
                  diags);
   EXPECT_TRUE(diags.empty());
   EXPECT_EQ(settings.DefaultSite, Site(String::Value("html"), String::Null(), String::Value("<b>x</b>")));
+}
+
+// An update keeps the members left open only from a list that shows them.
+TEST(DefaultSiteLacks, ListsThatDoNotShowTheMembers) {
+  const std::string none = R"(no "default-site" setting)", nullMeta = R"(a "default-site" setting with a null meta)";
+  struct Case {
+    std::string what;
+    std::vector<quorvane::GetSettings200ResponseInner> settings;
+    std::string lacks;
+  };
+  for (const Case& k : {
+           Case{"an empty list", {}, none},
+           Case{"other settings", {Setting("log-retention", "30"), Setting("Default-Site", R"("404")")}, none},
+           Case{"a null meta", {Setting("default-site", R"("html")", "null")}, nullMeta},
+           Case{"the last one counts",
+                {Setting("default-site", R"("html")", R"({"html": "<b>"})"), Setting("default-site", "null", "null")},
+                nullMeta},
+           // The server holds none of a member that its meta lacks.
+           Case{"an empty meta", {Setting("default-site", R"("html")")}, ""},
+           Case{"a null member", {Setting("default-site", "null", R"({"html": null})")}, ""},
+       }) {
+    EXPECT_EQ(DefaultSiteLacks(k.settings), k.lacks) << k.what;
+  }
 }
 
 TEST(SettingsWrite, WithoutTheDefaultSiteNothingUnknownRemains) {

@@ -1,6 +1,7 @@
 // quorvane_settings, the resource and the data source, under the real
 // terraform against the test server's default site.
 #include <algorithm>
+#include <vector>
 
 #include "tests/provider/server_fixture.h"
 
@@ -123,6 +124,55 @@ TEST_F(SettingsAcceptance, UpdateThatTheServerDidNotTake) {
   EXPECT_EQ(Site(), SiteOf("444", "https://example.com/", "")) << "the redirect left out is kept";
 }
 
+// A read before the update that shows no default site, or one with a null
+// meta, cannot tell what the members left out hold: create and update fail
+// before anything is sent, and the server keeps its HTML and redirect.
+TEST_F(SettingsAcceptance, ReadThatShowsNoDefaultSiteSendsNothing) {
+  const std::string url = "https://example.com/kept", html = "<p>kept</p>";
+  const json meta = {{"redirect", url}, {"html", html}};
+  Server({{"value", "redirect"}, {"meta", meta}});
+  const std::string none = R"(the server's list of settings shows no "default-site" setting)";
+  const std::string nullMeta = R"(the server's list of settings shows a "default-site" setting with a null meta)";
+  struct Reply {
+    std::string body, lacks;
+  };
+  for (const Reply& r : {
+           Reply{"", none},
+           Reply{"[]", none},
+           Reply{"null", none},
+           Reply{R"([{"id":"log-retention-days","name":"Log Retention","description":"","value":30,"meta":{}}])", none},
+           Reply{R"([{"id":"default-site","name":"Default Site","description":"","value":"redirect","meta":null}])",
+                 nullMeta},
+       }) {
+    for (const bool update : {false, true}) {
+      const std::string what = "200 '" + r.body + "' on " + (update ? "update" : "create");
+      if (update) {
+        Settings("    page     = \"redirect\"\n    redirect = \"" + url + "\"\n    html     = \"" + html + "\"\n");
+        Apply();
+      } else if (!StateOf(kAddress).is_null()) {
+        Tf({"state", "rm", kAddress});
+      }
+      // The reply goes to the read before the PUT: an update plans without
+      // a refresh.
+      Plant("GET", "/api/settings", 200, r.body);
+      Seen();
+      Settings("    page = \"html\"\n");
+      const std::string err = Fails({"apply", "-auto-approve", "-refresh=false"});
+      EXPECT_NE(err.find("Client Error"), std::string::npos) << what << ": " << err;
+      EXPECT_NE(err.find("Unable to update setting, got error: " + r.lacks +
+                         ", so what default_site leaves out cannot be kept"),
+                std::string::npos)
+          << what << ": " << err;
+      EXPECT_EQ(Seen("/api/settings"), std::vector<std::string>{"GET /api/settings"}) << what << ": no PUT";
+      const json server = Server();
+      EXPECT_EQ(server["value"], "redirect") << what;
+      EXPECT_EQ(server["meta"], meta) << what;
+      EXPECT_EQ(StateOf(kAddress), update ? json({{"default_site", SiteOf("redirect", url, html)}}) : json())
+          << what << ": the state holds what the server holds";
+    }
+  }
+}
+
 TEST_F(SettingsAcceptance, PageOutsideTheFiveIsRejectedAtPlan) {
   Settings("    page = \"blank\"\n");
   const auto before = server.ReadStats().requests;
@@ -180,8 +230,15 @@ TEST_F(SettingsAcceptance, WithoutTheDefaultSiteSetting) {
   EXPECT_TRUE(Site().is_null());
   PlansClean();
 
+  // Members left open have nothing to be kept from: nothing is sent. A
+  // complete default site is sent, and the server has no setting to update.
   Settings("    page = \"404\"\n");
-  const std::string err = Fails({"apply", "-auto-approve"});
+  std::string err = Fails({"apply", "-auto-approve"});
+  EXPECT_NE(err.find(R"(Unable to update setting, got error: the server's list of settings shows no "default-site")"),
+            std::string::npos)
+      << err;
+  Settings("    page     = \"404\"\n    redirect = \"\"\n    html     = \"\"\n");
+  err = Fails({"apply", "-auto-approve"});
   EXPECT_NE(err.find("Unable to update setting, got error: 404 Not Found"), std::string::npos) << err;
 }
 

@@ -94,6 +94,13 @@ const quorvane::GetSettings200ResponseInner* FindDefaultSite(
   return found;
 }
 
+std::string DefaultSiteLacks(const std::vector<quorvane::GetSettings200ResponseInner>& settings) {
+  const auto* setting = FindDefaultSite(settings);
+  if (setting == nullptr) return "no " + quorvane::Quote(kDefaultSiteId) + " setting";
+  if (!setting->GetMeta()) return "a " + quorvane::Quote(kDefaultSiteId) + " setting with a null meta";
+  return "";
+}
+
 void Settings::Write(const fw::Context& ctx, const std::vector<quorvane::GetSettings200ResponseInner>& settings,
                      fw::diag::Diagnostics& diags) {
   if (const auto* setting = FindDefaultSite(settings)) {

@@ -2,6 +2,7 @@
 // site, picked out of its list of settings.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,14 @@ inline constexpr std::string_view kDefaultSiteId = "default-site";
 // The last setting of the list with the default site's id; none without one.
 const quorvane::GetSettings200ResponseInner* FindDefaultSite(
     const std::vector<quorvane::GetSettings200ResponseInner>& settings);
+
+// What the server's list of settings lacks to show its default site's
+// members to an update that keeps those the plan leaves open: "no
+// \"default-site\" setting", or "a \"default-site\" setting with a null
+// meta"; empty when it shows them. A meta without a member shows that the
+// server holds none of it; the value is not asked for, the page being
+// always planned.
+std::string DefaultSiteLacks(const std::vector<quorvane::GetSettings200ResponseInner>& settings);
 
 struct Settings {
   fw::types::Object DefaultSite;
