@@ -5,7 +5,9 @@ resource "quorvane_certificate_letsencrypt" "www" {
   letsencrypt_agree = true
 }
 
-# By the DNS challenge, for a wildcard name.
+# By the DNS challenge, for a wildcard name. The DNS settings are sent only
+# with the challenge; with it on, a change of any of them (or of another
+# value) replaces the certificate.
 variable "dns_credentials" {
   type      = string
   sensitive = true
