@@ -183,7 +183,7 @@ Server::Server(Options options) : options_(std::move(options)) {
     {
       std::lock_guard lock(seenMu_);
       unread_[{req.remote_addr, req.remote_port}] = seen_.size();
-      seen_.push_back({req.method + " " + req.path, ""});
+      seen_.push_back({req.method + " " + req.path, "", req.get_header_value("User-Agent")});
     }
     if (auto fault = TakeFault(req)) {
       std::this_thread::sleep_for(fault->delay);
@@ -248,13 +248,16 @@ Server::Server(Options options) : options_(std::move(options)) {
     for (const Seen& seen : seen_) list.push_back(seen.request);
     Reply(res, 200, list);
   });
-  // [{"request": "POST /api/nginx/streams", "body": "{...}\n"}, ...]: the
-  // same requests with their bodies as they came, byte for byte (but bytes
-  // that are not UTF-8, which JSON texts cannot hold).
+  // [{"request": "POST /api/nginx/streams", "body": "{...}\n", "agent":
+  // "..."}, ...]: the same requests with their bodies as they came, byte for
+  // byte (but bytes that are not UTF-8, which JSON texts cannot hold), and
+  // their User-Agent headers.
   http_.Get("/__test/bodies", [this](const httplib::Request&, httplib::Response& res) {
     std::lock_guard lock(seenMu_);
     json list = json::array();
-    for (const Seen& seen : seen_) list.push_back({{"request", seen.request}, {"body", seen.body}});
+    for (const Seen& seen : seen_) {
+      list.push_back({{"request", seen.request}, {"body", seen.body}, {"agent", seen.agent}});
+    }
     res.status = 200;
     res.set_content(list.dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
   });

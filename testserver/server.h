@@ -120,6 +120,7 @@ class Server {
   struct Seen {
     std::string request;
     std::string body;
+    std::string agent;  // the User-Agent header
   };
   std::mutex seenMu_;
   std::vector<Seen> seen_;

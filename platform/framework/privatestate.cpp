@@ -56,9 +56,9 @@ diag::Diagnostics ProviderData::SetKey(std::string_view key, std::string_view va
   }
   const json parsed = json::parse(value, nullptr, false);
   if (parsed.is_discarded()) {
-    d.AddError("Invalid JSON in Resource Private State",
-               "The value noted under the private state key \"" + std::string(key) +
-                   "\" is not JSON. This is a bug in the provider.");
+    d.AddError("Invalid JSON in Resource Private State", "The value noted under the private state key \"" +
+                                                             std::string(key) +
+                                                             "\" is not JSON. This is a bug in the provider.");
     return d;
   }
   notes_.insert_or_assign(std::string(key), parsed.dump());

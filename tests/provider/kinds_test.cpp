@@ -31,6 +31,7 @@ TEST_P(KindAcceptance, CreateUpdateDriftAndDestroy) {
   EXPECT_EQ(state["owner_user_id"], 1);
   EXPECT_TRUE(state["meta"].is_null());
   EXPECT_TRUE(state["certificate_id"].is_null());
+  EXPECT_EQ(Unheld(address, Shown(first)), std::vector<std::string>{});
   PlansClean();
 
   // In place, switched off.
@@ -46,6 +47,7 @@ TEST_P(KindAcceptance, CreateUpdateDriftAndDestroy) {
   EXPECT_EQ(state["enabled"], k.switchable ? json(false) : json());
   EXPECT_EQ(state["created_on"], first["created_on"]);
   EXPECT_NE(state["modified_on"], first["modified_on"]);
+  EXPECT_EQ(Unheld(address, Shown(updated)), std::vector<std::string>{});
   PlansClean();
 
   // Deleted on the server: planned for creation again.
@@ -92,6 +94,7 @@ TEST_P(KindAcceptance, ImportByDecimalId) {
   EXPECT_EQ(state["owner_user_id"], 1);
   EXPECT_EQ(state["created_on"], made["created_on"]);
   EXPECT_EQ(state["meta"], json({{"nginx_online", "true"}}));
+  EXPECT_EQ(Unheld(address, Shown(Object(made["id"]))), std::vector<std::string>{});
   PlansClean();
 }
 
@@ -227,6 +230,7 @@ TEST_P(KindAcceptance, ImportWithAConfiguredZeroCertificate) {
   EXPECT_EQ(state["id"], made["id"]);
   EXPECT_EQ(state["certificate_id"], 0);
   EXPECT_EQ(state["modified_on"], made["modified_on"]);
+  EXPECT_EQ(Unheld(address, Shown(Object(made["id"]))), std::vector<std::string>{});
   PlansClean();
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,11 +116,62 @@ class ServerAcceptance : public ::testing::Test {
   // The requests that the server has seen (see /__test/requests).
   json Requests() { return json::parse(api.Get("/__test/requests")->body); }
 
+  // The attributes of a resource's state that claim what the server does
+  // not hold: a value that is neither what the server shows of the object
+  // (`shown`, under the state's attribute names) nor one that the provider
+  // sent in a JSON request body. Sets compare in any order, a nested object
+  // by the members that the state holds, and a 0 means the none that the
+  // server shows as null. The server's time stamps (`*_on`) move with every
+  // change and are not checked.
+  std::vector<std::string> Unheld(const std::string& address, const json& shown) {
+    std::set<std::string> sent;
+    for (const json& seen : json::parse(api.Get("/__test/bodies")->body)) {
+      if (seen["agent"].get<std::string>().rfind("OpenAPI-Generator/", 0) != 0) continue;
+      const json body = json::parse(seen["body"].get<std::string>(), nullptr, false);
+      if (!body.is_discarded()) Leaves(body, sent);
+    }
+    std::vector<std::string> unheld;
+    const json state = StateOf(address);
+    for (const auto& [name, value] : state.items()) {
+      if (name.ends_with("_on") || SameMeaning(value, shown.value(name, json()))) continue;
+      std::set<std::string> leaves;
+      Leaves(value, leaves);
+      if (!std::includes(sent.begin(), sent.end(), leaves.begin(), leaves.end())) unheld.push_back(name);
+    }
+    return unheld;
+  }
+
   testsupport::LocalQuorvane server;
   testsupport::TerraformWorkspace ws;
   httplib::Client api{"127.0.0.1", server.Port()};
 
  private:
+  // The texts of the scalars inside a JSON value.
+  static void Leaves(const json& value, std::set<std::string>& out) {
+    if (value.is_object()) {
+      for (const auto& item : value.items()) Leaves(item.value(), out);
+    } else if (value.is_array()) {
+      for (std::size_t i = 0; i < value.size(); ++i) Leaves(value[i], out);
+    } else if (!value.is_null()) {
+      out.insert(value.dump());
+    }
+  }
+  // Whether the state's value says what the server's does: each member
+  // that the state holds, each element matched by one of the server's.
+  static bool SameMeaning(const json& state, const json& server) {
+    if (state.is_null() || state == server || (state == 0 && server.is_null())) return true;
+    if (state.is_object() && server.is_object()) {
+      return std::all_of(state.items().begin(), state.items().end(),
+                         [&](const auto& item) { return SameMeaning(item.value(), server.value(item.key(), json())); });
+    }
+    if (state.is_array() && server.is_array() && state.size() == server.size()) {
+      return std::all_of(state.begin(), state.end(), [&](const json& element) {
+        return std::any_of(server.begin(), server.end(), [&](const json& s) { return SameMeaning(element, s); });
+      });
+    }
+    return false;
+  }
+
   std::string token_;
   size_t seen_ = 0;
 };

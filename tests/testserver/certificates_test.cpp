@@ -283,4 +283,19 @@ TEST(TestServerCertificates, HooksShapeWhatRepliesShowOfTheMeta) {
   ExpectRejected(api.Post("/__test/certificates", json{{"delay_ms", "long"}}), "a delay that is no number");
 }
 
+// A DNS challenge without its provider or credentials is refused unless the
+// hooks take it.
+TEST(TestServerCertificates, HooksTakeADnsChallengeWithoutItsSettings) {
+  LocalQuorvane server;
+  Api api(server);
+  json bare = LetsencryptBody();
+  bare["meta"].erase("dns_provider");
+  bare["meta"].erase("dns_provider_credentials");
+  ExpectRejected(api.Post("/api/nginx/certificates", bare), "a challenge without its settings");
+  ASSERT_EQ(api.Post("/__test/certificates", json{{"dns_settings_required", false}})->status, 200);
+  const auto made = api.Post("/api/nginx/certificates", bare);
+  ASSERT_EQ(made->status, 201);
+  EXPECT_EQ(json::parse(made->body)["meta"], bare["meta"]);
+}
+
 }  // namespace
