@@ -15,8 +15,8 @@ namespace platform::server {
 // A one-way switch that the main thread waits on.
 class StopRequest {
  public:
-  // The host's Shutdown, once its answer has gone out; or a signal, or the
-  // end of the process that started the plug-in.
+  // The host's Shutdown, once its answer has gone out; or a signal in debug
+  // mode, or the end of the process that started the plug-in.
   enum class Source { Host, Other };
   void Request(Source source = Source::Other);
   // The first request's source.

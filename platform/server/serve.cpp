@@ -136,21 +136,26 @@ class Serving {
   std::_Exit(0);
 }
 
-// SIGTERM stops the server, so that the socket file goes with it; so does
-// SIGINT in debug mode. Otherwise the host decides when the plug-in ends,
-// and an interrupt meant for the host (the terminal sends it to the whole
-// process group) is ignored. Must be made before the server starts its
-// threads, which inherit the signal mask.
+// Started by the host, the plug-in leaves its end to the host: SIGINT and
+// SIGTERM are ignored. A terminal's interrupt, `timeout`, a CI job's cancel
+// and a service manager's stop signal Terraform's whole process group;
+// Terraform takes either signal as an interrupt and waits for the calls in
+// flight, which finish here and are answered. (The parent watch ends the
+// plug-in once the host is gone.) In debug mode, where the user started it,
+// either signal stops the server, so that the socket file goes with it: both
+// are blocked before the server starts its threads, which inherit the signal
+// mask, and waited for on a thread of their own.
 class Signals {
  public:
-  Signals(bool debug, StopRequest& stop) : debug_(debug) {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGTERM);
-    if (debug_) {
-      sigaddset(&set_, SIGINT);
-    } else {
+  Signals(bool debug, StopRequest& stop) {
+    if (!debug) {
       old_interrupt_ = std::signal(SIGINT, SIG_IGN);
+      old_terminate_ = std::signal(SIGTERM, SIG_IGN);
+      return;
     }
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGINT);
+    sigaddset(&set_, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &set_, &old_mask_);
     watcher_ = std::thread([this, &stop] {
       int sig = 0;
@@ -161,16 +166,20 @@ class Signals {
   Signals(const Signals&) = delete;
   Signals& operator=(const Signals&) = delete;
   ~Signals() {
+    if (!watcher_.joinable()) {
+      std::signal(SIGINT, old_interrupt_);
+      std::signal(SIGTERM, old_terminate_);
+      return;
+    }
     // Wakes the watcher if no signal came (a no-op if it has ended).
     pthread_kill(watcher_.native_handle(), SIGTERM);
     watcher_.join();
     pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
-    if (!debug_) std::signal(SIGINT, old_interrupt_);
   }
 
  private:
-  bool debug_;
   void (*old_interrupt_)(int) = SIG_DFL;
+  void (*old_terminate_)(int) = SIG_DFL;
   sigset_t set_{};
   sigset_t old_mask_{};
   std::thread watcher_;
@@ -273,8 +282,8 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   }
 
   // Shutdown's answer has gone out after the streams' ends (or after its
-  // wait for them), or a signal came, or the parent is gone: the streams end
-  // first then. Calls still being served end first, and their answers go
+  // wait for them), or a signal came in debug mode, or the parent is gone:
+  // the streams end first then. Calls still being served end first, and their answers go
   // out, with their temporary files removed: the server's shutdown waits for
   // them. The host shuts down once it has every answer, so after its
   // Shutdown only a call that an interrupted host left can still run; the

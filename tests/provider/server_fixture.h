@@ -56,11 +56,14 @@ class ServerAcceptance : public ::testing::Test {
     return text;
   }
 
+  // The resources in the state, each with its "address" and "values".
+  json StateResources() const {
+    const json show = json::parse(ws.ShowJson());
+    return show.value("values", json::object()).value("root_module", json::object()).value("resources", json::array());
+  }
   // The attributes of a resource in the state; null when it is not there.
   json StateOf(const std::string& address) const {
-    const json show = json::parse(ws.ShowJson());
-    for (const json& r :
-         show.value("values", json::object()).value("root_module", json::object()).value("resources", json::array())) {
+    for (const json& r : StateResources()) {
       if (r["address"] == address) return r["values"];
     }
     return nullptr;

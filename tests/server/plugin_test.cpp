@@ -280,6 +280,29 @@ TEST(Plugin, ShutdownEndsTheOpenHostStreams) {
   EXPECT_TRUE(broker_status.ok()) << broker_status.error_code() << " " << broker_status.error_message();
 }
 
+// A call of the stub's "pause" function, which answers "ok" after half a
+// second, and the log that the plug-in wrote until the call was being served.
+struct PausedCall {
+  PausedCall(StubPlugin& stub, const std::shared_ptr<grpc::Channel>& channel)
+      : answer(std::async(std::launch::async, [channel] {
+          auto provider = tfplugin6::Provider::NewStub(channel);
+          grpc::ClientContext ctx;
+          tfplugin6::CallFunction::Request request;
+          request.set_name("pause");
+          request.add_arguments()->set_msgpack("\xa2ok");
+          tfplugin6::CallFunction::Response response;
+          const auto status = provider->CallFunction(&ctx, request, &response);
+          return status.ok() ? response.result().msgpack() : status.error_message();
+        })) {
+    for (int i = 0; i < 500 && log.find("\"tf_rpc\":\"CallFunction\"") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      log += stub.Process().DrainStderr();
+    }
+  }
+  std::future<std::string> answer;
+  std::string log;
+};
+
 // The process ends right after Shutdown's answer, and loses nothing: a call
 // still being served gets its answer first, the socket file goes, and every
 // log entry is written.
@@ -288,28 +311,13 @@ TEST(Plugin, ShutdownEndsTheProcessAfterTheCallsInFlight) {
   const std::filesystem::path socket = stub.SocketPath();
   auto channel = stub.Connect();
   HostStreams streams(channel);
-  auto paused = std::async(std::launch::async, [&] {
-    auto provider = tfplugin6::Provider::NewStub(channel);
-    grpc::ClientContext ctx;
-    tfplugin6::CallFunction::Request request;
-    request.set_name("pause");
-    request.add_arguments()->set_msgpack("\xa2ok");
-    tfplugin6::CallFunction::Response response;
-    const auto status = provider->CallFunction(&ctx, request, &response);
-    return status.ok() ? response.result().msgpack() : status.error_message();
-  });
-  // Shut down once the call is being served: its first log entry is out.
-  std::string log;
-  for (int i = 0; i < 500 && log.find("\"tf_rpc\":\"CallFunction\"") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    log += stub.Process().DrainStderr();
-  }
+  PausedCall paused(stub, channel);
 
   EXPECT_EQ(stub.Shutdown(), 0);
-  EXPECT_EQ(paused.get(), "\xa2ok");
+  EXPECT_EQ(paused.answer.get(), "\xa2ok");
   EXPECT_FALSE(std::filesystem::exists(socket));
   std::vector<std::string> messages;
-  for (const auto& line : stubtest::Split(log + stub.Process().DrainStderr(), '\n')) {
+  for (const auto& line : stubtest::Split(paused.log + stub.Process().DrainStderr(), '\n')) {
     const auto entry = nlohmann::json::parse(line, nullptr, false);
     if (entry.is_object()) messages.push_back(entry.value("tf_rpc", "") + ": " + entry.value("@message", ""));
   }
@@ -378,21 +386,26 @@ TEST(Plugin, ThreadsAtTheHandshakeDoNotGrowWithTheProcessorCount) {
   EXPECT_EQ(stub.Shutdown(), 0);
 }
 
-TEST(Plugin, InterruptIsLeftToTheHost) {
-  StubPlugin stub(HostEnvironment());
-  stub.Process().Signal(SIGINT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_TRUE(stub.Process().Running());
-  EXPECT_EQ(stub.Shutdown(), 0);
-}
-
-TEST(Plugin, TerminationRemovesTheSocketFile) {
-  StubPlugin stub(HostEnvironment());
-  const std::filesystem::path socket = stub.SocketPath();
-  ASSERT_TRUE(std::filesystem::exists(socket));
-  stub.Process().Signal(SIGTERM);
-  EXPECT_EQ(stub.Process().Wait(std::chrono::seconds(5)), 0);
-  EXPECT_FALSE(std::filesystem::exists(socket));
+// An interrupt or a termination signal, which reaches the plug-in with the
+// rest of the host's process group, is left to the host (debug mode stops
+// on either, see server.Terraform.DebugMode*): the call in flight is
+// answered, and the plug-in serves on until the host shuts it down.
+TEST(Plugin, SignalsAreLeftToTheHost) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    StubPlugin stub(HostEnvironment());
+    const std::filesystem::path socket = stub.SocketPath();
+    auto channel = stub.Connect();
+    HostStreams streams(channel);
+    PausedCall paused(stub, channel);
+    stub.Process().Signal(sig);
+    EXPECT_EQ(paused.answer.get(), "\xa2ok") << sig;
+    std::string answer;
+    const auto status = stubtest::RawCall(channel, "/grpc.health.v1.Health/Check", kHealthRequest, &answer);
+    EXPECT_TRUE(status.ok()) << sig << ": " << status.error_message();
+    EXPECT_TRUE(stub.Process().Running()) << sig;
+    EXPECT_EQ(stub.Shutdown(), 0) << sig;
+    EXPECT_FALSE(std::filesystem::exists(socket)) << sig;
+  }
 }
 
 // Whether a process runs (a zombie has ended).

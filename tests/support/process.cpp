@@ -189,6 +189,10 @@ void Process::Signal(int sig) const {
   if (pid_ > 0) kill(pid_, sig);
 }
 
+void Process::SignalGroup(int sig) const {
+  if (pid_ > 0) kill(-pid_, sig);
+}
+
 int Process::Wait(std::chrono::milliseconds timeout) {
   if (status_) return DecodeStatus(*status_);
   auto deadline = Clock::now() + timeout;

@@ -47,6 +47,10 @@ class Process {
   // Everything written to standard error so far (non-blocking drain).
   std::string DrainStderr();
   void Signal(int sig) const;
+  // Signals the process group that the process leads (every process is
+  // started in one of its own), as a service manager or a CI job's cancel
+  // does.
+  void SignalGroup(int sig) const;
   // Waits for the exit; returns the status code, -1 for a signal or timeout.
   int Wait(std::chrono::milliseconds timeout);
   [[nodiscard]] bool Running();

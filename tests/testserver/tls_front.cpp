@@ -50,6 +50,10 @@ TestCertificates MakeTestCertificates(const TempDir& tmp) {
 TlsFront::TlsFront(const TestCertificates& certs, int backendPort)
     : server_(certs.cert.c_str(), certs.key.c_str()), backendPort_(backendPort) {
   if (!server_.is_valid()) throw std::runtime_error("cannot serve TLS with " + certs.cert.string());
+  // A thread per open connection, as many as the server behind it serves, on
+  // any machine: the library's default follows the processor count, and a
+  // kept-alive connection holds its thread.
+  server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
   const auto forward = [this](const httplib::Request& req, httplib::Response& res) { Forward(req, res); };
   server_.Get(".*", forward);
   server_.Post(".*", forward);
