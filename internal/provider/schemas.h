@@ -44,10 +44,10 @@ fw::schema::Attribute Enabled(std::string_view noun);
 // The attributes of a record's ObjectAttributes: id, created_on,
 // modified_on, owner_user_id and meta, as above.
 std::vector<fw::schema::Attribute> ObjectAttributes(std::string_view noun);
-// The attributes of a web host's HostAttributes: its required domain names,
-// its certificate id, its TLS flags, its advanced configuration and its
-// enabled flag.
-std::vector<fw::schema::Attribute> HostAttributes(std::string_view noun);
+// The attributes of a web host's WebHostAttributes: its required domain
+// names, its certificate id, its TLS flags, its advanced configuration and
+// its enabled flag.
+std::vector<fw::schema::Attribute> WebHostAttributes(std::string_view noun);
 // The lists one after the other.
 std::vector<fw::schema::Attribute> Join(std::initializer_list<std::vector<fw::schema::Attribute>> lists);
 
