@@ -60,9 +60,9 @@ TEST_P(Termination, OfTheProcessGroupLosesNoCreate) {
   ASSERT_TRUE(api.Post("/__test/latency", json{{"ms", kLatencyMs}}.dump(), "application/json"));
 
   // Terminated once the first creates are in flight.
-  testsupport::Process terraform(
-      {"terraform", "apply", "-parallelism=" + std::to_string(kParallelism), "-no-color", "tfplan"}, ws.Env(),
-      ws.Dir());
+  testsupport::Process terraform({"terraform", "apply", "-parallelism=" + std::to_string(kParallelism), "-no-color",
+                                  "tfplan"},
+                                 ws.Env(), ws.Dir());
   size_t sent = 0;
   for (const auto until = std::chrono::steady_clock::now() + 60s; sent < kParallelism;) {
     ASSERT_LT(std::chrono::steady_clock::now(), until) << "the creates never came: " << sent;
