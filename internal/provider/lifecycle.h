@@ -1,7 +1,7 @@
 // The lifecycle that the components of a server object kind share, written
 // once: the resource (create, read, update, delete and import by decimal id,
-// with the separate enable or disable call where the kind has one), the data
-// source of one object and the data source of all.
+// with the separate toggle where the kind has one), the data source of one
+// object and the data source of all.
 //
 // A kind's traits state its options, records, calls and schemas as data:
 //
@@ -43,7 +43,7 @@
 // Two capabilities are members of their own, and the records confirm them:
 // `Update`, for a kind whose objects are changed in place (its resource
 // record makes an update body), and `Enable` with `Disable`, for a kind whose
-// objects are switched on and off (its record holds `enabled`). A kind
+// objects are toggled on and off (its record holds `enabled`). A kind
 // without `Update` is never changed in place: its schema makes every change
 // of a value that the server shows a replacement, and an update only records
 // what the server does not show. A data source of one object whose read
@@ -114,9 +114,10 @@ struct ObjectOptions {
 
 namespace lifecycle {
 
-// Kinds whose objects are switched on or off by a call of their own.
+// Kinds whose objects are toggled on and off by calls of their own (enable
+// and disable).
 template <class Traits>
-concept Switchable = requires {
+concept Toggleable = requires {
   typename Traits::Enable;
   typename Traits::Disable;
 };
@@ -155,7 +156,7 @@ concept ObjectTraits = requires {
 } && (!Traits::kOptions.noun.empty());
 
 // A kind of the resource. The capabilities agree with the record: it holds
-// `enabled` exactly when the kind is switched on and off, and it makes an
+// `enabled` exactly when the kind is toggled on and off, and it makes an
 // update body exactly when the kind is changed in place.
 template <class Traits>
 concept ResourceTraits = ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty()) &&
@@ -168,7 +169,7 @@ concept ResourceTraits = ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty
                            state.Id.ValueInt64();
                            state.ToCreateRequest(ctx, diags);
                          } &&
-                         (Switchable<Traits> == requires { &Traits::ResourceState::Enabled; }) &&
+                         (Toggleable<Traits> == requires { &Traits::ResourceState::Enabled; }) &&
                          (Updatable<Traits> ==
                           requires(const typename Traits::ResourceState& state, const fw::Context& ctx,
                                    fw::diag::Diagnostics& diags) { state.ToUpdateRequest(ctx, diags); });
@@ -193,11 +194,11 @@ concept ListTraits = ObjectTraits<Traits> && (!Traits::kOptions.nouns.empty()) &
                        { Traits::ListSchema() } -> std::same_as<fw::schema::Schema>;
                      };
 
-// The planned `enabled` of a switchable kind, read before the reply
+// The planned `enabled` of a toggleable kind, read before the reply
 // overwrites the record.
 template <class Traits, class State>
 bool Desired(const State& state) {
-  if constexpr (Switchable<Traits>) {
+  if constexpr (Toggleable<Traits>) {
     return state.Enabled.ValueBool();
   } else {
     return false;
@@ -260,8 +261,8 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     resp.Schema = Traits::ResourceSchema();
   }
 
-  // The planned object, then for a switchable kind its id at once and the
-  // switch, then the whole record as the state.
+  // The planned object, then for a toggleable kind its id at once and the
+  // toggle, then the whole record as the state.
   void Create(const fw::Context& ctx, const fw::resource::CreateRequest& req,
               fw::resource::CreateResponse& resp) override {
     State data;
@@ -273,10 +274,10 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     if (lifecycle::Failed(created, "create", Traits::kOptions.noun, resp.Diagnostics)) return;
     Made(resp);
     data.Write(ctx, created.result.get(), resp.Diagnostics);
-    if constexpr (lifecycle::Switchable<Traits>) {
+    if constexpr (lifecycle::Toggleable<Traits>) {
       // From here on the object is tracked, whatever fails later.
       resp.Diagnostics.Append(resp.State.SetAttribute(ctx, fw::path::Root("id"), data.Id));
-      if (!Switch(*created.result, desired, data, resp.Diagnostics)) return;
+      if (!Toggle(*created.result, desired, data, resp.Diagnostics)) return;
     }
     resp.Diagnostics.Append(resp.State.Set(ctx, data));
   }
@@ -300,7 +301,7 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   // change of a kind that is never changed in place: its plan replaces the
   // object for any value that the server shows, and leaves only those that
   // it does not show (secrets, settings it does not echo) to be adopted. A
-  // failed call or switch leaves the prior state.
+  // failed call or toggle leaves the prior state.
   void Update(const fw::Context& ctx, const fw::resource::UpdateRequest& req,
               fw::resource::UpdateResponse& resp) override {
     // Built once: the schema is the same for every update.
@@ -318,8 +319,8 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
                                .Execute();
       if (lifecycle::Failed(updated, "update", Traits::kOptions.noun, resp.Diagnostics)) return;
       data.Write(ctx, updated.result.get(), resp.Diagnostics);
-      if constexpr (lifecycle::Switchable<Traits>) {
-        if (!Switch(*updated.result, desired, data, resp.Diagnostics)) return;
+      if constexpr (lifecycle::Toggleable<Traits>) {
+        if (!Toggle(*updated.result, desired, data, resp.Diagnostics)) return;
       }
       resp.Diagnostics.Append(resp.State.Set(ctx, data));
     }
@@ -378,16 +379,16 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     }
   }
 
-  // Switches the object on or off when the server's flag is not the desired
+  // Toggles the object on or off when the server's flag is not the desired
   // one.
   [[nodiscard]] quorvane::error toggleHost(std::int64_t id, bool current, bool desired) const
-    requires lifecycle::Switchable<Traits>
+    requires lifecycle::Toggleable<Traits>
   {
     if (current == desired) return {};
-    const auto switched = desired ? Start<typename Traits::Enable>(id).Execute()
-                                  : Start<typename Traits::Disable>(id).Execute();
-    if (switched.err) return switched.err;
-    if (!switched.result) {
+    const auto toggled = desired ? Start<typename Traits::Enable>(id).Execute()
+                                 : Start<typename Traits::Disable>(id).Execute();
+    if (toggled.err) return toggled.err;
+    if (!toggled.result) {
       return quorvane::Errorf((desired ? "unable to enable " : "unable to disable ") +
                               std::string(Traits::kOptions.noun));
     }
@@ -406,10 +407,10 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   }
 
  private:
-  // After a create or update: the switch to the planned flag, which the
+  // After a create or update: the toggle to the planned flag, which the
   // record then holds; false, with the error on `enabled`, when it failed.
   template <class Reply>
-  bool Switch(const Reply& reply, bool desired, State& data, fw::diag::Diagnostics& diags) const {
+  bool Toggle(const Reply& reply, bool desired, State& data, fw::diag::Diagnostics& diags) const {
     if (auto err = toggleHost(reply.GetId(), reply.GetEnabled(), desired)) {
       diags.AddAttributeError(fw::path::Root("enabled"), "Client Error",
                               "Unable to update " + std::string(Traits::kOptions.noun) + ", got err: " + err.Error());
