@@ -1,14 +1,14 @@
 // The certificate components. One route holds certificates of both
-// providers, and each resource keeps to its own; a certificate is replaced,
+// suppliers, and each resource keeps to its own; a certificate is replaced,
 // never changed.
 // - quorvane_certificate_custom: a certificate and key of the user's own,
-//   checked by the server and uploaded into a new certificate of provider
+//   checked by the server and uploaded into a new certificate of supplier
 //   "other".
 // - quorvane_certificate_letsencrypt: a certificate that the server obtains
 //   from Let's Encrypt for a set of domain names, by HTTP or DNS challenge;
 //   the provider process requests one at a time.
 // - quorvane_certificate and quorvane_certificates: one certificate of
-//   either provider by its id, and all of them, with the whole meta object as
+//   either supplier by its id, and all of them, with the whole meta object as
 //   a sensitive map (it may hold the key text and the DNS credentials).
 #pragma once
 
@@ -34,7 +34,7 @@ inline constexpr std::string_view kNoun = "certificate";
 
 struct CertificateCustomTraits : CertificateCalls {
   static constexpr ObjectOptions kOptions{
-      .noun = certificates::kNoun, .suffix = "_certificate_custom", .provider = {.name = "other", .sort = "custom"}};
+      .noun = certificates::kNoun, .suffix = "_certificate_custom", .supplier = {.name = "other", .sort = "custom"}};
   using ResourceState = models::CertificateCustom;
 
   static fw::schema::Schema ResourceSchema();
@@ -64,7 +64,7 @@ class CertificateCustomResource final : public ObjectResource<CertificateCustomT
 struct CertificateLetsencryptTraits : CertificateCalls {
   static constexpr ObjectOptions kOptions{.noun = certificates::kNoun,
                                           .suffix = "_certificate_letsencrypt",
-                                          .provider = {.name = "letsencrypt", .sort = "letsencrypt"},
+                                          .supplier = {.name = "letsencrypt", .sort = "letsencrypt"},
                                           .goneOnStatus404 = true,
                                           .createLock = &QuorvaneProviderData::CertificateMutex};
   using ResourceState = models::CertificateLetsencrypt;

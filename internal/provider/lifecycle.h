@@ -36,7 +36,7 @@
 //
 //   static constexpr ObjectOptions kOptions{.noun = "certificate",
 //                                           .suffix = "_certificate_letsencrypt",
-//                                           .provider = {.name = "letsencrypt", .sort = "letsencrypt"},
+//                                           .supplier = {.name = "letsencrypt", .sort = "letsencrypt"},
 //                                           .goneOnStatus404 = true,
 //                                           .createLock = &QuorvaneProviderData::CertificateMutex};
 //
@@ -79,15 +79,17 @@ std::string ActionFailed(std::string_view action, std::string_view noun, const s
 // read nor deleted.
 std::string NoObjectInReply(std::string_view noun);
 
-// The server's provider of a kind's objects, where one route holds objects
-// of several providers, and the word for them in texts ("custom").
-struct ProviderOnly {
+// The supplier of a kind's objects, where one route holds objects of several
+// suppliers: its name, as the server's records give it in their `provider`
+// ("other"), and the word for its objects in texts ("custom").
+struct Supplier {
   std::string_view name;
   std::string_view sort;
 };
 
-// "The <noun> is not a <sort> <noun>, got provider: <provider>".
-std::string OtherProvider(std::string_view noun, const ProviderOnly& only, const std::string& provider);
+// "The <noun> is not a <sort> <noun>, got provider: <name>", for an object
+// whose supplier is named `name` instead of the kind's own.
+std::string OtherSupplier(std::string_view noun, const Supplier& own, const std::string& name);
 
 // A kind's options: the texts and type names of its components, and what
 // changes the lifecycle's steps.
@@ -99,9 +101,9 @@ struct ObjectOptions {
   std::string_view readNoun{};    // the single data source's texts, where they differ ("404 host")
   // The expansion that reads (not imports) ask for ("clients,items").
   std::string_view expand{};
-  // Where one route holds objects of several providers: the kind's own,
-  // the only one that it imports.
-  ProviderOnly provider{};
+  // Where one route holds objects of several suppliers: the kind's own, the
+  // only one whose objects it imports.
+  Supplier supplier{};
   // A read answered 404, whatever its reason phrase, finds the object gone
   // (else only the text "404 Not Found" does).
   bool goneOnStatus404 = false;
@@ -347,9 +349,9 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     if (!id) return;
     const auto got = lifecycle::Read<Traits>(*client, auth, *id, false);
     if (lifecycle::Failed(got, "read", Traits::kOptions.noun, resp.Diagnostics)) return;
-    if constexpr (!Traits::kOptions.provider.name.empty()) {
-      if (got.result->GetProvider() != Traits::kOptions.provider.name) {
-        resp.Diagnostics.AddError("Client Error", OtherProvider(Traits::kOptions.noun, Traits::kOptions.provider,
+    if constexpr (!Traits::kOptions.supplier.name.empty()) {
+      if (got.result->GetProvider() != Traits::kOptions.supplier.name) {
+        resp.Diagnostics.AddError("Client Error", OtherSupplier(Traits::kOptions.noun, Traits::kOptions.supplier,
                                                                 got.result->GetProvider()));
         return;
       }
