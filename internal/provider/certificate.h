@@ -17,8 +17,8 @@
 
 namespace internal::provider {
 
-// The calls of every certificate kind.
-struct CertificateCalls {
+// The operations of every certificate kind.
+struct CertificateOperations {
   static constexpr auto kService = &quorvane::APIClient::CertificatesAPI;
   using Create = quorvane::ApiCreateCertificateRequest;
   using Read = quorvane::ApiGetCertificateRequest;
@@ -32,7 +32,7 @@ inline constexpr std::string_view kNoun = "certificate";
 
 }  // namespace certificates
 
-struct CertificateCustomTraits : CertificateCalls {
+struct CertificateCustomTraits : CertificateOperations {
   static constexpr ObjectOptions kOptions{
       .noun = certificates::kNoun, .suffix = "_certificate_custom", .supplier = {.name = "other", .sort = "custom"}};
   using ResourceState = models::CertificateCustom;
@@ -61,7 +61,7 @@ class CertificateCustomResource final : public ObjectResource<CertificateCustomT
   [[nodiscard]] quorvane::error uploadCertificate(std::int64_t id, const models::CertificateCustom& record) const;
 };
 
-struct CertificateLetsencryptTraits : CertificateCalls {
+struct CertificateLetsencryptTraits : CertificateOperations {
   static constexpr ObjectOptions kOptions{.noun = certificates::kNoun,
                                           .suffix = "_certificate_letsencrypt",
                                           .supplier = {.name = "letsencrypt", .sort = "letsencrypt"},
@@ -76,7 +76,7 @@ static_assert(lifecycle::ResourceTraits<CertificateLetsencryptTraits>);
 
 using CertificateLetsencryptResource = ObjectResource<CertificateLetsencryptTraits>;
 
-struct CertificateTraits : CertificateCalls {
+struct CertificateTraits : CertificateOperations {
   static constexpr ObjectOptions kOptions{
       .noun = certificates::kNoun, .nouns = "certificates", .suffix = "_certificate", .listSuffix = "_certificates"};
   using DataSourceState = models::Certificate;

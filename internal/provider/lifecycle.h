@@ -3,7 +3,7 @@
 // with the separate toggle where the kind has one), the data source of one
 // object and the data source of all.
 //
-// A kind's traits state its options, records, calls and schemas as data:
+// A kind's traits state its options, records, operations and schemas as data:
 //
 //   struct StreamTraits {
 //     static constexpr ObjectOptions kOptions{.noun = "stream", .nouns = "streams",
@@ -116,8 +116,8 @@ struct ObjectOptions {
 
 namespace lifecycle {
 
-// Kinds whose objects are toggled on and off by calls of their own (enable
-// and disable).
+// Kinds whose objects are toggled on and off by operations of their own
+// (Enable and Disable).
 template <class Traits>
 concept Toggleable = requires {
   typename Traits::Enable;

@@ -60,7 +60,7 @@ fw::schema::BoolAttribute Flag(std::string name, std::string description, bool f
 using Descriptions = std::map<std::string, std::string, std::less<>>;
 
 // The attributes of a resource as a data source shows them: the same names,
-// kinds, descriptions (but those in `changed`) and sensitivity, all computed
+// types, descriptions (but those in `changed`) and sensitivity, all computed
 // except the one named `input`, which is required; no validators, plan
 // modifiers or defaults.
 std::vector<fw::schema::Attribute> ReadOnlyAttributes(const std::vector<fw::schema::Attribute>& attributes,
