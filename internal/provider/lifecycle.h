@@ -47,8 +47,8 @@
 // without `Update` is never changed in place: its schema makes every change
 // of a value that the server shows a replacement, and an update only records
 // what the server does not show. A data source of one object whose read
-// takes another path value than the configured id states `Key(record)` (the
-// user-id union).
+// takes another path parameter than the configured id states
+// `PathParameter(record)` (the user-id union).
 #pragma once
 
 #include <concepts>
@@ -139,11 +139,11 @@ inline constexpr std::string_view kImported = "imported";
 // Whether the object's private data holds the import note.
 bool Imported(const fw::privatestate::ProviderData& notes);
 
-// The path value that the single data source reads its object by.
+// The path parameter that the single data source reads its object by.
 template <class Traits>
-auto KeyOf(const typename Traits::DataSourceState& data) {
-  if constexpr (requires { Traits::Key(data); }) {
-    return Traits::Key(data);
+auto PathParameterOf(const typename Traits::DataSourceState& data) {
+  if constexpr (requires { Traits::PathParameter(data); }) {
+    return Traits::PathParameter(data);
   } else {
     return data.Id.ValueInt64();
   }
@@ -177,7 +177,7 @@ concept ResourceTraits = ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty
                                    fw::diag::Diagnostics& diags) { state.ToUpdateRequest(ctx, diags); });
 
 // A kind of the data source of one object: its read takes the configured id,
-// or the kind's `Key(record)` where the path is another value.
+// or the kind's `PathParameter(record)` where the path is another value.
 template <class Traits>
 concept DataSourceTraits =
     ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty()) &&
@@ -185,7 +185,7 @@ concept DataSourceTraits =
       { Traits::DataSourceSchema() } -> std::same_as<fw::schema::Schema>;
     } &&
     std::constructible_from<typename Traits::Read, quorvane::Context, const quorvane::APIService*,
-                            decltype(KeyOf<Traits>(std::declval<const typename Traits::DataSourceState&>()))>;
+                            decltype(PathParameterOf<Traits>(std::declval<const typename Traits::DataSourceState&>()))>;
 
 // A kind of the data source of all objects.
 template <class Traits>
@@ -214,9 +214,10 @@ Builder Start(const quorvane::APIClient& client, const quorvane::Context& auth, 
 }
 
 // The read of one object, with the kind's expansion unless it imports.
-template <class Traits, class Key>
-auto Read(const quorvane::APIClient& client, const quorvane::Context& auth, const Key& key, bool expand = true) {
-  auto builder = Start<typename Traits::Read, Traits>(client, auth, key);
+template <class Traits, class Parameter>
+auto Read(const quorvane::APIClient& client, const quorvane::Context& auth, const Parameter& parameter,
+          bool expand = true) {
+  auto builder = Start<typename Traits::Read, Traits>(client, auth, parameter);
   if constexpr (!Traits::kOptions.expand.empty()) {
     if (expand) builder = builder.Expand(std::string(Traits::kOptions.expand));
   }
@@ -439,7 +440,7 @@ class ObjectDataSource : public QuorvaneDataSource {
             fw::datasource::ReadResponse& resp) override {
     typename Traits::DataSourceState data;
     if (!Begin(req.Config, ctx, data, resp.Diagnostics)) return;
-    const auto got = lifecycle::Read<Traits>(*client, auth, lifecycle::KeyOf<Traits>(data));
+    const auto got = lifecycle::Read<Traits>(*client, auth, lifecycle::PathParameterOf<Traits>(data));
     if (lifecycle::Failed(got, "read", Traits::kOptions.ReadNoun(), resp.Diagnostics)) return;
     data.Write(ctx, got.result.get(), resp.Diagnostics);
     resp.Diagnostics.Append(resp.State.Set(ctx, data));

@@ -24,7 +24,7 @@ struct UserTraits : UserOperations {
 
   // The configured id, sent as it is (the server answers for 0 or a negative
   // id); no member when it is null.
-  static quorvane::GetUserUserIDParameter Key(const models::User& user);
+  static quorvane::GetUserUserIDParameter PathParameter(const models::User& user);
 
   static fw::schema::Schema DataSourceSchema();
   static fw::schema::Schema ListSchema();
@@ -36,7 +36,7 @@ static_assert(lifecycle::DataSourceTraits<UserTraits> && lifecycle::ListTraits<U
 struct UserMeTraits : UserOperations {
   static constexpr ObjectOptions kOptions{.noun = "user", .suffix = "_user_me", .expand = kPermissions};
 
-  static quorvane::GetUserUserIDParameter Key(const models::User& user);
+  static quorvane::GetUserUserIDParameter PathParameter(const models::User& user);
 
   static fw::schema::Schema DataSourceSchema();
 };

@@ -1,7 +1,8 @@
 // What the lifecycle's concepts refuse: traits whose capabilities their
 // records contradict (a misspelt Update, Enable or Disable), without the
-// names they need, or whose single read takes another path than the id
-// while they state no Key. A misspelt option does not compile at all.
+// names they need, or whose single read takes another path parameter than
+// the id while they state no PathParameter. A misspelt option does not
+// compile at all.
 #include <gtest/gtest.h>
 
 #include "internal/provider/stream.h"
@@ -53,9 +54,9 @@ struct WithoutNoun : Whole {
   static constexpr provider::ObjectOptions kOptions{.suffix = "_stream", .listSuffix = "_streams"};
 };
 
-// The user read as "me", without its Key: the read's path is the user-id
+// The user read as "me", without its PathParameter: the read's path is the user-id
 // union, which the configured id does not give.
-struct MeWithoutKey : provider::UserOperations {
+struct MeWithoutPathParameter : provider::UserOperations {
   static constexpr provider::ObjectOptions kOptions{.noun = "user", .suffix = "_user_me"};
   static fw::schema::Schema DataSourceSchema();
 };
@@ -76,7 +77,7 @@ TEST(LifecycleTraits, RefuseWhatTheRecordsContradict) {
   EXPECT_FALSE(lifecycle::ListTraits<WithoutNoun>);
 
   EXPECT_TRUE(lifecycle::DataSourceTraits<provider::UserMeTraits>);
-  EXPECT_FALSE(lifecycle::DataSourceTraits<MeWithoutKey>);
+  EXPECT_FALSE(lifecycle::DataSourceTraits<MeWithoutPathParameter>);
 }
 
 }  // namespace
