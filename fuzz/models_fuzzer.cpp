@@ -125,35 +125,36 @@ void Run(std::string_view body) {
   if (second != first) Fail("written differently the second time", first, second);
 }
 
-#define QUORVANE_FUZZ_RECORDS(X)                                                                               \
-  X(Create404HostRequest) X(CreateAccessList201Response) X(CreateAccessListRequest)                             \
-  X(CreateAccessListRequestClientsInner) X(CreateAccessListRequestItemsInner) X(CreateCertificate400Response)   \
-  X(CreateCertificate400ResponseError) X(CreateCertificateRequest) X(CreateProxyHostRequest)                    \
-  X(CreateRedirectionHostRequest) X(CreateStreamRequest) X(CreateUserRequest) X(GetAccessLists200ResponseInner) \
-  X(GetAccessLists200ResponseInnerClientsInner) X(GetAccessLists200ResponseInnerItemsInner)                     \
-  X(GetAccessLists200ResponseInnerOwner) X(GetAccessLists200ResponseInnerOwnerPermissions)                      \
-  X(GetAuditLog200Response) X(GetCertificates200ResponseInner) X(GetCertificates200ResponseInnerMeta)           \
-  X(GetDeadHosts200ResponseInner) X(GetProxyHosts200ResponseInner) X(GetProxyHosts200ResponseInnerLocationsInner) \
-  X(GetRedirectionHosts200ResponseInner) X(GetSetting200Response) X(GetSettings200ResponseInner)                \
-  X(GetStreams200ResponseInner) X(Health200Response) X(Health200ResponseVersion) X(LoginAsUser200Response)      \
-  X(RefreshToken200Response) X(ReportsHosts200Response) X(RequestTokenRequest) X(UpdateAccessListRequest)       \
-  X(UpdateDeadHostRequest) X(UpdateProxyHostRequest) X(UpdateRedirectionHostRequest) X(UpdateSettingRequest)    \
-  X(UpdateSettingRequestMeta) X(UpdateStreamRequest) X(UpdateUserAuthRequest) X(UpdateUserRequest)              \
-  X(UploadCertificate200Response) X(ValidateCertificates200Response)                                            \
-  X(ValidateCertificates200ResponseCertificate) X(ValidateCertificates200ResponseCertificateDates)
+// Every record and wrapper of the REST client (quorvane/model_*.h), each with
+// its include above, listed by hand: a record R(...) is two targets, as one
+// reply and as a list of them, a wrapper W(...) one. A seed's first byte
+// (fuzz/corpus/models/) picks its target by position here, so a new entry
+// goes at the end: one put in between would move every target after it away
+// from its seeds.
+#define QUORVANE_FUZZ_TARGETS(R, W)                                                                           \
+  R(Create404HostRequest) R(CreateAccessList201Response) R(CreateAccessListRequest)                           \
+  R(CreateAccessListRequestClientsInner) R(CreateAccessListRequestItemsInner) R(CreateCertificate400Response) \
+  R(CreateCertificate400ResponseError) R(CreateCertificateRequest) R(CreateProxyHostRequest)                  \
+  R(CreateRedirectionHostRequest) R(CreateStreamRequest) R(CreateUserRequest) R(GetAccessLists200ResponseInner) \
+  R(GetAccessLists200ResponseInnerClientsInner) R(GetAccessLists200ResponseInnerItemsInner)                   \
+  R(GetAccessLists200ResponseInnerOwner) R(GetAccessLists200ResponseInnerOwnerPermissions)                    \
+  R(GetAuditLog200Response) R(GetCertificates200ResponseInner) R(GetCertificates200ResponseInnerMeta)         \
+  R(GetDeadHosts200ResponseInner) R(GetProxyHosts200ResponseInner) R(GetProxyHosts200ResponseInnerLocationsInner) \
+  R(GetRedirectionHosts200ResponseInner) R(GetSetting200Response) R(GetSettings200ResponseInner)              \
+  R(GetStreams200ResponseInner) R(Health200Response) R(Health200ResponseVersion) R(LoginAsUser200Response)    \
+  R(RefreshToken200Response) R(ReportsHosts200Response) R(RequestTokenRequest) R(UpdateAccessListRequest)     \
+  R(UpdateDeadHostRequest) R(UpdateProxyHostRequest) R(UpdateRedirectionHostRequest) R(UpdateSettingRequest)  \
+  R(UpdateSettingRequestMeta) R(UpdateStreamRequest) R(UpdateUserAuthRequest) R(UpdateUserRequest)            \
+  R(UploadCertificate200Response) R(ValidateCertificates200Response)                                          \
+  R(ValidateCertificates200ResponseCertificate) R(ValidateCertificates200ResponseCertificateDates)            \
+  W(GetAccessLists200ResponseInnerClientsInnerAddress) W(GetProxyHosts200ResponseInnerAccessList)             \
+  W(GetProxyHosts200ResponseInnerCertificate) W(GetProxyHosts200ResponseInnerCertificateId)                   \
+  W(GetSetting200ResponseValue) W(GetSettings200ResponseInnerValue) W(GetStreams200ResponseInnerForwardingHost) \
+  W(GetUserUserIDParameter)
 
-#define QUORVANE_FUZZ_WRAPPERS(X)                                                                           \
-  X(GetAccessLists200ResponseInnerClientsInnerAddress) X(GetProxyHosts200ResponseInnerAccessList)          \
-  X(GetProxyHosts200ResponseInnerCertificate) X(GetProxyHosts200ResponseInnerCertificateId)                \
-  X(GetSetting200ResponseValue) X(GetSettings200ResponseInnerValue) X(GetStreams200ResponseInnerForwardingHost) \
-  X(GetUserUserIDParameter)
-
-// Target 2i is record i as one reply, 2i+1 a list of them; the wrappers
-// follow.
 #define QUORVANE_FUZZ_RECORD(R) &Run<std::shared_ptr<R>>, &Run<std::vector<R>>,
 #define QUORVANE_FUZZ_WRAPPER(W) &Run<W>,
-constexpr void (*kTargets[])(std::string_view) = {QUORVANE_FUZZ_RECORDS(QUORVANE_FUZZ_RECORD)
-                                                      QUORVANE_FUZZ_WRAPPERS(QUORVANE_FUZZ_WRAPPER)};
+constexpr void (*kTargets[])(std::string_view) = {QUORVANE_FUZZ_TARGETS(QUORVANE_FUZZ_RECORD, QUORVANE_FUZZ_WRAPPER)};
 
 }  // namespace
 

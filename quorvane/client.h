@@ -87,6 +87,7 @@ class APIClient {
   service common_;
 
  public:
+  // One service per API area, listed by hand here and in the constructor.
   AccessListsAPIService AccessListsAPI;
   AuditLogAPIService AuditLogAPI;
   CertificatesAPIService CertificatesAPI;

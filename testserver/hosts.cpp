@@ -137,7 +137,7 @@ void AddHostRoutes(Server& server, HostKind kind) {
                 Server::Reply(res, 200, server.Area(shared->area).Delete(id));
               }));
 
-  // Switching a host to the state it is in already is refused, as the
+  // Enabling an enabled host or disabling a disabled one is refused, as the
   // server does.
   for (const bool enable : {true, false}) {
     http.Post(one + (enable ? "/enable" : "/disable"),

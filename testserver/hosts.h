@@ -16,7 +16,7 @@ namespace testserver {
 // new object gets when the create body leaves it out (for a required member
 // only its kind counts), whether the create body must carry it, and whether
 // it may also be a string (certificate ids). A host that the create body
-// does not switch on starts disabled, so that a client's enable call after
+// does not enable starts disabled, so that a client's enable call after
 // the create runs.
 struct HostMember {
   std::string name;

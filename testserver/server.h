@@ -176,7 +176,8 @@ httplib::Server::Handler WithStored(Collection& area, F f) {
   };
 }
 
-// The routes of each area.
+// The routes of each area, declared here and added by Server's constructor,
+// both lists written by hand.
 void AddTokenRoutes(Server& server);
 void AddPublicRoutes(Server& server);
 void AddProxyHostRoutes(Server& server);

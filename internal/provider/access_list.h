@@ -1,8 +1,8 @@
 // quorvane_access_list, the resource and the data source of one list by its
 // id, and quorvane_access_lists, all of them: a named list of basic-auth
-// entries and address rules that hosts refer to by its id. The server never
-// tells a password: the resource keeps the configured ones, the data sources
-// show the server's password hints.
+// entries and address rules that proxy hosts refer to by its id. The server
+// never tells a password: the resource keeps the configured ones, the data
+// sources show the server's password hints.
 #pragma once
 
 #include "internal/provider/lifecycle.h"
@@ -10,7 +10,7 @@
 
 namespace internal::provider {
 
-// No switch; reads (not imports) expand the entries and rules.
+// No toggle; reads (not imports) expand the entries and rules.
 struct AccessListTraits {
   static constexpr ObjectOptions kOptions{.noun = "access list",
                                           .nouns = "access lists",

@@ -1,14 +1,14 @@
 // The certificate components. One route holds certificates of both
-// providers, and each resource keeps to its own; a certificate is replaced,
+// suppliers, and each resource keeps to its own; a certificate is replaced,
 // never changed.
 // - quorvane_certificate_custom: a certificate and key of the user's own,
-//   checked by the server and uploaded into a new certificate of provider
+//   checked by the server and uploaded into a new certificate of supplier
 //   "other".
 // - quorvane_certificate_letsencrypt: a certificate that the server obtains
 //   from Let's Encrypt for a set of domain names, by HTTP or DNS challenge;
 //   the provider process requests one at a time.
 // - quorvane_certificate and quorvane_certificates: one certificate of
-//   either provider by its id, and all of them, with the whole meta object as
+//   either supplier by its id, and all of them, with the whole meta object as
 //   a sensitive map (it may hold the key text and the DNS credentials).
 #pragma once
 
@@ -17,8 +17,8 @@
 
 namespace internal::provider {
 
-// The calls of every certificate kind.
-struct CertificateCalls {
+// The operations of every certificate kind.
+struct CertificateOperations {
   static constexpr auto kService = &quorvane::APIClient::CertificatesAPI;
   using Create = quorvane::ApiCreateCertificateRequest;
   using Read = quorvane::ApiGetCertificateRequest;
@@ -32,9 +32,9 @@ inline constexpr std::string_view kNoun = "certificate";
 
 }  // namespace certificates
 
-struct CertificateCustomTraits : CertificateCalls {
+struct CertificateCustomTraits : CertificateOperations {
   static constexpr ObjectOptions kOptions{
-      .noun = certificates::kNoun, .suffix = "_certificate_custom", .provider = {.name = "other", .sort = "custom"}};
+      .noun = certificates::kNoun, .suffix = "_certificate_custom", .supplier = {.name = "other", .sort = "custom"}};
   using ResourceState = models::CertificateCustom;
 
   static fw::schema::Schema ResourceSchema();
@@ -61,10 +61,10 @@ class CertificateCustomResource final : public ObjectResource<CertificateCustomT
   [[nodiscard]] quorvane::error uploadCertificate(std::int64_t id, const models::CertificateCustom& record) const;
 };
 
-struct CertificateLetsencryptTraits : CertificateCalls {
+struct CertificateLetsencryptTraits : CertificateOperations {
   static constexpr ObjectOptions kOptions{.noun = certificates::kNoun,
                                           .suffix = "_certificate_letsencrypt",
-                                          .provider = {.name = "letsencrypt", .sort = "letsencrypt"},
+                                          .supplier = {.name = "letsencrypt", .sort = "letsencrypt"},
                                           .goneOnStatus404 = true,
                                           .createLock = &QuorvaneProviderData::CertificateMutex};
   using ResourceState = models::CertificateLetsencrypt;
@@ -76,7 +76,7 @@ static_assert(lifecycle::ResourceTraits<CertificateLetsencryptTraits>);
 
 using CertificateLetsencryptResource = ObjectResource<CertificateLetsencryptTraits>;
 
-struct CertificateTraits : CertificateCalls {
+struct CertificateTraits : CertificateOperations {
   static constexpr ObjectOptions kOptions{
       .noun = certificates::kNoun, .nouns = "certificates", .suffix = "_certificate", .listSuffix = "_certificates"};
   using DataSourceState = models::Certificate;

@@ -8,7 +8,7 @@ fw::schema::Schema DeadHostTraits::ResourceSchema() {
   constexpr std::string_view noun = kOptions.noun;
   return fw::schema::Schema{
       .MarkdownDescription = "Hosts --- This resource can be used to manage a dead host.",
-      .Attributes = schemas::Join({schemas::ObjectAttributes(noun), schemas::HostAttributes(noun)})};
+      .Attributes = schemas::Join({schemas::ObjectAttributes(noun), schemas::WebHostAttributes(noun)})};
 }
 
 fw::schema::Schema DeadHostTraits::DataSourceSchema() {

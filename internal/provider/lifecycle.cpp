@@ -28,9 +28,9 @@ std::string ActionFailed(std::string_view action, std::string_view noun, const s
 
 std::string NoObjectInReply(std::string_view noun) { return "the reply holds no " + std::string(noun); }
 
-std::string OtherProvider(std::string_view noun, const ProviderOnly& only, const std::string& provider) {
-  return "The " + std::string(noun) + " is not a " + std::string(only.sort) + " " + std::string(noun) +
-         ", got provider: " + provider;
+std::string OtherSupplier(std::string_view noun, const Supplier& own, const std::string& name) {
+  return "The " + std::string(noun) + " is not a " + std::string(own.sort) + " " + std::string(noun) +
+         ", got provider: " + name;
 }
 
 namespace lifecycle {

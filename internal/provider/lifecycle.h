@@ -1,9 +1,9 @@
 // The lifecycle that the components of a server object kind share, written
 // once: the resource (create, read, update, delete and import by decimal id,
-// with the separate enable or disable call where the kind has one), the data
-// source of one object and the data source of all.
+// with the separate toggle where the kind has one), the data source of one
+// object and the data source of all.
 //
-// A kind's traits state its options, records, calls and schemas as data:
+// A kind's traits state its options, records, operations and schemas as data:
 //
 //   struct StreamTraits {
 //     static constexpr ObjectOptions kOptions{.noun = "stream", .nouns = "streams",
@@ -36,19 +36,19 @@
 //
 //   static constexpr ObjectOptions kOptions{.noun = "certificate",
 //                                           .suffix = "_certificate_letsencrypt",
-//                                           .provider = {.name = "letsencrypt", .sort = "letsencrypt"},
+//                                           .supplier = {.name = "letsencrypt", .sort = "letsencrypt"},
 //                                           .goneOnStatus404 = true,
 //                                           .createLock = &QuorvaneProviderData::CertificateMutex};
 //
 // Two capabilities are members of their own, and the records confirm them:
 // `Update`, for a kind whose objects are changed in place (its resource
 // record makes an update body), and `Enable` with `Disable`, for a kind whose
-// objects are switched on and off (its record holds `enabled`). A kind
+// objects are toggled on and off (its record holds `enabled`). A kind
 // without `Update` is never changed in place: its schema makes every change
 // of a value that the server shows a replacement, and an update only records
 // what the server does not show. A data source of one object whose read
-// takes another path value than the configured id states `Key(record)` (the
-// user-id union).
+// takes another path parameter than the configured id states
+// `PathParameter(record)` (the user-id union).
 #pragma once
 
 #include <concepts>
@@ -79,15 +79,17 @@ std::string ActionFailed(std::string_view action, std::string_view noun, const s
 // read nor deleted.
 std::string NoObjectInReply(std::string_view noun);
 
-// The server's provider of a kind's objects, where one route holds objects
-// of several providers, and the word for them in texts ("custom").
-struct ProviderOnly {
+// The supplier of a kind's objects, where one route holds objects of several
+// suppliers: its name, as the server's records give it in their `provider`
+// ("other"), and the word for its objects in texts ("custom").
+struct Supplier {
   std::string_view name;
   std::string_view sort;
 };
 
-// "The <noun> is not a <sort> <noun>, got provider: <provider>".
-std::string OtherProvider(std::string_view noun, const ProviderOnly& only, const std::string& provider);
+// "The <noun> is not a <sort> <noun>, got provider: <name>", for an object
+// whose supplier is named `name` instead of the kind's own.
+std::string OtherSupplier(std::string_view noun, const Supplier& own, const std::string& name);
 
 // A kind's options: the texts and type names of its components, and what
 // changes the lifecycle's steps.
@@ -99,9 +101,9 @@ struct ObjectOptions {
   std::string_view readNoun{};    // the single data source's texts, where they differ ("404 host")
   // The expansion that reads (not imports) ask for ("clients,items").
   std::string_view expand{};
-  // Where one route holds objects of several providers: the kind's own,
-  // the only one that it imports.
-  ProviderOnly provider{};
+  // Where one route holds objects of several suppliers: the kind's own, the
+  // only one whose objects it imports.
+  Supplier supplier{};
   // A read answered 404, whatever its reason phrase, finds the object gone
   // (else only the text "404 Not Found" does).
   bool goneOnStatus404 = false;
@@ -114,9 +116,10 @@ struct ObjectOptions {
 
 namespace lifecycle {
 
-// Kinds whose objects are switched on or off by a call of their own.
+// Kinds whose objects are toggled on and off by operations of their own
+// (Enable and Disable).
 template <class Traits>
-concept Switchable = requires {
+concept Toggleable = requires {
   typename Traits::Enable;
   typename Traits::Disable;
 };
@@ -136,11 +139,11 @@ inline constexpr std::string_view kImported = "imported";
 // Whether the object's private data holds the import note.
 bool Imported(const fw::privatestate::ProviderData& notes);
 
-// The path value that the single data source reads its object by.
+// The path parameter that the single data source reads its object by.
 template <class Traits>
-auto KeyOf(const typename Traits::DataSourceState& data) {
-  if constexpr (requires { Traits::Key(data); }) {
-    return Traits::Key(data);
+auto PathParameterOf(const typename Traits::DataSourceState& data) {
+  if constexpr (requires { Traits::PathParameter(data); }) {
+    return Traits::PathParameter(data);
   } else {
     return data.Id.ValueInt64();
   }
@@ -155,7 +158,7 @@ concept ObjectTraits = requires {
 } && (!Traits::kOptions.noun.empty());
 
 // A kind of the resource. The capabilities agree with the record: it holds
-// `enabled` exactly when the kind is switched on and off, and it makes an
+// `enabled` exactly when the kind is toggled on and off, and it makes an
 // update body exactly when the kind is changed in place.
 template <class Traits>
 concept ResourceTraits = ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty()) &&
@@ -168,13 +171,13 @@ concept ResourceTraits = ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty
                            state.Id.ValueInt64();
                            state.ToCreateRequest(ctx, diags);
                          } &&
-                         (Switchable<Traits> == requires { &Traits::ResourceState::Enabled; }) &&
+                         (Toggleable<Traits> == requires { &Traits::ResourceState::Enabled; }) &&
                          (Updatable<Traits> ==
                           requires(const typename Traits::ResourceState& state, const fw::Context& ctx,
                                    fw::diag::Diagnostics& diags) { state.ToUpdateRequest(ctx, diags); });
 
 // A kind of the data source of one object: its read takes the configured id,
-// or the kind's `Key(record)` where the path is another value.
+// or the kind's `PathParameter(record)` where the path is another value.
 template <class Traits>
 concept DataSourceTraits =
     ObjectTraits<Traits> && (!Traits::kOptions.suffix.empty()) &&
@@ -182,7 +185,7 @@ concept DataSourceTraits =
       { Traits::DataSourceSchema() } -> std::same_as<fw::schema::Schema>;
     } &&
     std::constructible_from<typename Traits::Read, quorvane::Context, const quorvane::APIService*,
-                            decltype(KeyOf<Traits>(std::declval<const typename Traits::DataSourceState&>()))>;
+                            decltype(PathParameterOf<Traits>(std::declval<const typename Traits::DataSourceState&>()))>;
 
 // A kind of the data source of all objects.
 template <class Traits>
@@ -193,11 +196,11 @@ concept ListTraits = ObjectTraits<Traits> && (!Traits::kOptions.nouns.empty()) &
                        { Traits::ListSchema() } -> std::same_as<fw::schema::Schema>;
                      };
 
-// The planned `enabled` of a switchable kind, read before the reply
+// The planned `enabled` of a toggleable kind, read before the reply
 // overwrites the record.
 template <class Traits, class State>
 bool Desired(const State& state) {
-  if constexpr (Switchable<Traits>) {
+  if constexpr (Toggleable<Traits>) {
     return state.Enabled.ValueBool();
   } else {
     return false;
@@ -211,9 +214,10 @@ Builder Start(const quorvane::APIClient& client, const quorvane::Context& auth, 
 }
 
 // The read of one object, with the kind's expansion unless it imports.
-template <class Traits, class Key>
-auto Read(const quorvane::APIClient& client, const quorvane::Context& auth, const Key& key, bool expand = true) {
-  auto builder = Start<typename Traits::Read, Traits>(client, auth, key);
+template <class Traits, class Parameter>
+auto Read(const quorvane::APIClient& client, const quorvane::Context& auth, const Parameter& parameter,
+          bool expand = true) {
+  auto builder = Start<typename Traits::Read, Traits>(client, auth, parameter);
   if constexpr (!Traits::kOptions.expand.empty()) {
     if (expand) builder = builder.Expand(std::string(Traits::kOptions.expand));
   }
@@ -260,8 +264,8 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     resp.Schema = Traits::ResourceSchema();
   }
 
-  // The planned object, then for a switchable kind its id at once and the
-  // switch, then the whole record as the state.
+  // The planned object, then for a toggleable kind its id at once and the
+  // toggle, then the whole record as the state.
   void Create(const fw::Context& ctx, const fw::resource::CreateRequest& req,
               fw::resource::CreateResponse& resp) override {
     State data;
@@ -273,10 +277,10 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     if (lifecycle::Failed(created, "create", Traits::kOptions.noun, resp.Diagnostics)) return;
     Made(resp);
     data.Write(ctx, created.result.get(), resp.Diagnostics);
-    if constexpr (lifecycle::Switchable<Traits>) {
+    if constexpr (lifecycle::Toggleable<Traits>) {
       // From here on the object is tracked, whatever fails later.
       resp.Diagnostics.Append(resp.State.SetAttribute(ctx, fw::path::Root("id"), data.Id));
-      if (!Switch(*created.result, desired, data, resp.Diagnostics)) return;
+      if (!Toggle(*created.result, desired, data, resp.Diagnostics)) return;
     }
     resp.Diagnostics.Append(resp.State.Set(ctx, data));
   }
@@ -300,7 +304,7 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   // change of a kind that is never changed in place: its plan replaces the
   // object for any value that the server shows, and leaves only those that
   // it does not show (secrets, settings it does not echo) to be adopted. A
-  // failed call or switch leaves the prior state.
+  // failed call or toggle leaves the prior state.
   void Update(const fw::Context& ctx, const fw::resource::UpdateRequest& req,
               fw::resource::UpdateResponse& resp) override {
     // Built once: the schema is the same for every update.
@@ -318,8 +322,8 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
                                .Execute();
       if (lifecycle::Failed(updated, "update", Traits::kOptions.noun, resp.Diagnostics)) return;
       data.Write(ctx, updated.result.get(), resp.Diagnostics);
-      if constexpr (lifecycle::Switchable<Traits>) {
-        if (!Switch(*updated.result, desired, data, resp.Diagnostics)) return;
+      if constexpr (lifecycle::Toggleable<Traits>) {
+        if (!Toggle(*updated.result, desired, data, resp.Diagnostics)) return;
       }
       resp.Diagnostics.Append(resp.State.Set(ctx, data));
     }
@@ -346,9 +350,9 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     if (!id) return;
     const auto got = lifecycle::Read<Traits>(*client, auth, *id, false);
     if (lifecycle::Failed(got, "read", Traits::kOptions.noun, resp.Diagnostics)) return;
-    if constexpr (!Traits::kOptions.provider.name.empty()) {
-      if (got.result->GetProvider() != Traits::kOptions.provider.name) {
-        resp.Diagnostics.AddError("Client Error", OtherProvider(Traits::kOptions.noun, Traits::kOptions.provider,
+    if constexpr (!Traits::kOptions.supplier.name.empty()) {
+      if (got.result->GetProvider() != Traits::kOptions.supplier.name) {
+        resp.Diagnostics.AddError("Client Error", OtherSupplier(Traits::kOptions.noun, Traits::kOptions.supplier,
                                                                 got.result->GetProvider()));
         return;
       }
@@ -378,16 +382,16 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
     }
   }
 
-  // Switches the object on or off when the server's flag is not the desired
+  // Toggles the object on or off when the server's flag is not the desired
   // one.
   [[nodiscard]] quorvane::error toggleHost(std::int64_t id, bool current, bool desired) const
-    requires lifecycle::Switchable<Traits>
+    requires lifecycle::Toggleable<Traits>
   {
     if (current == desired) return {};
-    const auto switched = desired ? Start<typename Traits::Enable>(id).Execute()
-                                  : Start<typename Traits::Disable>(id).Execute();
-    if (switched.err) return switched.err;
-    if (!switched.result) {
+    const auto toggled = desired ? Start<typename Traits::Enable>(id).Execute()
+                                 : Start<typename Traits::Disable>(id).Execute();
+    if (toggled.err) return toggled.err;
+    if (!toggled.result) {
       return quorvane::Errorf((desired ? "unable to enable " : "unable to disable ") +
                               std::string(Traits::kOptions.noun));
     }
@@ -406,10 +410,10 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
   }
 
  private:
-  // After a create or update: the switch to the planned flag, which the
+  // After a create or update: the toggle to the planned flag, which the
   // record then holds; false, with the error on `enabled`, when it failed.
   template <class Reply>
-  bool Switch(const Reply& reply, bool desired, State& data, fw::diag::Diagnostics& diags) const {
+  bool Toggle(const Reply& reply, bool desired, State& data, fw::diag::Diagnostics& diags) const {
     if (auto err = toggleHost(reply.GetId(), reply.GetEnabled(), desired)) {
       diags.AddAttributeError(fw::path::Root("enabled"), "Client Error",
                               "Unable to update " + std::string(Traits::kOptions.noun) + ", got err: " + err.Error());
@@ -436,7 +440,7 @@ class ObjectDataSource : public QuorvaneDataSource {
             fw::datasource::ReadResponse& resp) override {
     typename Traits::DataSourceState data;
     if (!Begin(req.Config, ctx, data, resp.Diagnostics)) return;
-    const auto got = lifecycle::Read<Traits>(*client, auth, lifecycle::KeyOf<Traits>(data));
+    const auto got = lifecycle::Read<Traits>(*client, auth, lifecycle::PathParameterOf<Traits>(data));
     if (lifecycle::Failed(got, "read", Traits::kOptions.ReadNoun(), resp.Diagnostics)) return;
     data.Write(ctx, got.result.get(), resp.Diagnostics);
     resp.Diagnostics.Append(resp.State.Set(ctx, data));

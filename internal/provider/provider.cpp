@@ -144,6 +144,8 @@ void QuorvaneProvider::Configure(const fw::Context& ctx, const fw::provider::Con
   log::Info(masked, "Successfully initialized the Quorvane API client");
 }
 
+// The component lists are written by hand, each in the order of the type
+// names: a new kind's constructors go here.
 std::vector<fw::ResourceFactory> QuorvaneProvider::Resources(const fw::Context&) {
   return {NewAccessListResource,
           NewCertificateCustomResource,

@@ -30,7 +30,7 @@ fw::schema::Schema ProxyHostTraits::ResourceSchema() {
       .MarkdownDescription = "Hosts --- This resource can be used to manage a proxy host.",
       .Attributes = schemas::Join({
           schemas::ObjectAttributes(noun),
-          schemas::HostAttributes(noun),
+          schemas::WebHostAttributes(noun),
           {
               Scheme("The scheme used to forward requests to the proxy host. Can be either `http` or `https`."),
               schema::StringAttribute{.Name = "forward_host",

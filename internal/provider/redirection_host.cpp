@@ -26,7 +26,7 @@ fw::schema::Schema RedirectionHostTraits::ResourceSchema() {
       .MarkdownDescription = "Hosts --- This resource can be used to manage a redirection host.",
       .Attributes = schemas::Join({
           schemas::ObjectAttributes(noun),
-          schemas::HostAttributes(noun),
+          schemas::WebHostAttributes(noun),
           {
               schema::Int64Attribute{
                   .Name = "forward_http_code",

@@ -104,7 +104,7 @@ std::vector<schema::Attribute> ObjectAttributes(std::string_view noun) {
   return {Id(noun), CreatedOn(noun), ModifiedOn(noun), OwnerUserId(noun), Meta(noun)};
 }
 
-std::vector<schema::Attribute> HostAttributes(std::string_view noun) {
+std::vector<schema::Attribute> WebHostAttributes(std::string_view noun) {
   return {DomainNames(noun),
           CertificateId(noun),
           SslForced(noun),

@@ -44,10 +44,10 @@ fw::schema::Attribute Enabled(std::string_view noun);
 // The attributes of a record's ObjectAttributes: id, created_on,
 // modified_on, owner_user_id and meta, as above.
 std::vector<fw::schema::Attribute> ObjectAttributes(std::string_view noun);
-// The attributes of a web host's HostAttributes: its required domain names,
-// its certificate id, its TLS flags, its advanced configuration and its
-// enabled flag.
-std::vector<fw::schema::Attribute> HostAttributes(std::string_view noun);
+// The attributes of a web host's WebHostAttributes: its required domain
+// names, its certificate id, its TLS flags, its advanced configuration and
+// its enabled flag.
+std::vector<fw::schema::Attribute> WebHostAttributes(std::string_view noun);
 // The lists one after the other.
 std::vector<fw::schema::Attribute> Join(std::initializer_list<std::vector<fw::schema::Attribute>> lists);
 
@@ -60,7 +60,7 @@ fw::schema::BoolAttribute Flag(std::string name, std::string description, bool f
 using Descriptions = std::map<std::string, std::string, std::less<>>;
 
 // The attributes of a resource as a data source shows them: the same names,
-// kinds, descriptions (but those in `changed`) and sensitivity, all computed
+// types, descriptions (but those in `changed`) and sensitivity, all computed
 // except the one named `input`, which is required; no validators, plan
 // modifiers or defaults.
 std::vector<fw::schema::Attribute> ReadOnlyAttributes(const std::vector<fw::schema::Attribute>& attributes,

@@ -1,6 +1,6 @@
 // quorvane_settings, the resource and the data source: the server's default
-// site, what nginx shows for a host it does not know. The resource is a
-// singleton without an id: create adopts the server's setting (sending the
+// site, what nginx shows for a domain name it does not know. The resource is
+// a singleton without an id: create adopts the server's setting (sending the
 // planned one, if any), delete leaves it as it is, and there is no import.
 // The data source reads it.
 #pragma once

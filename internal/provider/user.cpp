@@ -52,13 +52,13 @@ schema::Schema UserSchema() {
 
 }  // namespace
 
-quorvane::GetUserUserIDParameter UserTraits::Key(const models::User& user) {
+quorvane::GetUserUserIDParameter UserTraits::PathParameter(const models::User& user) {
   quorvane::GetUserUserIDParameter id;
   if (!user.Id.IsNull()) id.Int64 = user.Id.ValueInt64();
   return id;
 }
 
-quorvane::GetUserUserIDParameter UserMeTraits::Key(const models::User&) {
+quorvane::GetUserUserIDParameter UserMeTraits::PathParameter(const models::User&) {
   quorvane::GetUserUserIDParameter me;
   me.String = "me";
   return me;

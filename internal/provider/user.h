@@ -8,8 +8,8 @@
 
 namespace internal::provider {
 
-// The reads of the user service, each with the user's permissions.
-struct UserCalls {
+// The read operations of the user service, each with the user's permissions.
+struct UserOperations {
   static constexpr auto kService = &quorvane::APIClient::UsersAPI;
   using Read = quorvane::ApiGetUserRequest;
   using List = quorvane::ApiGetUsersRequest;
@@ -17,14 +17,14 @@ struct UserCalls {
   static constexpr std::string_view kPermissions = "permissions";
 };
 
-struct UserTraits : UserCalls {
+struct UserTraits : UserOperations {
   static constexpr ObjectOptions kOptions{
       .noun = "user", .nouns = "users", .suffix = "_user", .listSuffix = "_users", .expand = kPermissions};
   using ListState = models::Users;
 
   // The configured id, sent as it is (the server answers for 0 or a negative
   // id); no member when it is null.
-  static quorvane::GetUserUserIDParameter Key(const models::User& user);
+  static quorvane::GetUserUserIDParameter PathParameter(const models::User& user);
 
   static fw::schema::Schema DataSourceSchema();
   static fw::schema::Schema ListSchema();
@@ -33,10 +33,10 @@ struct UserTraits : UserCalls {
 static_assert(lifecycle::DataSourceTraits<UserTraits> && lifecycle::ListTraits<UserTraits>);
 
 // The same user record, read as "me" in place of an id.
-struct UserMeTraits : UserCalls {
+struct UserMeTraits : UserOperations {
   static constexpr ObjectOptions kOptions{.noun = "user", .suffix = "_user_me", .expand = kPermissions};
 
-  static quorvane::GetUserUserIDParameter Key(const models::User& user);
+  static quorvane::GetUserUserIDParameter PathParameter(const models::User& user);
 
   static fw::schema::Schema DataSourceSchema();
 };

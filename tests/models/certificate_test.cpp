@@ -16,12 +16,12 @@ const fw::Context ctx;
 
 const char* const kPem = "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIU\nZm9vYmFy\n-----END CERTIFICATE-----\n";
 
-// A certificate reply with the given meta object.
-quorvane::GetCertificates200ResponseInner Reply(const std::string& meta, const std::string& provider = "other") {
+// A certificate reply with the given meta object, of the given supplier.
+quorvane::GetCertificates200ResponseInner Reply(const std::string& meta, const std::string& supplier = "other") {
   const std::string text =
       R"({"id": 7, "created_on": "2024-05-01T12:00:00.000Z", "modified_on": "2024-05-02T08:30:00.000Z",
     "owner_user_id": 3, "provider": ")" +
-      provider +
+      supplier +
       R"(", "nice_name": "web", "domain_names": ["b.example", "a.example"],
     "expires_on": "2025-05-01T12:00:00.000Z", "meta": )" +
       meta + "}";
@@ -76,11 +76,11 @@ TEST(CertificateWrite, EveryAttributeAndTheWholeMeta) {
                                                                   {"extra", "1.5"}}));
   ExpectConverts(cert);
 
-  // The provider is copied as sent, whatever it is.
-  for (const char* provider : {"letsencrypt", "somebody"}) {
-    const auto other = Reply("{}", provider);
+  // The supplier is copied as sent, whatever it is.
+  for (const char* supplier : {"letsencrypt", "somebody"}) {
+    const auto other = Reply("{}", supplier);
     cert.Write(ctx, &other, diags);
-    EXPECT_EQ(cert.Provider, String::Value(provider));
+    EXPECT_EQ(cert.Provider, String::Value(supplier));
     EXPECT_TRUE(cert.Meta.IsNull()) << "an empty meta gives a null map";
   }
 }
@@ -217,7 +217,7 @@ TEST(CertificateLetsencryptBody, DnsSettingsOnlyWithTheChallenge) {
            Case{"seconds unknown", {true, cloud, token, Int64::Unknown()}, dns + tail},
            Case{"seconds set", {true, cloud, token, Int64::Value(120)}, dns + tail + R"(,"propagation_seconds":120)"},
            Case{"seconds 0", {true, cloud, token, Int64::Value(0)}, dns + tail + R"(,"propagation_seconds":0)"},
-           Case{"provider unconfigured",
+           Case{"dns_provider unconfigured",
                 {true, String::Unknown(), String::Null(), Int64::Null()},
                 R"("dns_challenge":true,)" + tail},
            Case{"empty texts configured",
@@ -324,7 +324,7 @@ TEST(CertificateLetsencryptWrite, AppliedStateFulfilsThePlan) {
   };
   for (const Case& k : {
            Case{"defaults", {}, {}},
-           Case{"a provider without the challenge", {false, cloud, token, Int64::Value(60)}, {}},
+           Case{"dns_provider without the challenge", {false, cloud, token, Int64::Value(60)}, {}},
            Case{"challenge", {true, cloud, token, Int64::Value(60)}, {}},
            Case{"challenge with unknowns", {true, String::Unknown(), String::Unknown(), Int64::Unknown()}, {}},
            Case{"secrets not echoed",
@@ -369,11 +369,11 @@ TEST(CertificatesWrite, OneElementPerCertificate) {
   list.Write(ctx, {Reply("{}"), second}, diags);
   EXPECT_TRUE(diags.empty());
   ASSERT_EQ(list.Items.Elements().size(), 2U);
-  std::map<std::int64_t, std::string> providers;
+  std::map<std::int64_t, std::string> suppliers;
   for (const auto& e : list.Items.Elements()) {
-    providers[e.Attribute("id")->AsNumber().ToInt64().value_or(-1)] = e.Attribute("provider_name")->AsString();
+    suppliers[e.Attribute("id")->AsNumber().ToInt64().value_or(-1)] = e.Attribute("provider_name")->AsString();
   }
-  EXPECT_EQ(providers, (std::map<std::int64_t, std::string>{{7, "other"}, {8, "letsencrypt"}}));
+  EXPECT_EQ(suppliers, (std::map<std::int64_t, std::string>{{7, "other"}, {8, "letsencrypt"}}));
 }
 
 }  // namespace

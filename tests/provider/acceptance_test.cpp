@@ -82,10 +82,10 @@ TEST_F(ProviderAcceptance, SchemaShowsTheProviderBlockAndItsComponents) {
             "Username for Quorvane authentication. Can be specified via the `QUORVANE_USERNAME` environment variable.");
 
   // Every component, and nothing else.
-  const auto names = [&](const char* kind) {
+  const auto names = [&](const char* section) {
     std::vector<std::string> out;
-    if (!p.contains(kind)) return out;
-    for (const auto& [name, schema] : p.at(kind).items()) out.push_back(name);
+    if (!p.contains(section)) return out;
+    for (const auto& [name, schema] : p.at(section).items()) out.push_back(name);
     return out;
   };
   using Names = std::vector<std::string>;

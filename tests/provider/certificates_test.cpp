@@ -442,11 +442,11 @@ TEST_F(CertificateAcceptance, ImportOfEachKind) {
   ExpectNoTemporaryFiles();
 }
 
-// What the server does not show after an import (a key it hides, a DNS
-// provider it does not echo without the challenge) or shows reformatted (CRLF
-// line ends) is adopted in place: the apply keeps the ids and sends no
-// certificate request but the validation of the adopted key. A value that it
-// shows and that differs still replaces.
+// What the server does not show after an import (a key it hides, a
+// `dns_provider` it does not echo without the challenge) or shows
+// reformatted (CRLF line ends) is adopted in place: the apply keeps the ids
+// and sends no certificate request but the validation of the adopted key. A
+// value that it shows and that differs still replaces.
 TEST_F(CertificateAcceptance, ImportAdoptsWhatTheServerDoesNotShow) {
   const KeyPair pair = SelfSigned("web.example", "DNS:web.example");
   UsePair(pair);

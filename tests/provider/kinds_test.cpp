@@ -1,5 +1,5 @@
 // Every kind of server object under the real terraform against the test
-// server: the lifecycle with the switch where the kind has one, import,
+// server: the lifecycle with the toggle where the kind has one, import,
 // drift, the failures of every call, configured zero ids, and the data
 // sources.
 #include "tests/provider/kit.h"
@@ -12,21 +12,21 @@ json With(json base, const json& more) {
   return base;
 }
 
-// The test server creates hosts disabled: the default `enabled` switches a
-// new object on, and the update switches it off.
+// The test server creates hosts disabled: the default `enabled` toggles a
+// new object on, and the update toggles it off.
 TEST_P(KindAcceptance, CreateUpdateDriftAndDestroy) {
   Config(Resource(k.base, "true"));
   Apply();
   json objects = Objects();
   ASSERT_EQ(objects.size(), 1U);
   const json first = objects[0];
-  if (k.switchable) {
+  if (k.toggleable) {
     EXPECT_TRUE(first["enabled"]) << "the new object was enabled after its creation";
   }
   for (const auto& [name, value] : k.defaults.items()) EXPECT_EQ(first[name], value) << name;
   json state = StateOf(address);
   EXPECT_EQ(state["id"], first["id"]);
-  EXPECT_EQ(state["enabled"], k.switchable ? json(true) : json());
+  EXPECT_EQ(state["enabled"], k.toggleable ? json(true) : json());
   EXPECT_EQ(state["created_on"], first["created_on"]);
   EXPECT_EQ(state["owner_user_id"], 1);
   EXPECT_TRUE(state["meta"].is_null());
@@ -34,17 +34,17 @@ TEST_P(KindAcceptance, CreateUpdateDriftAndDestroy) {
   EXPECT_EQ(Unheld(address, Shown(first)), std::vector<std::string>{});
   PlansClean();
 
-  // In place, switched off.
+  // In place, toggled off.
   Config(Resource(k.changed, "false"));
   Apply();
   const json updated = Object(first["id"]);
   for (const auto& [name, value] : k.changes.items()) EXPECT_EQ(updated[name], value) << name;
-  if (k.switchable) {
+  if (k.toggleable) {
     EXPECT_FALSE(updated["enabled"]);
   }
   state = StateOf(address);
   EXPECT_EQ(state["id"], first["id"]);
-  EXPECT_EQ(state["enabled"], k.switchable ? json(false) : json());
+  EXPECT_EQ(state["enabled"], k.toggleable ? json(false) : json());
   EXPECT_EQ(state["created_on"], first["created_on"]);
   EXPECT_NE(state["modified_on"], first["modified_on"]);
   EXPECT_EQ(Unheld(address, Shown(updated)), std::vector<std::string>{});
@@ -131,8 +131,8 @@ TEST_P(KindAcceptance, FailedCreateOrUpdateLosesNothing) {
   PlansClean();
 }
 
-TEST_P(KindAcceptance, FailedSwitchAfterCreateOrUpdate) {
-  if (!k.switchable) GTEST_SKIP() << "no switch";
+TEST_P(KindAcceptance, FailedToggleAfterCreateOrUpdate) {
+  if (!k.toggleable) GTEST_SKIP() << "no toggle";
   Config(Resource(k.base, "true"));
   Plant("POST", k.path + "/1/enable", 500);
   std::string err = Fails({"apply", "-auto-approve"});
@@ -247,7 +247,7 @@ TEST_P(KindAcceptance, DataSourcesMatchTheServer) {
   rich["meta"] = json{{"nginx_online", true}, {"nginx_err", nullptr}, {"name", "x"}};
   const json a = Call("POST", k.path, rich);
   const json b = Call("POST", k.path, k.body);
-  if (k.switchable) {
+  if (k.toggleable) {
     ASSERT_EQ(Call("POST", PathOf(a["id"]) + "/enable"), true);
   }
 
@@ -264,7 +264,7 @@ TEST_P(KindAcceptance, DataSourcesMatchTheServer) {
   std::sort(all.begin(), all.end(), [](const json& x, const json& y) { return x["id"] < y["id"]; });
   EXPECT_EQ(Sorted(all[0]), shownA);
   EXPECT_EQ(Sorted(all[1]), Shown(Object(b["id"])));
-  if (k.switchable) {
+  if (k.toggleable) {
     EXPECT_EQ(all[1]["enabled"], false) << "the server's flag";
   }
 }
@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"items", {{{"username", "ana"}, {"password", "pässwörd"}}, {{"username", "bo"}, {"password", ""}}}},
                   {"clients",
                    {{{"address", "10.0.0.0/8"}, {"directive", "allow"}}, {{"address", "all"}, {"directive", "deny"}}}}},
-             .switchable = false,
+             .toggleable = false,
              .expand = "clients,items"}),
     [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
 

@@ -31,9 +31,9 @@ struct Kind {
   // The create body of the object that `base` describes, and more members
   // for an object that sets much.
   json body, rich;
-  // Whether the objects are switched on and off (`enabled`); the tests of
-  // the switch skip a kind without it.
-  bool switchable = true;
+  // Whether the objects are toggled on and off (`enabled`); the tests of
+  // the toggle skip a kind without it.
+  bool toggleable = true;
   // The expansion that the components' reads ask for ("clients,items").
   std::string expand{};
 };
@@ -49,7 +49,7 @@ class KindAcceptance : public ServerAcceptance, public ::testing::WithParamInter
   // The resource `o` of the kind: its attribute lines and, where the kind
   // has it, `enabled`.
   [[nodiscard]] std::string Resource(const std::string& lines, const std::string& enabled) const {
-    const std::string flag = k.switchable ? "  enabled = " + enabled + "\n" : "";
+    const std::string flag = k.toggleable ? "  enabled = " + enabled + "\n" : "";
     return "resource \"" + k.type + "\" \"o\" {\n" + lines + flag + "}\n";
   }
 
@@ -63,7 +63,7 @@ class KindAcceptance : public ServerAcceptance, public ::testing::WithParamInter
 };
 
 // The state without `modified_on`, which the reads before a failed apply
-// refresh (the switch after the create changed it).
+// refresh (the toggle after the create changed it).
 inline json Settled(json state) {
   state.erase("modified_on");
   return state;

@@ -1,7 +1,8 @@
 // What the lifecycle's concepts refuse: traits whose capabilities their
 // records contradict (a misspelt Update, Enable or Disable), without the
-// names they need, or whose single read takes another path than the id
-// while they state no Key. A misspelt option does not compile at all.
+// names they need, or whose single read takes another path parameter than
+// the id while they state no PathParameter. A misspelt option does not
+// compile at all.
 #include <gtest/gtest.h>
 
 #include "internal/provider/stream.h"
@@ -15,7 +16,7 @@ namespace fw = platform::framework;
 
 // A stream kind without its capabilities; the variants below add them. The
 // schemas are only declared: the concepts never call them.
-struct Calls {
+struct Bare {
   static constexpr provider::ObjectOptions kOptions{
       .noun = "stream", .nouns = "streams", .suffix = "_stream", .listSuffix = "_streams"};
   using ResourceState = provider::models::Stream;
@@ -31,17 +32,17 @@ struct Calls {
   static fw::schema::Schema ListSchema();
 };
 
-struct Whole : Calls {
+struct Whole : Bare {
   using Update = quorvane::ApiUpdateStreamRequest;
   using Enable = quorvane::ApiEnableStreamRequest;
   using Disable = quorvane::ApiDisableStreamRequest;
 };
-struct UpdateMisspelt : Calls {
+struct UpdateMisspelt : Bare {
   using Updat = quorvane::ApiUpdateStreamRequest;
   using Enable = quorvane::ApiEnableStreamRequest;
   using Disable = quorvane::ApiDisableStreamRequest;
 };
-struct EnableMisspelt : Calls {
+struct EnableMisspelt : Bare {
   using Update = quorvane::ApiUpdateStreamRequest;
   using Enabel = quorvane::ApiEnableStreamRequest;
   using Disable = quorvane::ApiDisableStreamRequest;
@@ -53,9 +54,9 @@ struct WithoutNoun : Whole {
   static constexpr provider::ObjectOptions kOptions{.suffix = "_stream", .listSuffix = "_streams"};
 };
 
-// The user read as "me", without its Key: the read's path is the user-id
+// The user read as "me", without its PathParameter: the read's path is the user-id
 // union, which the configured id does not give.
-struct MeWithoutKey : provider::UserCalls {
+struct MeWithoutPathParameter : provider::UserOperations {
   static constexpr provider::ObjectOptions kOptions{.noun = "user", .suffix = "_user_me"};
   static fw::schema::Schema DataSourceSchema();
 };
@@ -65,7 +66,7 @@ TEST(LifecycleTraits, RefuseWhatTheRecordsContradict) {
   EXPECT_TRUE(lifecycle::DataSourceTraits<Whole>);
   EXPECT_TRUE(lifecycle::ListTraits<Whole>);
   // The stream's record makes an update body and holds `enabled`.
-  EXPECT_FALSE(lifecycle::ResourceTraits<Calls>);
+  EXPECT_FALSE(lifecycle::ResourceTraits<Bare>);
   EXPECT_FALSE(lifecycle::ResourceTraits<UpdateMisspelt>);
   EXPECT_FALSE(lifecycle::ResourceTraits<EnableMisspelt>);
 
@@ -76,7 +77,7 @@ TEST(LifecycleTraits, RefuseWhatTheRecordsContradict) {
   EXPECT_FALSE(lifecycle::ListTraits<WithoutNoun>);
 
   EXPECT_TRUE(lifecycle::DataSourceTraits<provider::UserMeTraits>);
-  EXPECT_FALSE(lifecycle::DataSourceTraits<MeWithoutKey>);
+  EXPECT_FALSE(lifecycle::DataSourceTraits<MeWithoutPathParameter>);
 }
 
 }  // namespace

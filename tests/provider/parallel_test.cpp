@@ -1,6 +1,6 @@
 // One configuration with objects of every kind, some referring to others,
 // applied and destroyed with 20 operations at once: every object reaches the
-// server as configured and switched on, the state agrees with it, and the
+// server as configured (the hosts enabled), the state agrees with it, and the
 // Let's Encrypt requests still run one at a time.
 #include "tests/provider/server_fixture.h"
 #include "tests/testserver/key_pairs.h"

@@ -1,6 +1,6 @@
 // The transport under the real terraform: replies lost after the server did
 // the work, a server whose certificate a private authority signed, and
-// redirects of writes and of the token request.
+// redirects of creates, updates, deletes and the token request.
 #include <algorithm>
 #include <cctype>
 
@@ -142,9 +142,10 @@ TEST_F(HostTransport, PrivateAuthorityIsTrustedThroughSSLCertFileOrDir) {
   PlansClean();
 }
 
-// The error of a write that was answered `status` and not followed: as a
-// GET without its body it would not be carried out at the target.
-std::string MovedWriteRefused(const std::string& method, const std::string& url, int status) {
+// The error of a create, update or delete that was answered `status` and not
+// followed: as a GET without its body it would not be carried out at the
+// target.
+std::string MovedRequestRefused(const std::string& method, const std::string& url, int status) {
   std::string op = method;
   std::transform(op.begin() + 1, op.end(), op.begin() + 1, [](unsigned char c) { return std::tolower(c); });
   const std::string text = status == 301 ? "301 Moved Permanently" : "302 Found";
@@ -179,7 +180,7 @@ TEST_F(HostTransport, RedirectedUpdates) {
     } else {
       const std::string err = Fails({"apply", "-auto-approve"});
       EXPECT_NE(err.find("Unable to update proxy host, got error: " +
-                         MovedWriteRefused("PUT", server.URL() + path, k.status)),
+                         MovedRequestRefused("PUT", server.URL() + path, k.status)),
                 std::string::npos)
           << err;
       EXPECT_EQ(Seen(path), (std::vector<std::string>{"GET " + path, "PUT " + path})) << what;
@@ -201,7 +202,7 @@ TEST_F(HostTransport, CreateAndDeleteAnsweredMovedOrFoundFail) {
     Seen();
     const std::string err = Fails({"apply", "-auto-approve"});
     EXPECT_NE(err.find("Unable to create proxy host, got error: " +
-                       MovedWriteRefused("POST", server.URL() + hosts, status)),
+                       MovedRequestRefused("POST", server.URL() + hosts, status)),
               std::string::npos)
         << err;
     EXPECT_EQ(Seen(hosts), std::vector<std::string>{"POST " + hosts}) << status;
@@ -217,7 +218,7 @@ TEST_F(HostTransport, CreateAndDeleteAnsweredMovedOrFoundFail) {
     Seen();
     const std::string err = Fails({"destroy", "-auto-approve"});
     EXPECT_NE(err.find("Unable to delete proxy host, got error: " +
-                       MovedWriteRefused("DELETE", server.URL() + path, status)),
+                       MovedRequestRefused("DELETE", server.URL() + path, status)),
               std::string::npos)
         << err;
     EXPECT_EQ(Seen(path), (std::vector<std::string>{"GET " + path, "DELETE " + path})) << status;

@@ -95,7 +95,7 @@ std::vector<OperationCase> AllOperations() {
   return all;
 }
 
-bool SwitchesHost(const OperationCase& op) { return op.method == "POST" && TakesId(op); }
+bool TogglesHost(const OperationCase& op) { return op.method == "POST" && TakesId(op); }
 
 TEST(HostOperations, RequestsOfEveryOperation) { quorvane_test::ExpectRequests(AllOperations()); }
 
@@ -118,7 +118,7 @@ TEST(HostOperations, TheErrorModelOf400) {
     const auto* g = e.As<GenericOpenAPIError>();
     ASSERT_NE(g, nullptr) << op.name;
     EXPECT_EQ(g->Body(), R"({"error":{"code":400,"message":"already"}})") << op.name;
-    if (!SwitchesHost(op)) {
+    if (!TogglesHost(op)) {
       EXPECT_FALSE(g->Model().has_value()) << op.name;
       continue;
     }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "internal/provider/models/host.h"
+#include "internal/provider/models/object.h"
 #include "quorvane/model_create_access_list_201_response.h"
 #include "quorvane/model_create_access_list_request.h"
 #include "quorvane/model_get_access_lists_200_response_inner.h"

@@ -48,7 +48,8 @@ struct Certificate {
   }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<Certificate>(); }
 
-  // Fills every attribute; `provider_name` is the server's provider as sent.
+  // Fills every attribute; `provider_name` is the supplier as the server sent
+  // it.
   void Write(const fw::Context& ctx, const quorvane::GetCertificates200ResponseInner* reply,
              fw::diag::Diagnostics& diags);
 };
@@ -85,7 +86,7 @@ struct CertificateCustom {
   // semantic equality keeps the held form of the same text reformatted).
   void Write(const fw::Context& ctx, const quorvane::GetCertificates200ResponseInner* reply,
              fw::diag::Diagnostics& diags);
-  // The body of an empty certificate of provider "other" named `name`; the
+  // The body of an empty certificate of supplier "other" named `name`; the
   // texts go to the server by upload, not in this body.
   [[nodiscard]] quorvane::CreateCertificateRequest ToCreateRequest(const fw::Context& ctx,
                                                                    fw::diag::Diagnostics& diags) const;
@@ -125,9 +126,9 @@ struct CertificateLetsencrypt {
   // it carries them, else as the file comment says.
   void Write(const fw::Context& ctx, const quorvane::GetCertificates200ResponseInner* reply,
              fw::diag::Diagnostics& diags);
-  // The body of provider "letsencrypt": the domain names and a meta object
+  // The body of supplier "letsencrypt": the domain names and a meta object
   // with the e-mail address, the agreement and the challenge flag; with the
-  // DNS challenge also the DNS provider, its credentials and the propagation
+  // DNS challenge also `dns_provider`, its credentials and the propagation
   // time, each only when it is known (configured). Other null or unknown
   // values are sent as zeros.
   [[nodiscard]] quorvane::CreateCertificateRequest ToCreateRequest(const fw::Context& ctx,

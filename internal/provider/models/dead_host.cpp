@@ -7,7 +7,7 @@ namespace {
 template <class Body>
 Body BodyOf(const fw::Context& ctx, const DeadHost& host, fw::diag::Diagnostics& diags) {
   Body body;
-  host.FillHostBody(ctx, body, diags);
+  host.FillWebHostBody(ctx, body, diags);
   body.SetMeta(quorvane::Object{});
   return body;
 }
@@ -17,7 +17,7 @@ Body BodyOf(const fw::Context& ctx, const DeadHost& host, fw::diag::Diagnostics&
 void DeadHost::Write(const fw::Context& ctx, const quorvane::GetDeadHosts200ResponseInner* reply,
                      fw::diag::Diagnostics& diags) {
   WriteObject(ctx, reply, diags);
-  WriteHost(ctx, reply, diags);
+  WriteWebHost(ctx, reply, diags);
 }
 
 quorvane::Create404HostRequest DeadHost::ToCreateRequest(const fw::Context& ctx, fw::diag::Diagnostics& diags) const {

@@ -2,15 +2,15 @@
 // the data source and each element of the list data source).
 #pragma once
 
-#include "internal/provider/models/host.h"
+#include "internal/provider/models/web_host.h"
 #include "quorvane/model_create404_host_request.h"
 #include "quorvane/model_get_dead_hosts_200_response_inner.h"
 #include "quorvane/model_update_dead_host_request.h"
 
 namespace internal::provider::models {
 
-struct DeadHost : ObjectAttributes, HostAttributes {
-  static auto Attributes() { return std::tuple_cat(ObjectAttributes::Attributes(), HostAttributes::Attributes()); }
+struct DeadHost : ObjectAttributes, WebHostAttributes {
+  static auto Attributes() { return std::tuple_cat(ObjectAttributes::Attributes(), WebHostAttributes::Attributes()); }
   static platform::values::Type GetType() { return fw::ObjectTypeOf<DeadHost>(); }
 
   // Fills every attribute from the reply (an absent one reads as zeros).

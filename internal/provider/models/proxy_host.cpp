@@ -43,7 +43,7 @@ std::pair<std::vector<ProxyHostLocation>, fw::diag::Diagnostics> ProxyHostLocati
 void ProxyHost::Write(const fw::Context& ctx, const quorvane::GetProxyHosts200ResponseInner* reply,
                       fw::diag::Diagnostics& diags) {
   WriteObject(ctx, reply, diags);
-  WriteHost(ctx, reply, diags);
+  WriteWebHost(ctx, reply, diags);
   ForwardScheme = String::Value(GetForwardScheme(reply));
   ForwardHost = String::Value(GetForwardHost(reply));
   ForwardPort = Int64::Value(GetForwardPort(reply));
@@ -56,7 +56,7 @@ void ProxyHost::Write(const fw::Context& ctx, const quorvane::GetProxyHosts200Re
 
 template <class Body>
 void ProxyHost::FillBody(const fw::Context& ctx, Body& body, fw::diag::Diagnostics& diags) const {
-  FillHostBody(ctx, body, diags);
+  FillWebHostBody(ctx, body, diags);
   const auto locations = Take(ProxyHostLocationElementsAs(ctx, Locations), diags);
   body.SetForwardScheme(ForwardScheme.ValueString());
   body.SetForwardHost(ForwardHost.ValueString());

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "internal/provider/models/host.h"
+#include "internal/provider/models/web_host.h"
 #include "quorvane/model_create_proxy_host_request.h"
 #include "quorvane/model_get_proxy_hosts_200_response_inner.h"
 #include "quorvane/model_update_proxy_host_request.h"
@@ -44,7 +44,7 @@ std::pair<fw::types::Set, fw::diag::Diagnostics> SetProxyHostLocationsFrom(
 std::pair<std::vector<ProxyHostLocation>, fw::diag::Diagnostics> ProxyHostLocationElementsAs(const fw::Context& ctx,
                                                                                              const fw::types::Set& set);
 
-struct ProxyHost : ObjectAttributes, HostAttributes {
+struct ProxyHost : ObjectAttributes, WebHostAttributes {
   fw::types::String ForwardScheme;
   fw::types::String ForwardHost;
   fw::types::Int64 ForwardPort;
@@ -57,7 +57,7 @@ struct ProxyHost : ObjectAttributes, HostAttributes {
   static auto Attributes() {
     using R = ProxyHost;
     return std::tuple_cat(
-        ObjectAttributes::Attributes(), HostAttributes::Attributes(),
+        ObjectAttributes::Attributes(), WebHostAttributes::Attributes(),
         fw::Fields(fw::Field("forward_scheme", &R::ForwardScheme), fw::Field("forward_host", &R::ForwardHost),
                    fw::Field("forward_port", &R::ForwardPort), fw::Field("block_exploits", &R::BlockExploits),
                    fw::Field("caching_enabled", &R::CachingEnabled),

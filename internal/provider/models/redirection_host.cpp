@@ -5,7 +5,7 @@ namespace internal::provider::models {
 void RedirectionHost::Write(const fw::Context& ctx, const quorvane::GetRedirectionHosts200ResponseInner* reply,
                             fw::diag::Diagnostics& diags) {
   WriteObject(ctx, reply, diags);
-  WriteHost(ctx, reply, diags);
+  WriteWebHost(ctx, reply, diags);
   ForwardScheme = fw::types::String::Value(GetForwardScheme(reply));
   ForwardDomainName = fw::types::String::Value(GetForwardDomainName(reply));
   ForwardHttpCode = fw::types::Int64::Value(GetForwardHttpCode(reply));
@@ -15,7 +15,7 @@ void RedirectionHost::Write(const fw::Context& ctx, const quorvane::GetRedirecti
 
 template <class Body>
 void RedirectionHost::FillBody(const fw::Context& ctx, Body& body, fw::diag::Diagnostics& diags) const {
-  FillHostBody(ctx, body, diags);
+  FillWebHostBody(ctx, body, diags);
   body.SetForwardHttpCode(ForwardHttpCode.ValueInt64());
   body.SetForwardScheme(ForwardScheme.ValueString());
   body.SetForwardDomainName(ForwardDomainName.ValueString());

@@ -2,14 +2,14 @@
 // element of the list data source).
 #pragma once
 
-#include "internal/provider/models/host.h"
+#include "internal/provider/models/web_host.h"
 #include "quorvane/model_create_redirection_host_request.h"
 #include "quorvane/model_get_redirection_hosts_200_response_inner.h"
 #include "quorvane/model_update_redirection_host_request.h"
 
 namespace internal::provider::models {
 
-struct RedirectionHost : ObjectAttributes, HostAttributes {
+struct RedirectionHost : ObjectAttributes, WebHostAttributes {
   fw::types::String ForwardScheme;
   fw::types::String ForwardDomainName;
   fw::types::Int64 ForwardHttpCode;
@@ -18,7 +18,7 @@ struct RedirectionHost : ObjectAttributes, HostAttributes {
 
   static auto Attributes() {
     using R = RedirectionHost;
-    return std::tuple_cat(ObjectAttributes::Attributes(), HostAttributes::Attributes(),
+    return std::tuple_cat(ObjectAttributes::Attributes(), WebHostAttributes::Attributes(),
                           fw::Fields(fw::Field("forward_scheme", &R::ForwardScheme),
                                      fw::Field("forward_domain_name", &R::ForwardDomainName),
                                      fw::Field("forward_http_code", &R::ForwardHttpCode),

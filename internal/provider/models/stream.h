@@ -2,7 +2,7 @@
 // the list data source).
 #pragma once
 
-#include "internal/provider/models/host.h"
+#include "internal/provider/models/object.h"
 #include "quorvane/model_create_stream_request.h"
 #include "quorvane/model_get_streams_200_response_inner.h"
 #include "quorvane/model_update_stream_request.h"

@@ -1,54 +1,20 @@
-// The attributes that the server's object kinds share between their replies,
-// their bodies and their state records: every object's id, times, owner and
-// meta, and what the web hosts (proxy, redirection and 404 hosts) add. A
-// kind's record derives from them and joins their field tables to its own:
+// The attributes that the web hosts (proxy, redirection and 404 hosts) add
+// to those of every object (ObjectAttributes), alike in their replies, their
+// bodies and their state records. A web host's record derives from both and
+// joins their field tables to its own:
 //
-//   struct DeadHost : ObjectAttributes, HostAttributes {
+//   struct DeadHost : ObjectAttributes, WebHostAttributes {
 //     static auto Attributes() {
-//       return std::tuple_cat(ObjectAttributes::Attributes(), HostAttributes::Attributes());
+//       return std::tuple_cat(ObjectAttributes::Attributes(), WebHostAttributes::Attributes());
 //     }
 //   };
 #pragma once
 
-#include <tuple>
-
-#include "internal/provider/models/conversions.h"
+#include "internal/provider/models/object.h"
 
 namespace internal::provider::models {
 
-struct ObjectAttributes {
-  fw::types::Int64 Id;
-  fw::types::String CreatedOn;
-  fw::types::String ModifiedOn;
-  fw::types::Int64 OwnerUserId;
-  fw::types::Map Meta;
-
-  static auto Attributes() {
-    using R = ObjectAttributes;
-    return fw::Fields(fw::Field("id", &R::Id), fw::Field("created_on", &R::CreatedOn),
-                      fw::Field("modified_on", &R::ModifiedOn), fw::Field("owner_user_id", &R::OwnerUserId),
-                      fw::Field("meta", &R::Meta, fw::types::MapType(fw::types::StringType())));
-  }
-
-  // From a reply (an absent one reads as zeros).
-  template <class Reply>
-  void WriteObject(const fw::Context& ctx, const Reply* reply, fw::diag::Diagnostics& diags) {
-    Id = fw::types::Int64::Value(GetId(reply));
-    CreatedOn = fw::types::String::Value(GetCreatedOn(reply));
-    ModifiedOn = fw::types::String::Value(GetModifiedOn(reply));
-    OwnerUserId = fw::types::Int64::Value(GetOwnerUserId(reply));
-    Meta = Take(MapMetaFrom(ctx, GetMeta(reply)), diags);
-  }
-};
-
-// The certificate id of a reply into the record's: 0 and a string give null
-// (see NullableIdFrom).
-template <class Reply>
-void WriteCertificateId(const Reply* reply, fw::types::Int64& certificateId) {
-  certificateId = NullableIdFrom(CertificateIdOf(GetCertificateId(reply)));
-}
-
-struct HostAttributes {
+struct WebHostAttributes {
   fw::types::Set DomainNames;
   fw::types::Int64 CertificateId;
   fw::types::Bool SslForced;
@@ -59,7 +25,7 @@ struct HostAttributes {
   fw::types::Bool Enabled;
 
   static auto Attributes() {
-    using R = HostAttributes;
+    using R = WebHostAttributes;
     return fw::Fields(fw::Field("domain_names", &R::DomainNames, fw::types::SetType(fw::types::StringType())),
                       fw::Field("certificate_id", &R::CertificateId), fw::Field("ssl_forced", &R::SslForced),
                       fw::Field("hsts_enabled", &R::HstsEnabled), fw::Field("hsts_subdomains", &R::HstsSubdomains),
@@ -69,7 +35,7 @@ struct HostAttributes {
 
   // From a reply (an absent one reads as zeros).
   template <class Reply>
-  void WriteHost(const fw::Context& ctx, const Reply* reply, fw::diag::Diagnostics& diags) {
+  void WriteWebHost(const fw::Context& ctx, const Reply* reply, fw::diag::Diagnostics& diags) {
     DomainNames = Take(SetDomainNamesFrom(ctx, GetDomainNames(reply)), diags);
     WriteCertificateId(reply, CertificateId);
     SslForced = fw::types::Bool::Value(GetSslForced(reply));
@@ -83,7 +49,7 @@ struct HostAttributes {
   // Into a create or update body, but `enabled`, which no body carries; a
   // null or unknown value is sent as its zero.
   template <class Body>
-  void FillHostBody(const fw::Context& ctx, Body& body, fw::diag::Diagnostics& diags) const {
+  void FillWebHostBody(const fw::Context& ctx, Body& body, fw::diag::Diagnostics& diags) const {
     body.SetDomainNames(Take(DomainNameElementsAs(ctx, DomainNames), diags));
     body.SetCertificateId(CertificateIdFor(CertificateId));
     body.SetSslForced(SslForced.ValueBool());
