@@ -25,8 +25,8 @@
 #include "platform/server/handshake.h"
 #include "platform/server/host_services.h"
 #include "platform/server/parent_watch.h"
-#include "platform/server/provider_server.h"
 #include "platform/server/provider_service.h"
+#include "platform/server/serve.h"
 
 namespace platform::server {
 namespace {
@@ -192,7 +192,7 @@ std::string ProviderType(const std::string& address) {
 
 }  // namespace
 
-std::optional<std::string> Serve(const ProviderServerFactory& factory, const ServeOptions& options) {
+std::optional<std::string> Serve(const ProtocolServerFactory& factory, const ServeOptions& options) {
   if (!options.debug && Env(kMagicCookieKey) != kMagicCookieValue) {
     log::WriteStandardError(kNotAPluginText);
     std::exit(1);
@@ -250,10 +250,10 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
     certificate_der = std::move(certificate.certificate_der);
   }
 
-  auto provider = factory();
-  if (!provider) return "the provider factory made no provider";
+  auto protocol_server = factory();
+  if (!protocol_server) return "the protocol server factory made no server";
 
-  ProviderService provider_service(std::move(provider), root, std::move(dump));
+  ProviderService provider_service(std::move(protocol_server), root, std::move(dump));
 
   grpc::reflection::InitProtoReflectionServerBuilderPlugin();
   grpc::ServerBuilder builder;

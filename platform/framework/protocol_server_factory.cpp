@@ -1,4 +1,4 @@
-#include "platform/framework/providerserver.h"
+#include "platform/framework/protocol_server_factory.h"
 
 #include <utility>
 
@@ -11,9 +11,9 @@ namespace {
 
 namespace pb = tfplugin6;
 
-// The ProviderServer of a framework provider: every call goes through the
+// The protocol server of a framework provider: every call goes through the
 // translation to the framework server and back.
-class Server final : public server::ProviderServer {
+class Server final : public server::ProtocolServer {
  public:
   explicit Server(std::unique_ptr<provider::Provider> provider) : framework_(std::move(provider)) {}
 
@@ -118,8 +118,8 @@ class Server final : public server::ProviderServer {
 
 }  // namespace
 
-server::ProviderServerFactory NewProtocol6Server(ProviderFactory factory) {
-  return [factory = std::move(factory)]() -> std::unique_ptr<server::ProviderServer> {
+server::ProtocolServerFactory NewProtocolServerFactory(ProviderFactory factory) {
+  return [factory = std::move(factory)]() -> std::unique_ptr<server::ProtocolServer> {
     return std::make_unique<Server>(factory());
   };
 }
