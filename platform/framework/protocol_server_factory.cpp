@@ -2,14 +2,16 @@
 
 #include <utility>
 
-#include "platform/framework/fwserver.h"
-#include "platform/framework/protocol.h"
+#include "platform/framework/internal/fwserver.h"
+#include "platform/framework/internal/protocol.h"
 
 namespace platform::framework {
 
 namespace {
 
 namespace pb = tfplugin6;
+namespace fwserver = internal::fwserver;
+namespace protocol = internal::protocol;
 
 // The protocol server of a framework provider: every call goes through the
 // translation to the framework server and back.

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/framework/protocol.h"
+#include "platform/framework/internal/protocol.h"
 #include "platform/framework/protocol_server_factory.h"
 #include "platform/server/provider_service.h"
 #include "platform/values/msgpack.h"
@@ -18,6 +18,8 @@ namespace platform::framework {
 namespace {
 
 namespace pb = tfplugin6;
+namespace fwserver = internal::fwserver;
+namespace protocol = internal::protocol;
 using values::Type;
 using values::Value;
 

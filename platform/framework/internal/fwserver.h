@@ -23,7 +23,7 @@
 
 #include "platform/framework/catalog.h"
 
-namespace platform::framework::fwserver {
+namespace platform::framework::internal::fwserver {
 
 // What this server offers beyond every server's calls: none of these.
 struct ServerCapabilities {
@@ -217,4 +217,4 @@ class Server {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace platform::framework::fwserver
+}  // namespace platform::framework::internal::fwserver

@@ -1,9 +1,9 @@
-#include "platform/framework/protocol.h"
+#include "platform/framework/internal/protocol.h"
 
 #include "platform/values/json.h"
 #include "platform/values/msgpack.h"
 
-namespace platform::framework::protocol {
+namespace platform::framework::internal::protocol {
 
 namespace {
 
@@ -381,4 +381,4 @@ pb::CallFunction::Response ToProto(const fwserver::CallFunctionResponse& resp, c
   return out;
 }
 
-}  // namespace platform::framework::protocol
+}  // namespace platform::framework::internal::protocol

@@ -1,13 +1,14 @@
-#include "platform/framework/fwserver.h"
+#include "platform/framework/internal/fwserver.h"
 
 #include <any>
 #include <mutex>
 #include <shared_mutex>
 
-#include "platform/framework/engine.h"
+#include "platform/framework/internal/engine.h"
+#include "platform/framework/semantic.h"
 #include "platform/values/json.h"
 
-namespace platform::framework::fwserver {
+namespace platform::framework::internal::fwserver {
 
 namespace {
 
@@ -246,7 +247,7 @@ ReadResourceResponse Server::ReadResource(const Context& ctx, const ReadResource
     const auto rr = Run(
         c, "Resource Read", resource::ReadResponse{current, {}, req.Private},
         [&](auto& out) { r.Read(c, {current, req.Private}, out); }, d);
-    resp.NewState = Settled(engine::KeepSemanticEquals(*e.schema, rr.State.Raw, req.CurrentState), e.type);
+    resp.NewState = Settled(semantic::KeepEquals(*e.schema, rr.State.Raw, req.CurrentState), e.type);
     resp.Private = rr.Private;
   });
   return resp;
@@ -271,7 +272,7 @@ ApplyResourceChangeResponse Server::ApplyResourceChange(const Context& ctx, cons
   auto& d = resp.Diagnostics;
   state_->Call<ResourceSection>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
     Applied applied = Apply(c, r, req, d);
-    resp.NewState = Settled(engine::KeepSemanticEquals(*e.schema, applied.state, req.PlannedState), e.type);
+    resp.NewState = Settled(semantic::KeepEquals(*e.schema, applied.state, req.PlannedState), e.type);
     resp.Private = std::move(applied.priv);
   });
   return resp;
@@ -344,4 +345,4 @@ CallFunctionResponse Server::CallFunction(const Context&, const CallFunctionRequ
   return {"Function Not Found: the provider has no function named \"" + req.Name + "\"."};
 }
 
-}  // namespace platform::framework::fwserver
+}  // namespace platform::framework::internal::fwserver
