@@ -5,28 +5,11 @@
 
 #include <grpcpp/server_builder.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <optional>
+
+#include "platform/server/stop_request.h"
 
 namespace platform::server {
-
-// A one-way switch that the main thread waits on.
-class StopRequest {
- public:
-  // The host's Shutdown, once its answer has gone out; or a signal in debug
-  // mode, or the end of the process that started the plug-in.
-  enum class Source { Host, Other };
-  void Request(Source source = Source::Other);
-  // The first request's source.
-  Source Wait();
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::optional<Source> source_;
-};
 
 // The health service ("plugin" and "" are serving), the standard-stream
 // stream, the broker stream and the controller, served asynchronously from

@@ -27,6 +27,7 @@
 #include "platform/server/parent_watch.h"
 #include "platform/server/provider_service.h"
 #include "platform/server/serve.h"
+#include "platform/server/stop_request.h"
 
 namespace platform::server {
 namespace {
