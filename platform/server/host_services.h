@@ -14,9 +14,9 @@ namespace platform::server {
 // The health service ("plugin" and "" are serving), the standard-stream
 // stream, the broker stream and the controller, served asynchronously from
 // one completion queue by one thread. gRPC's callback API keeps half a thread
-// per processor core for its completion queue (7 of the 16 threads at the
-// handshake on a 15-core machine), its default health service among its
-// users; the first three are all that used it.
+// per processor core for its completion queue (7 on a 15-core machine), and
+// the first three, its default health service among them, would be all its
+// users.
 //
 // plugin.GRPCController/Shutdown ends the open streams, answers, and once
 // the answer has gone out requests the stop: the host closes its connection
