@@ -1,6 +1,7 @@
 // The plan and validation engine: schema-driven work on whole values that
-// the framework server runs around the component calls. What of such work
-// components may run on the values they are given is semantic.h's.
+// the framework server runs around the component calls. What components may
+// run themselves on the values they are given, semantic equality on whole
+// objects, is public in semantic.h.
 #pragma once
 
 #include <vector>
