@@ -4,8 +4,8 @@
 #include "internal/provider/provider.h"
 #include "platform/cli/flags.h"
 #include "platform/cli/log_line.h"
-#include "platform/framework/providerserver.h"
-#include "platform/server/provider_server.h"
+#include "platform/framework/protocol_server_factory.h"
+#include "platform/server/serve.h"
 
 namespace {
 // This build's version; set by the build.
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   const bool& debug = flags.Bool("debug", false, "set to true to run the provider with support for debuggers");
   flags.ParseOrExit(argc, argv);
 
-  auto err = platform::server::Serve(platform::framework::NewProtocol6Server(internal::provider::New(version)),
+  auto err = platform::server::Serve(platform::framework::NewProtocolServerFactory(internal::provider::New(version)),
                                      {.address = QUORVANE_REGISTRY_ADDRESS, .debug = debug, .protocol_version = 0});
   if (err) platform::cli::Fatal(*err);
   return 0;

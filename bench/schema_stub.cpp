@@ -12,8 +12,8 @@
 #include "internal/provider/provider.h"
 #include "internal/provider/proxy_host.h"
 #include "platform/cli/log_line.h"
-#include "platform/framework/providerserver.h"
-#include "platform/server/provider_server.h"
+#include "platform/framework/protocol_server_factory.h"
+#include "platform/server/serve.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ class StubProvider final : public fw::provider::Provider {
 }  // namespace
 
 int main() {
-  const auto error = platform::server::Serve(fw::NewProtocol6Server([] { return std::make_unique<StubProvider>(); }),
-                                             {.address = SCHEMA_STUB_ADDRESS});
+  const auto servers = fw::NewProtocolServerFactory([] { return std::make_unique<StubProvider>(); });
+  const auto error = platform::server::Serve(servers, {.address = SCHEMA_STUB_ADDRESS});
   if (error) platform::cli::Fatal(*error);
   return 0;
 }

@@ -63,7 +63,7 @@
 #include <vector>
 
 #include "internal/provider/component.h"
-#include "platform/framework/engine.h"
+#include "platform/framework/semantic.h"
 
 namespace internal::provider {
 
@@ -309,8 +309,8 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
               fw::resource::UpdateResponse& resp) override {
     // Built once: the schema is the same for every update.
     static const fw::schema::Schema schema = Traits::ResourceSchema();
-    if (!lifecycle::Updatable<Traits> || fw::engine::SemanticallyUnchanged(schema, req.Plan.Raw, req.State.Raw)) {
-      resp.State.Raw = fw::engine::Adopted(req.Plan.Raw, req.State.Raw);
+    if (!lifecycle::Updatable<Traits> || fw::semantic::Unchanged(schema, req.Plan.Raw, req.State.Raw)) {
+      resp.State.Raw = fw::semantic::Adopted(req.Plan.Raw, req.State.Raw);
       return;
     }
     if constexpr (lifecycle::Updatable<Traits>) {

@@ -5,23 +5,23 @@ namespace platform::framework {
 namespace {
 
 // Reads the component's name and schema into the catalog.
-template <class Kind, class Factory>
+template <class Section, class Factory>
 void Register(const Context& ctx, Catalog& catalog, const Factory& make) {
   auto component = make();
   if (!component) {
-    catalog.diagnostics.AddError(std::string("Invalid ") + Kind::kLabel, "A constructor returned no component.");
+    catalog.diagnostics.AddError(std::string("Invalid ") + Section::kLabel, "A constructor returned no component.");
     return;
   }
   component::MetadataResponse meta;
   component->Metadata(ctx, {catalog.type_name}, meta);
   component::SchemaResponse sr;
-  component->Schema(ctx.WithField(std::string(Kind::kField), meta.TypeName), {}, sr);
+  component->Schema(ctx.WithField(std::string(Section::kField), meta.TypeName), {}, sr);
   catalog.diagnostics.Append(sr.Diagnostics);
   catalog.diagnostics.Append(sr.Schema.Validate());
-  auto& entries = Kind::Of(catalog);
+  auto& entries = Section::Of(catalog);
   if (meta.TypeName.empty() || entries.count(meta.TypeName) != 0) {
-    catalog.diagnostics.AddError(std::string("Duplicate ") + Kind::kLabel + " Type Defined",
-                                 "The " + std::string(Kind::kLabel) + " type name \"" + meta.TypeName +
+    catalog.diagnostics.AddError(std::string("Duplicate ") + Section::kLabel + " Type Defined",
+                                 "The " + std::string(Section::kLabel) + " type name \"" + meta.TypeName +
                                      "\" is empty or defined more than once.");
     return;
   }
@@ -44,10 +44,10 @@ Catalog ReadCatalog(const Context& ctx, provider::Provider& provider) {
   c.diagnostics.Append(ps.Schema.Validate());
   c.provider_schema = std::move(ps.Schema);
   c.provider_type = c.provider_schema.ObjectType();
-  for (const auto& make : provider.Resources(ctx)) Register<ResourceKind>(ctx, c, make);
-  for (const auto& make : provider.DataSources(ctx)) Register<DataSourceKind>(ctx, c, make);
+  for (const auto& make : provider.Resources(ctx)) Register<ResourceSection>(ctx, c, make);
+  for (const auto& make : provider.DataSources(ctx)) Register<DataSourceSection>(ctx, c, make);
   if (auto* p = dynamic_cast<provider::ProviderWithEphemeralResources*>(&provider)) {
-    for (const auto& make : p->EphemeralResources(ctx)) Register<EphemeralKind>(ctx, c, make);
+    for (const auto& make : p->EphemeralResources(ctx)) Register<EphemeralSection>(ctx, c, make);
   }
   if (auto* p = dynamic_cast<provider::ProviderWithFunctions*>(&provider); p && !p->Functions(ctx).empty()) {
     c.diagnostics.AddError("Provider Functions Not Supported",

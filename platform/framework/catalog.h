@@ -34,24 +34,26 @@ struct Catalog {
   diag::Diagnostics diagnostics;
 };
 
-// Kind-specific names, so that one set of templates serves all three kinds.
+// The catalog's three sections (resources, data sources, ephemeral
+// resources) by their own names, so that one set of templates serves all
+// three.
 template <class ComponentType, class Factory, auto kEntries>
-struct CatalogKind {
+struct CatalogSection {
   using Component = ComponentType;
   using EntryType = CatalogEntry<Factory>;
   static auto& Of(Catalog& c) { return c.*kEntries; }
   static const auto& Of(const Catalog& c) { return c.*kEntries; }
 };
-struct ResourceKind : CatalogKind<resource::Resource, ResourceFactory, &Catalog::resources> {
+struct ResourceSection : CatalogSection<resource::Resource, ResourceFactory, &Catalog::resources> {
   static constexpr std::string_view kField = server::kResourceTypeField;
   static constexpr const char* kLabel = "Resource";
 };
-struct DataSourceKind : CatalogKind<datasource::DataSource, DataSourceFactory, &Catalog::data_sources> {
+struct DataSourceSection : CatalogSection<datasource::DataSource, DataSourceFactory, &Catalog::data_sources> {
   static constexpr std::string_view kField = server::kDataSourceTypeField;
   static constexpr const char* kLabel = "Data Source";
 };
-struct EphemeralKind
-    : CatalogKind<ephemeral::EphemeralResource, EphemeralResourceFactory, &Catalog::ephemeral_resources> {
+struct EphemeralSection
+    : CatalogSection<ephemeral::EphemeralResource, EphemeralResourceFactory, &Catalog::ephemeral_resources> {
   static constexpr std::string_view kField = server::kEphemeralResourceTypeField;
   static constexpr const char* kLabel = "Ephemeral Resource";
 };
@@ -61,14 +63,14 @@ struct EphemeralKind
 Catalog ReadCatalog(const Context& ctx, provider::Provider& provider);
 
 // The entry of the component type named `type_name`; null, with an error
-// naming the kind, when the provider has none.
-template <class Kind>
-const typename Kind::EntryType* Find(const Catalog& catalog, const std::string& type_name, diag::Diagnostics& d) {
-  const auto& entries = Kind::Of(catalog);
+// naming the section, when the provider has none.
+template <class Section>
+const typename Section::EntryType* Find(const Catalog& catalog, const std::string& type_name, diag::Diagnostics& d) {
+  const auto& entries = Section::Of(catalog);
   const auto it = entries.find(type_name);
   if (it != entries.end()) return &it->second;
-  d.AddError(std::string(Kind::kLabel) + " Type Not Found",
-             "The provider has no " + std::string(Kind::kLabel) + " type named \"" + type_name + "\".");
+  d.AddError(std::string(Section::kLabel) + " Type Not Found",
+             "The provider has no " + std::string(Section::kLabel) + " type named \"" + type_name + "\".");
   return nullptr;
 }
 

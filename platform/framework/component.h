@@ -39,7 +39,8 @@ class Component {
 };
 
 // The optional configure step of a component: it runs before each call,
-// with the data the provider's Configure published for this kind.
+// with the data the provider's Configure published for its section of the
+// catalog (resources, data sources or ephemeral resources).
 class WithConfigure {
  public:
   virtual ~WithConfigure() = default;

@@ -77,3 +77,7 @@ class ProviderWithFunctions {
 };
 
 }  // namespace platform::framework::provider
+
+namespace platform::framework {
+using ProviderFactory = std::function<std::unique_ptr<provider::Provider>()>;
+}

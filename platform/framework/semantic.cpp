@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <vector>
+
+#include "platform/framework/schema.h"
 
 namespace platform::framework::semantic {
 
@@ -44,6 +47,41 @@ class NoneIsNull : public Equality {
 bool IsZero(const values::Value& v) { return v.AsNumber() == values::Number(); }
 bool IsFalse(const values::Value& v) { return !v.AsBool(); }
 
+using schema::Attribute;
+using schema::AttributeKind;
+using values::Value;
+using Attributes = std::vector<Attribute>;
+
+// Whether two objects (the root, or single nested values) are both known,
+// so that their members can be compared.
+bool BothKnown(const Value& a, const Value& b) { return a.IsKnown() && b.IsKnown(); }
+
+Value KeepEqualAttributes(const Attributes& attrs, const Value& value, const Value& reference) {
+  if (!BothKnown(value, reference)) return value;
+  auto members = value.Members();
+  for (const auto& a : attrs) {
+    const Value r = reference.AttributeValue(a.Name());
+    Value& v = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
+    if (a.Kind() == AttributeKind::SingleNested) {
+      v = KeepEqualAttributes(a.NestedAttributes(), v, r);
+    } else if (v != r && Equal(a.SemanticEquality(), v, r)) {
+      v = r;
+    }
+  }
+  return Value::Object(value.GetType(), std::move(members));
+}
+
+bool UnchangedAttributes(const Attributes& attrs, const Value& planned, const Value& prior) {
+  return std::all_of(attrs.begin(), attrs.end(), [&](const Attribute& a) {
+    const Value p = planned.AttributeValue(a.Name());
+    const Value s = prior.AttributeValue(a.Name());
+    if (p.IsUnknown()) return true;
+    if (a.Kind() == AttributeKind::SingleNested && BothKnown(p, s))
+      return UnchangedAttributes(a.NestedAttributes(), p, s);
+    return Equal(a.SemanticEquality(), p, s);
+  });
+}
+
 }  // namespace
 
 bool Equal(const SemanticEquality& equality, const values::Value& a, const values::Value& b) {
@@ -55,5 +93,21 @@ bool Equal(const SemanticEquality& equality, const values::Value& a, const value
 SemanticEquality TextApartFromWhiteSpace() { return std::make_shared<const Text>(); }
 SemanticEquality ZeroIsNull() { return std::make_shared<const NoneIsNull>(IsZero); }
 SemanticEquality FalseIsNull() { return std::make_shared<const NoneIsNull>(IsFalse); }
+
+Value KeepEquals(const schema::Schema& schema, const Value& value, const Value& reference) {
+  return KeepEqualAttributes(schema.Attributes, value, reference);
+}
+
+bool Unchanged(const schema::Schema& schema, const Value& planned, const Value& prior) {
+  return BothKnown(planned, prior) && UnchangedAttributes(schema.Attributes, planned, prior);
+}
+
+Value Adopted(const Value& planned, const Value& prior) {
+  if (planned.IsUnknown()) return prior;
+  if (!planned.IsKnown() || !prior.IsKnown() || planned.GetType().Kind() != values::TypeKind::Object) return planned;
+  auto members = planned.Members();
+  for (auto& [name, v] : members) v = Adopted(v, prior.AttributeValue(name));
+  return Value::Object(planned.GetType(), std::move(members));
+}
 
 }  // namespace platform::framework::semantic

@@ -30,8 +30,8 @@ class Validator {
   virtual void Validate(const Context& ctx, const Request& req, Response& resp) const = 0;
 };
 
-// A validator for attributes of one kind; Kind is the attribute value type.
-template <class Kind>
+// A validator for attributes of one value type.
+template <class ValueType>
 struct Of {
   std::shared_ptr<const Validator> impl;
 };

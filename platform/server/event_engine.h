@@ -11,7 +11,7 @@ namespace platform::server {
 
 // An engine whose closures run on `workers` threads and whose timers one
 // more thread keeps. It runs closures and timers only: this version of gRPC
-// still does its networking and name resolution in its own I/O layer, and
+// does its networking and name resolution in its own I/O layer, and
 // the engine refuses connections, listeners and resolvers.
 [[nodiscard]] std::unique_ptr<grpc_event_engine::experimental::EventEngine> NewSmallEventEngine(int workers);
 

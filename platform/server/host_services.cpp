@@ -25,20 +25,6 @@ constexpr auto kCloseWait = std::chrono::seconds(1);
 
 }  // namespace
 
-void StopRequest::Request(Source source) {
-  {
-    const std::lock_guard lock(mutex_);
-    if (!source_) source_ = source;
-  }
-  changed_.notify_all();
-}
-
-StopRequest::Source StopRequest::Wait() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return source_.has_value(); });
-  return *source_;
-}
-
 // Everything below runs on the queue's thread, except where a member says
 // otherwise: the calls need no lock.
 struct HostServices::State {

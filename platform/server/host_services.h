@@ -5,35 +5,18 @@
 
 #include <grpcpp/server_builder.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <optional>
+
+#include "platform/server/stop_request.h"
 
 namespace platform::server {
-
-// A one-way switch that the main thread waits on.
-class StopRequest {
- public:
-  // The host's Shutdown, once its answer has gone out; or a signal in debug
-  // mode, or the end of the process that started the plug-in.
-  enum class Source { Host, Other };
-  void Request(Source source = Source::Other);
-  // The first request's source.
-  Source Wait();
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::optional<Source> source_;
-};
 
 // The health service ("plugin" and "" are serving), the standard-stream
 // stream, the broker stream and the controller, served asynchronously from
 // one completion queue by one thread. gRPC's callback API keeps half a thread
-// per processor core for its completion queue (7 of the 16 threads at the
-// handshake on a 15-core machine), its default health service among its
-// users; the first three are all that used it.
+// per processor core for its completion queue (7 on a 15-core machine), and
+// the first three, its default health service among them, would be all its
+// users.
 //
 // plugin.GRPCController/Shutdown ends the open streams, answers, and once
 // the answer has gone out requests the stop: the host closes its connection

@@ -1,6 +1,6 @@
 // The log fields that name the component type of a call about one: the
 // protocol layer adds them to the call's context. Kept apart from the
-// ProviderServer contract, so that their users need no protocol message.
+// protocol server's contract, so that their users need no protocol message.
 #pragma once
 
 #include <string_view>

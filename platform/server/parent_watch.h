@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/server/host_services.h"
+#include "platform/server/stop_request.h"
 
 namespace platform::server {
 

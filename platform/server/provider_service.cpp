@@ -62,8 +62,8 @@ Response Failed(const Request& request, std::string_view rpc, const std::string&
 
 }  // namespace
 
-ProviderService::ProviderService(std::unique_ptr<ProviderServer> provider, log::Context root, PayloadDump dump)
-    : provider_(std::move(provider)), root_(std::move(root)), dump_(std::move(dump)), random_(std::random_device{}()) {}
+ProviderService::ProviderService(std::unique_ptr<ProtocolServer> server, log::Context root, PayloadDump dump)
+    : server_(std::move(server)), root_(std::move(root)), dump_(std::move(dump)), random_(std::random_device{}()) {}
 
 // A random (version 4) UUID.
 std::string ProviderService::NewRequestId() {
@@ -87,7 +87,7 @@ std::string ProviderService::NewRequestId() {
 template <class Request, class Response>
 grpc::Status ProviderService::Call(std::string_view rpc, Component component, const Request& request,
                                    Response& response,
-                                   Response (ProviderServer::*method)(const log::Context&, const Request&)) {
+                                   Response (ProtocolServer::*method)(const log::Context&, const Request&)) {
   // Counted while served, so that the end of the process waits for it.
   struct Counted {
     std::atomic<int>& calls;
@@ -106,7 +106,7 @@ grpc::Status ProviderService::Call(std::string_view rpc, Component component, co
 
   const auto start = std::chrono::steady_clock::now();
   try {
-    response = (provider_.get()->*method)(ctx, request);
+    response = (server_.get()->*method)(ctx, request);
   } catch (...) {
     const std::string text = CurrentExceptionText();
     ctx.Write(log::Logger::Proto, log::Level::Error, "The provider failed with an unexpected error", {{"error", text}});
@@ -121,7 +121,7 @@ grpc::Status ProviderService::Call(std::string_view rpc, Component component, co
 #define PLATFORM_SERVER_RPC(Name, Message, Kind)                                                                  \
   grpc::Status ProviderService::Name(ServerContext*, const tfplugin6::Message::Request* request,                  \
                                      tfplugin6::Message::Response* response) {                                    \
-    return Call(#Name, Component::Kind, *request, *response, &ProviderServer::Name);                              \
+    return Call(#Name, Component::Kind, *request, *response, &ProtocolServer::Name);                              \
   }
 
 PLATFORM_SERVER_RPC(GetMetadata, GetProviderMetadata, None)

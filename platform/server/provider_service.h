@@ -1,5 +1,5 @@
 // The gRPC side of tfplugin6.Provider: each call gets its own logging
-// context and goes to the ProviderServer.
+// context and goes to the protocol server.
 #pragma once
 
 #include <atomic>
@@ -12,14 +12,14 @@
 #include "platform/log/log.h"
 #include "platform/proto/tfplugin6.grpc.pb.h"
 #include "platform/server/payload_dump.h"
-#include "platform/server/provider_server.h"
+#include "platform/server/protocol_server.h"
 
 namespace platform::server {
 
 class ProviderService final : public tfplugin6::Provider::Service {
  public:
   // `root` carries the process's sink and tf_provider_addr.
-  ProviderService(std::unique_ptr<ProviderServer> provider, log::Context root, PayloadDump dump);
+  ProviderService(std::unique_ptr<ProtocolServer> server, log::Context root, PayloadDump dump);
 
   using ServerContext = grpc::ServerContext;
   grpc::Status GetMetadata(ServerContext*, const tfplugin6::GetProviderMetadata::Request*,
@@ -73,10 +73,10 @@ class ProviderService final : public tfplugin6::Provider::Service {
 
   template <class Request, class Response>
   grpc::Status Call(std::string_view rpc, Component component, const Request& request, Response& response,
-                    Response (ProviderServer::*method)(const log::Context&, const Request&));
+                    Response (ProtocolServer::*method)(const log::Context&, const Request&));
   std::string NewRequestId();
 
-  std::unique_ptr<ProviderServer> provider_;
+  std::unique_ptr<ProtocolServer> server_;
   log::Context root_;
   PayloadDump dump_;
   std::mutex random_mutex_;

@@ -41,11 +41,11 @@ foreach(lib ${PLATFORM_RUNTIME_LINK_LIBRARIES} ${PLATFORM_GRPC_REFLECTION_SHARED
   target_link_libraries(platform_runtime INTERFACE "$<$<NOT:${platform_static_wanted}>:${lib}>")
 endforeach()
 # OpenSSL, static in the plug-in too: loading and relocating the shared
-# libcrypto took 3 ms of each start (19.1 -> 16.1 ms to the handshake) and
-# kept 1.3 MiB more resident. The REST client's libcurl, loaded only when
-# the first request is made, brings the shared OpenSSL along; the two copies
-# share no object (libcurl is configured through its options only) and no
-# symbol (the executable exports none of OpenSSL's).
+# libcrypto would take 3 ms of each start and keep 1.3 MiB more resident.
+# The REST client's libcurl, loaded only when the first request is made,
+# brings the shared OpenSSL along; the two copies share no object (libcurl
+# is configured through its options only) and no symbol (the executable
+# exports none of OpenSSL's).
 find_library(PLATFORM_SSL_STATIC NAMES libssl.a REQUIRED)
 find_library(PLATFORM_CRYPTO_STATIC NAMES libcrypto.a REQUIRED)
 target_link_libraries(platform_runtime INTERFACE
@@ -54,8 +54,8 @@ target_link_libraries(platform_runtime INTERFACE Threads::Threads ${CMAKE_DL_LIB
 
 # Links a plug-in executable with the static form. Its relative relocations
 # (some 19,000 of the linked archives' tables) are packed (DT_RELR, glibc
-# 2.36): the loader no longer reads a 540 KiB table at every start, which
-# took 0.5 MiB off the resident memory of each plug-in process.
+# 2.36), so that the loader reads no 540 KiB table at every start: 0.5 MiB
+# less resident memory in each plug-in process.
 # PLATFORM_STATIC_PLUGINS=OFF keeps the shared form for plug-ins too: the
 # ThreadSanitizer build tells the libraries' code, which is not
 # instrumented, from the project's by the files it is in.

@@ -25,8 +25,9 @@
 #include "platform/server/handshake.h"
 #include "platform/server/host_services.h"
 #include "platform/server/parent_watch.h"
-#include "platform/server/provider_server.h"
 #include "platform/server/provider_service.h"
+#include "platform/server/serve.h"
+#include "platform/server/stop_request.h"
 
 namespace platform::server {
 namespace {
@@ -40,20 +41,21 @@ constexpr int kMaxMessageBytes = 256 << 20;
 constexpr auto kShutdownGrace = std::chrono::seconds(1);
 // Threads of the synchronous server that stay, idle, between calls. gRPC's
 // default keeps 2 and starts a thread for nearly every further call, then
-// ends it: one plan of 500 hosts started 867 threads, 61 with this. Terraform
-// makes up to -parallelism calls at once, 10 unless told otherwise; idle
-// threads cost no CPU. Memory grows with them: an apply of 500 hosts at
-// -parallelism=50 (62 threads) held 11.2 MiB of anonymous memory at its
-// peak against 5.8 MiB at -parallelism=10 (23 threads), about 55 KiB per
-// thread for its stack and its REST transfer's buffers, and 3.3 MiB for the
-// allocator arenas of the further threads (glibc gives a thread an arena of
-// its own, up to eight per core). Four arenas at most saved 2 of the 34 MiB
-// peak and cost 5 to 10 % more CPU time, so the arenas are left as they are.
+// ends it: a plan of 500 hosts starts 867 threads with it, 61 with this.
+// Terraform makes up to -parallelism calls at once, 10 unless told
+// otherwise; idle threads cost no CPU. Memory grows with them: an apply of
+// 500 hosts at -parallelism=50 (62 threads) holds 11.2 MiB of anonymous
+// memory at its peak against 5.8 MiB at -parallelism=10 (23 threads), about
+// 55 KiB per thread for its stack and its REST transfer's buffers, and
+// 3.3 MiB for the allocator arenas of the further threads (glibc gives a
+// thread an arena of its own, up to eight per core). Four arenas at most
+// would save 2 of the 34 MiB peak and cost 5 to 10 % more CPU time, so the
+// arenas are left as glibc makes them.
 constexpr int kIdleCallThreads = 64;
 // Threads of the event engine that run its closures: they only end streams
 // and fire filter timers, so two keep up with 50 calls at once (an apply of
-// 500 hosts at -parallelism=50 took 1.10 times the built-in resource's time,
-// 1.15 before).
+// 500 hosts at -parallelism=50 takes 1.10 times the built-in resource's
+// time, against 1.15 with gRPC's default engine).
 constexpr int kEngineWorkers = 2;
 
 std::optional<std::string> Env(const char* name) { return log::ProcessEnvironment(name); }
@@ -125,8 +127,8 @@ class Serving {
 // Ends the process once the host is done with it. Terraform waits for this
 // exit after each plug-in's last call, at each of the three to five starts
 // of a command; shutting the gRPC server down, joining its threads and
-// running every destructor took 4 to 11 ms of that wait, and leave nothing
-// behind that the process has not already done. What must outlive the
+// running every destructor would take 4 to 11 ms of that wait, and leave
+// nothing behind that the process has not already done. What must outlive the
 // process is done first: the socket file is removed, and buffered output is
 // flushed (log entries are written as they are made).
 [[noreturn]] void EndProcess(const fs::path& socket) {
@@ -192,7 +194,7 @@ std::string ProviderType(const std::string& address) {
 
 }  // namespace
 
-std::optional<std::string> Serve(const ProviderServerFactory& factory, const ServeOptions& options) {
+std::optional<std::string> Serve(const ProtocolServerFactory& factory, const ServeOptions& options) {
   if (!options.debug && Env(kMagicCookieKey) != kMagicCookieValue) {
     log::WriteStandardError(kNotAPluginText);
     std::exit(1);
@@ -226,9 +228,9 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
   if (!options.debug) parent.emplace(stop, socket);
 
   // gRPC's default event engine keeps a thread per processor core (clamped
-  // to 2..32) and one for its timers; its closures here are few and short
-  // (the ends of streams, a filter's timer). Two workers and a timer thread
-  // replace them: 13 of the 29 threads at the handshake on a 15-core machine.
+  // to 2..32) and one for its timers, 16 on a 15-core machine; its closures
+  // here are few and short (the ends of streams, a filter's timer), and two
+  // workers and a timer thread serve them.
   grpc_event_engine::experimental::SetEventEngineFactory([] { return NewSmallEventEngine(kEngineWorkers); });
 
   // The library stays initialised until the process ends: its last release
@@ -250,10 +252,10 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
     certificate_der = std::move(certificate.certificate_der);
   }
 
-  auto provider = factory();
-  if (!provider) return "the provider factory made no provider";
+  auto protocol_server = factory();
+  if (!protocol_server) return "the protocol server factory made no server";
 
-  ProviderService provider_service(std::move(provider), root, std::move(dump));
+  ProviderService provider_service(std::move(protocol_server), root, std::move(dump));
 
   grpc::reflection::InitProtoReflectionServerBuilderPlugin();
   grpc::ServerBuilder builder;
@@ -283,9 +285,9 @@ std::optional<std::string> Serve(const ProviderServerFactory& factory, const Ser
 
   // Shutdown's answer has gone out after the streams' ends (or after its
   // wait for them), or a signal came in debug mode, or the parent is gone:
-  // the streams end first then. Calls still being served end first, and their answers go
-  // out, with their temporary files removed: the server's shutdown waits for
-  // them. The host shuts down once it has every answer, so after its
+  // the streams end first then. Calls still being served end first, and
+  // their answers go out, with their temporary files removed: the server's
+  // shutdown waits for them. The host shuts down once it has every answer, so after its
   // Shutdown only a call that an interrupted host left can still run; the
   // shutdown, which takes a few milliseconds, is skipped when none does.
   const bool byHost = stop.Wait() == StopRequest::Source::Host;

@@ -5,12 +5,13 @@
 
 #include <algorithm>
 
-#include "platform/framework/engine.h"
+#include "platform/framework/internal/engine.h"
 #include "tests/values/value_printer.h"
 
 namespace platform::framework {
 namespace {
 
+namespace engine = internal::engine;
 using values::Value;
 
 Value S(const char* s) { return Value::String(s); }

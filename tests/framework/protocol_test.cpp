@@ -1,4 +1,4 @@
-// The translation, driven through ProviderServer with real messages: what
+// The translation, driven through the protocol server with real messages: what
 // Terraform sees of schemas, payloads, private data, paths and diagnostics,
 // and the log lines of a call served through the plug-in's service; what no
 // test provider produces, on the translation's own functions.
@@ -6,7 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/framework/protocol.h"
+#include "platform/framework/internal/protocol.h"
+#include "platform/framework/protocol_server_factory.h"
 #include "platform/server/provider_service.h"
 #include "platform/values/msgpack.h"
 #include "tests/framework/fwtest/provider.h"
@@ -17,6 +18,8 @@ namespace platform::framework {
 namespace {
 
 namespace pb = tfplugin6;
+namespace fwserver = internal::fwserver;
+namespace protocol = internal::protocol;
 using values::Type;
 using values::Value;
 
@@ -56,7 +59,7 @@ std::string Errors(const Response& r) {
 class Protocol : public ::testing::Test {
  protected:
   void SetUp() override {
-    server = NewProtocol6Server(fwtest::NewProvider(dir.Path()))();
+    server = NewProtocolServerFactory(fwtest::NewProvider(dir.Path()))();
     schemas = server->GetProviderSchema({}, {});
     thing = TypeOf(schemas.resource_schemas().at("fwtest_thing").block().attributes());
   }
@@ -88,7 +91,7 @@ class Protocol : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
-  std::unique_ptr<server::ProviderServer> server;
+  std::unique_ptr<server::ProtocolServer> server;
   pb::GetProviderSchema::Response schemas;
   Type thing;
 };
@@ -324,7 +327,7 @@ TEST_F(Protocol, LogLinesCarryTheComponentTypeButNeverAttributeValues) {
   auto sink = std::make_shared<const log::Sink>(log::Levels{}, [&](std::string_view line) {
     lines.push_back(nlohmann::json::parse(line));
   });
-  server::ProviderService service(NewProtocol6Server(fwtest::NewProvider(dir.Path()))(), log::Context(sink),
+  server::ProviderService service(NewProtocolServerFactory(fwtest::NewProvider(dir.Path()))(), log::Context(sink),
                                   server::PayloadDump());
   pb::ConfigureProvider::Request configure;
   *configure.mutable_config() = Dv(Value::Object(TypeOf(schemas.provider().block().attributes()),

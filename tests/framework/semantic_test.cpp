@@ -5,12 +5,14 @@
 // nothing of the server.
 #include <gtest/gtest.h>
 
-#include "platform/framework/engine.h"
+#include "platform/framework/internal/engine.h"
+#include "platform/framework/semantic.h"
 #include "tests/values/value_printer.h"
 
 namespace platform::framework {
 namespace {
 
+namespace engine = internal::engine;
 using values::Value;
 
 Value S(const char* s) { return Value::String(s); }
@@ -163,7 +165,7 @@ TEST_F(Semantic, ReadAndApplyKeepTheFormTerraformHolds) {
                             {"secret", S("k")},
                             {"cert", kNullInt},
                             {"site", Site("<p>\r\n")}});
-  const Value kept = engine::KeepSemanticEquals(schema, server, held);
+  const Value kept = semantic::KeepEquals(schema, server, held);
   EXPECT_EQ(*kept.Attribute("pem"), S("A\nB\n"));
   EXPECT_EQ(*kept.Attribute("cert"), I(0));
   EXPECT_EQ(*kept.Attribute("site"), Site("<p>\n"));
@@ -172,10 +174,10 @@ TEST_F(Semantic, ReadAndApplyKeepTheFormTerraformHolds) {
   // What really differs is the server's; a removed object stays removed,
   // and unknown planned values are filled by the server.
   const Value other = server.WithAttribute("pem", S("C\n")).WithAttribute("cert", I(7));
-  EXPECT_EQ(engine::KeepSemanticEquals(schema, other, held), other.WithAttribute("site", Site("<p>\n")));
-  EXPECT_TRUE(engine::KeepSemanticEquals(schema, Value::Null(type), held).IsNull());
+  EXPECT_EQ(semantic::KeepEquals(schema, other, held), other.WithAttribute("site", Site("<p>\n")));
+  EXPECT_TRUE(semantic::KeepEquals(schema, Value::Null(type), held).IsNull());
   const Value planned = held.WithAttribute("pem", Value::Unknown(types::StringType()));
-  EXPECT_EQ(*engine::KeepSemanticEquals(schema, server, planned).Attribute("pem"), S("A\r\nB\r\n"));
+  EXPECT_EQ(*semantic::KeepEquals(schema, server, planned).Attribute("pem"), S("A\r\nB\r\n"));
 }
 
 TEST_F(Semantic, UpdatesThatAskNothingAreRecordedWithThePriorsComputedValues) {
@@ -185,13 +187,13 @@ TEST_F(Semantic, UpdatesThatAskNothingAreRecordedWithThePriorsComputedValues) {
   const Value same = prior.WithAttribute("cert", I(0))
                          .WithAttribute("pem", S("A\nB\n"))
                          .WithAttribute("modified_on", Value::Unknown(types::StringType()));
-  EXPECT_TRUE(engine::SemanticallyUnchanged(schema, same, prior));
-  EXPECT_EQ(engine::Adopted(same, prior), same.WithAttribute("modified_on", S("t1")));
+  EXPECT_TRUE(semantic::Unchanged(schema, same, prior));
+  EXPECT_EQ(semantic::Adopted(same, prior), same.WithAttribute("modified_on", S("t1")));
   for (const Value& asks : {same.WithAttribute("cert", I(7)), same.WithAttribute("secret", S("new")),
                             same.WithAttribute("site", Site("x"))}) {
-    EXPECT_FALSE(engine::SemanticallyUnchanged(schema, asks, prior)) << "asks for a change";
+    EXPECT_FALSE(semantic::Unchanged(schema, asks, prior)) << "asks for a change";
   }
-  EXPECT_FALSE(engine::SemanticallyUnchanged(schema, prior, Imported())) << "a secret that the server did not show";
+  EXPECT_FALSE(semantic::Unchanged(schema, prior, Imported())) << "a secret that the server did not show";
 }
 
 // A default that means the same as the prior value (false for the null of

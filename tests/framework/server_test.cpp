@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/framework/fwserver.h"
+#include "platform/framework/internal/fwserver.h"
 #include "tests/framework/fwtest/provider.h"
 #include "tests/support/process.h"
 #include "tests/values/value_printer.h"
@@ -13,6 +13,7 @@
 namespace platform::framework {
 namespace {
 
+namespace fwserver = internal::fwserver;
 using values::Type;
 using values::Value;
 

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "platform/framework/engine.h"
+#include "platform/framework/semantic.h"
 
 #include "internal/provider/certificate.h"
 
@@ -90,7 +90,7 @@ TEST(CertificateKinds, ReformattedTextsKeepTheHeldForm) {
   const Value shown = Value::Object(schema.ObjectType(), {{"certificate", Value::String(crlf)},
                                                           {"certificate_key", Value::String(crlf)},
                                                           {"name", Value::String("web ")}});
-  const Value kept = fw::engine::KeepSemanticEquals(schema, shown, held);
+  const Value kept = fw::semantic::KeepEquals(schema, shown, held);
   EXPECT_EQ(*kept.Attribute("certificate"), Value::String(pem));
   EXPECT_EQ(*kept.Attribute("certificate_key"), Value::String(pem));
   EXPECT_EQ(*kept.Attribute("name"), Value::String("web ")) << "a name is no text to reformat";

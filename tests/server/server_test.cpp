@@ -168,9 +168,9 @@ TEST(PayloadDump, AnUnwritableDirectoryIsLoggedNotFatal) {
   EXPECT_EQ(entry["@module"], "sdk.proto");
 }
 
-// A provider whose every call throws: std::runtime_error, or an int for
+// A protocol server whose every call throws: std::runtime_error, or an int for
 // GetProviderSchema.
-class ThrowingProvider final : public ProviderServer {
+class ThrowingServer final : public ProtocolServer {
  public:
 #define THROWING_RPC(Name, Message) \
   tfplugin6::Message::Response Name(const platform::log::Context&, const tfplugin6::Message::Request&) override { Fail(); }
@@ -207,7 +207,7 @@ class CallBoundary : public ::testing::Test {
  protected:
   std::vector<nlohmann::json> lines;
   ProviderService service{
-      std::make_unique<ThrowingProvider>(),
+      std::make_unique<ThrowingServer>(),
       platform::log::Context(std::make_shared<const platform::log::Sink>(
           platform::log::Levels{}, [this](std::string_view l) { lines.push_back(nlohmann::json::parse(l)); })),
       PayloadDump()};

@@ -254,20 +254,20 @@ std::string Head(const std::string& title, const std::string& heading, const sch
   return out + "## Example Usage\n\n" + Fenced("terraform", example);
 }
 
-// Where a kind's pages and examples are.
+// Where a section's pages and examples are.
 struct Layout {
   const char* folder;        // under docs/ and examples/
   const char* example_file;  // in the component's example folder
 };
 
-template <class Kind>
+template <class Section>
 constexpr Layout kLayout = {};
 template <>
-constexpr Layout kLayout<fw::ResourceKind> = {"resources", "resource.tf"};
+constexpr Layout kLayout<fw::ResourceSection> = {"resources", "resource.tf"};
 template <>
-constexpr Layout kLayout<fw::DataSourceKind> = {"data-sources", "data-source.tf"};
+constexpr Layout kLayout<fw::DataSourceSection> = {"data-sources", "data-source.tf"};
 template <>
-constexpr Layout kLayout<fw::EphemeralKind> = {"ephemeral-resources", "ephemeral-resource.tf"};
+constexpr Layout kLayout<fw::EphemeralSection> = {"ephemeral-resources", "ephemeral-resource.tf"};
 
 // The words of a shell command line: blanks separate them, and quotes
 // ('...', "..." with \" and \\) keep what they enclose.
@@ -315,7 +315,7 @@ std::string ImportBlocks(const std::string& example) {
 // "## Import" of a resource: an import block and the command, made from the
 // example of the command, when it can be imported, and that it cannot
 // otherwise.
-std::string ImportSection(const fw::ResourceKind::EntryType& entry, const fs::path& folder, Pages& pages) {
+std::string ImportSection(const fw::ResourceSection::EntryType& entry, const fs::path& folder, Pages& pages) {
   const auto resource = entry.make();
   const bool importable = dynamic_cast<const fw::resource::ResourceWithImportState*>(resource.get()) != nullptr;
   const fs::path file = folder / "import.sh";
@@ -341,18 +341,18 @@ std::string ShortName(const std::string& name, const std::string& provider) {
   return name.rfind(prefix, 0) == 0 && name.size() > prefix.size() ? name.substr(prefix.size()) : name;
 }
 
-template <class Kind>
+template <class Section>
 void ComponentPages(const fw::Catalog& catalog, const fs::path& examples, Pages& pages) {
-  constexpr Layout layout = kLayout<Kind>;
-  for (const auto& [name, entry] : Kind::Of(catalog)) {
+  constexpr Layout layout = kLayout<Section>;
+  for (const auto& [name, entry] : Section::Of(catalog)) {
     const fs::path folder = examples / layout.folder / name;
     const fs::path file = folder / layout.example_file;
     const auto example = ReadFile(file);
     if (!example) pages.errors.push_back(file.string() + ": missing");
-    std::string page = Head(name + " " + Kind::kLabel + " - " + catalog.type_name, name + " (" + Kind::kLabel + ")",
-                            *entry.schema, example.value_or(""));
+    std::string page = Head(name + " " + Section::kLabel + " - " + catalog.type_name,
+                            name + " (" + Section::kLabel + ")", *entry.schema, example.value_or(""));
     page += SchemaSection(*entry.schema);
-    if constexpr (std::is_same_v<Kind, fw::ResourceKind>) page += ImportSection(entry, folder, pages);
+    if constexpr (std::is_same_v<Section, fw::ResourceSection>) page += ImportSection(entry, folder, pages);
     pages.files[fs::path(layout.folder) / (ShortName(name, catalog.type_name) + ".md")] = Block(page);
   }
 }
@@ -381,9 +381,9 @@ Pages Generate(const fw::Catalog& catalog, const fs::path& examples, const fs::p
   pages.files["index.md"] = Block(Head(name + " Provider", name + " Provider", catalog.provider_schema,
                                        example.value_or(""), text) +
                                   SchemaSection(catalog.provider_schema));
-  ComponentPages<fw::ResourceKind>(catalog, examples, pages);
-  ComponentPages<fw::DataSourceKind>(catalog, examples, pages);
-  ComponentPages<fw::EphemeralKind>(catalog, examples, pages);
+  ComponentPages<fw::ResourceSection>(catalog, examples, pages);
+  ComponentPages<fw::DataSourceSection>(catalog, examples, pages);
+  ComponentPages<fw::EphemeralSection>(catalog, examples, pages);
   return pages;
 }
 

@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/server/provider_server.h"
+#include "platform/framework/protocol_server_factory.h"
+#include "platform/server/serve.h"
 #include "tests/framework/fwtest/provider.h"
 
 int main() {
   const char* dir = std::getenv("FWTEST_STATE_DIR");
   const auto error = platform::server::Serve(
-      platform::framework::NewProtocol6Server(fwtest::NewProvider(dir != nullptr ? dir : ".")),
+      platform::framework::NewProtocolServerFactory(fwtest::NewProvider(dir != nullptr ? dir : ".")),
       {.address = fwtest::kAddress});
   if (error) {
     std::cerr << *error << "\n";

@@ -5,7 +5,7 @@
 //  1. finds the component type in the catalog by the name the request
 //     gives (an error when the provider has none);
 //  2. makes a fresh component and, if it takes it, hands it the data that
-//     the provider's Configure published for its kind;
+//     the provider's Configure published for its section;
 //  3. runs the component's method between trace lines, collecting its
 //     diagnostics;
 //  4. answers what Terraform stores wholly known: values the component left
@@ -23,7 +23,7 @@
 
 #include "platform/framework/catalog.h"
 
-namespace platform::framework::fwserver {
+namespace platform::framework::internal::fwserver {
 
 // What this server offers beyond every server's calls: none of these.
 struct ServerCapabilities {
@@ -217,4 +217,4 @@ class Server {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace platform::framework::fwserver
+}  // namespace platform::framework::internal::fwserver

@@ -1,9 +1,9 @@
-#include "platform/framework/protocol.h"
+#include "platform/framework/internal/protocol.h"
 
 #include "platform/values/json.h"
 #include "platform/values/msgpack.h"
 
-namespace platform::framework::protocol {
+namespace platform::framework::internal::protocol {
 
 namespace {
 
@@ -137,11 +137,12 @@ void Encode(const fwserver::SchemaValue& v, pb::DynamicValue* out, ProtoDiagnost
   out->set_msgpack(std::move(bytes).value());
 }
 
-// A request that names a component of the kind and holds its configuration:
-// a validation, a data source's read, an ephemeral resource's opening.
-template <class Kind, class Out, class Message>
+// A request that names a component of the section and holds its
+// configuration: a validation, a data source's read, an ephemeral resource's
+// opening.
+template <class Section, class Out, class Message>
 std::optional<Out> ConfigFromProto(const Message& req, const Catalog& c, diag::Diagnostics& d) {
-  const auto* e = Find<Kind>(c, req.type_name(), d);
+  const auto* e = Find<Section>(c, req.type_name(), d);
   Out out{.TypeName = req.type_name()};
   if (e == nullptr || !Decode(req.config(), e->type, "configuration", out.Config, d)) return std::nullopt;
   return out;
@@ -189,17 +190,17 @@ std::optional<fwserver::ValidateProviderConfigRequest> FromProto(const pb::Valid
 
 std::optional<fwserver::ValidateConfigRequest> FromProto(const pb::ValidateResourceConfig::Request& req,
                                                          const Catalog& c, diag::Diagnostics& d) {
-  return ConfigFromProto<ResourceKind, fwserver::ValidateConfigRequest>(req, c, d);
+  return ConfigFromProto<ResourceSection, fwserver::ValidateConfigRequest>(req, c, d);
 }
 
 std::optional<fwserver::ValidateConfigRequest> FromProto(const pb::ValidateDataResourceConfig::Request& req,
                                                          const Catalog& c, diag::Diagnostics& d) {
-  return ConfigFromProto<DataSourceKind, fwserver::ValidateConfigRequest>(req, c, d);
+  return ConfigFromProto<DataSourceSection, fwserver::ValidateConfigRequest>(req, c, d);
 }
 
 std::optional<fwserver::ValidateConfigRequest> FromProto(const pb::ValidateEphemeralResourceConfig::Request& req,
                                                          const Catalog& c, diag::Diagnostics& d) {
-  return ConfigFromProto<EphemeralKind, fwserver::ValidateConfigRequest>(req, c, d);
+  return ConfigFromProto<EphemeralSection, fwserver::ValidateConfigRequest>(req, c, d);
 }
 
 std::optional<fwserver::ConfigureProviderRequest> FromProto(const pb::ConfigureProvider::Request& req, const Catalog& c,
@@ -211,7 +212,7 @@ std::optional<fwserver::ConfigureProviderRequest> FromProto(const pb::ConfigureP
 
 std::optional<fwserver::ReadResourceRequest> FromProto(const pb::ReadResource::Request& req, const Catalog& c,
                                                        diag::Diagnostics& d) {
-  const auto* e = Find<ResourceKind>(c, req.type_name(), d);
+  const auto* e = Find<ResourceSection>(c, req.type_name(), d);
   fwserver::ReadResourceRequest out{.TypeName = req.type_name()};
   if (e == nullptr || !Decode(req.current_state(), e->type, "current state", out.CurrentState, d)) return std::nullopt;
   if (!DecodePrivate(req.private_(), out.Private, d)) return std::nullopt;
@@ -220,7 +221,7 @@ std::optional<fwserver::ReadResourceRequest> FromProto(const pb::ReadResource::R
 
 std::optional<fwserver::PlanResourceChangeRequest> FromProto(const pb::PlanResourceChange::Request& req,
                                                              const Catalog& c, diag::Diagnostics& d) {
-  const auto* e = Find<ResourceKind>(c, req.type_name(), d);
+  const auto* e = Find<ResourceSection>(c, req.type_name(), d);
   fwserver::PlanResourceChangeRequest out{.TypeName = req.type_name()};
   if (e == nullptr || !Decode(req.prior_state(), e->type, "prior state", out.PriorState, d) ||
       !Decode(req.proposed_new_state(), e->type, "proposed new state", out.ProposedNewState, d) ||
@@ -233,7 +234,7 @@ std::optional<fwserver::PlanResourceChangeRequest> FromProto(const pb::PlanResou
 
 std::optional<fwserver::ApplyResourceChangeRequest> FromProto(const pb::ApplyResourceChange::Request& req,
                                                               const Catalog& c, diag::Diagnostics& d) {
-  const auto* e = Find<ResourceKind>(c, req.type_name(), d);
+  const auto* e = Find<ResourceSection>(c, req.type_name(), d);
   fwserver::ApplyResourceChangeRequest out{.TypeName = req.type_name()};
   if (e == nullptr || !Decode(req.prior_state(), e->type, "prior state", out.PriorState, d) ||
       !Decode(req.planned_state(), e->type, "planned state", out.PlannedState, d) ||
@@ -246,12 +247,12 @@ std::optional<fwserver::ApplyResourceChangeRequest> FromProto(const pb::ApplyRes
 
 std::optional<fwserver::ReadDataSourceRequest> FromProto(const pb::ReadDataSource::Request& req, const Catalog& c,
                                                          diag::Diagnostics& d) {
-  return ConfigFromProto<DataSourceKind, fwserver::ReadDataSourceRequest>(req, c, d);
+  return ConfigFromProto<DataSourceSection, fwserver::ReadDataSourceRequest>(req, c, d);
 }
 
 std::optional<fwserver::OpenEphemeralResourceRequest> FromProto(const pb::OpenEphemeralResource::Request& req,
                                                                 const Catalog& c, diag::Diagnostics& d) {
-  return ConfigFromProto<EphemeralKind, fwserver::OpenEphemeralResourceRequest>(req, c, d);
+  return ConfigFromProto<EphemeralSection, fwserver::OpenEphemeralResourceRequest>(req, c, d);
 }
 
 pb::GetProviderMetadata::Response ToProto(const fwserver::GetMetadataResponse& resp,
@@ -380,4 +381,4 @@ pb::CallFunction::Response ToProto(const fwserver::CallFunctionResponse& resp, c
   return out;
 }
 
-}  // namespace platform::framework::protocol
+}  // namespace platform::framework::internal::protocol

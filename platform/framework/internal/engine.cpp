@@ -1,10 +1,10 @@
-#include "platform/framework/engine.h"
+#include "platform/framework/internal/engine.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
-namespace platform::framework::engine {
+namespace platform::framework::internal::engine {
 
 namespace {
 
@@ -282,40 +282,11 @@ void ValidateAttributes(const Context& ctx, const Attributes& attrs, const path:
   }
 }
 
-// Whether two objects (the root, or single nested values) are both known,
-// so that their members can be compared.
-bool BothKnown(const Value& a, const Value& b) { return a.IsKnown() && b.IsKnown(); }
-
-Value KeepEquals(const Attributes& attrs, const Value& value, const Value& reference) {
-  if (!BothKnown(value, reference)) return value;
-  auto members = value.Members();
-  for (const auto& a : attrs) {
-    const Value r = Member(reference, a);
-    Value& v = members.insert({a.Name(), Value::Null(a.Type())}).first->second;
-    if (a.Kind() == AttributeKind::SingleNested) {
-      v = KeepEquals(a.NestedAttributes(), v, r);
-    } else if (v != r && semantic::Equal(a.SemanticEquality(), v, r)) {
-      v = r;
-    }
-  }
-  return Value::Object(value.GetType(), std::move(members));
-}
-
-bool Unchanged(const Attributes& attrs, const Value& planned, const Value& prior) {
-  return std::all_of(attrs.begin(), attrs.end(), [&](const Attribute& a) {
-    const Value p = Member(planned, a);
-    const Value s = Member(prior, a);
-    if (p.IsUnknown()) return true;
-    if (a.Kind() == AttributeKind::SingleNested && BothKnown(p, s)) return Unchanged(a.NestedAttributes(), p, s);
-    return semantic::Equal(a.SemanticEquality(), p, s);
-  });
-}
-
 // After the defaults: a top-level default that means the same as the prior
 // state's value (false for a null that says none) is planned in the prior
 // form, so that it asks for no change.
 Value PriorFormsOfDefaults(const Attributes& attrs, Value planned, const Value& prior, const Value& config) {
-  if (!BothKnown(planned, prior)) return planned;
+  if (!planned.IsKnown() || !prior.IsKnown()) return planned;
   for (const auto& a : attrs) {
     if (!a.Default() || !Member(config, a).IsNull()) continue;
     const Value s = Member(prior, a);
@@ -362,20 +333,4 @@ diag::Diagnostics ValidateConfig(const Context& ctx, const schema::Schema& schem
   return d;
 }
 
-Value KeepSemanticEquals(const schema::Schema& schema, const Value& value, const Value& reference) {
-  return KeepEquals(schema.Attributes, value, reference);
-}
-
-bool SemanticallyUnchanged(const schema::Schema& schema, const Value& planned, const Value& prior) {
-  return BothKnown(planned, prior) && Unchanged(schema.Attributes, planned, prior);
-}
-
-Value Adopted(const Value& planned, const Value& prior) {
-  if (planned.IsUnknown()) return prior;
-  if (!planned.IsKnown() || !prior.IsKnown() || planned.GetType().Kind() != values::TypeKind::Object) return planned;
-  auto members = planned.Members();
-  for (auto& [name, v] : members) v = Adopted(v, prior.AttributeValue(name));
-  return Value::Object(planned.GetType(), std::move(members));
-}
-
-}  // namespace platform::framework::engine
+}  // namespace platform::framework::internal::engine

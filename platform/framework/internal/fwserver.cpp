@@ -1,13 +1,14 @@
-#include "platform/framework/fwserver.h"
+#include "platform/framework/internal/fwserver.h"
 
 #include <any>
 #include <mutex>
 #include <shared_mutex>
 
-#include "platform/framework/engine.h"
+#include "platform/framework/internal/engine.h"
+#include "platform/framework/semantic.h"
 #include "platform/values/json.h"
 
-namespace platform::framework::fwserver {
+namespace platform::framework::internal::fwserver {
 
 namespace {
 
@@ -32,7 +33,7 @@ Response Run(const Context& ctx, std::string_view what, Response resp, Method&& 
 // Step 4: what Terraform stores must be wholly known.
 SchemaValue Settled(const Value& v, const values::Type& type) { return {v.UnknownsAsNull(), type}; }
 
-// The type names of one kind, in the catalog's order.
+// The type names of one section, in the catalog's order.
 template <class Entries>
 std::vector<std::string> Names(const Entries& entries) {
   std::vector<std::string> names;
@@ -101,43 +102,44 @@ struct Server::State {
     return catalog;
   }
 
-  std::any ProviderDataFor(const ResourceKind&) const {
+  std::any ProviderDataFor(const ResourceSection&) const {
     std::shared_lock lock(data_mu);
     return resource_data;
   }
-  std::any ProviderDataFor(const DataSourceKind&) const {
+  std::any ProviderDataFor(const DataSourceSection&) const {
     std::shared_lock lock(data_mu);
     return data_source_data;
   }
-  std::any ProviderDataFor(const EphemeralKind&) const {
+  std::any ProviderDataFor(const EphemeralSection&) const {
     std::shared_lock lock(data_mu);
     return ephemeral_data;
   }
 
-  // Steps 1 to 3 for a component of the kind: `body` runs with the
+  // Steps 1 to 3 for a component of the section: `body` runs with the
   // configured component and its catalog entry unless a step failed.
-  template <class Kind, class Body>
+  template <class Section, class Body>
   void Call(const Context& ctx, const std::string& type_name, diag::Diagnostics& d, Body&& body) {
-    const auto* e = Find<Kind>(GetCatalog(ctx), type_name, d);
+    const auto* e = Find<Section>(GetCatalog(ctx), type_name, d);
     if (e == nullptr) return;
     auto component = e->make();
     if (!component) {
-      d.AddError(std::string("Invalid ") + Kind::kLabel, "The constructor of \"" + type_name + "\" returned nothing.");
+      d.AddError(std::string("Invalid ") + Section::kLabel,
+                 "The constructor of \"" + type_name + "\" returned nothing.");
       return;
     }
     if (auto* configurable = dynamic_cast<component::WithConfigure*>(component.get())) {
       Run(
-          ctx, std::string(Kind::kLabel) + " Configure", component::ConfigureResponse{},
-          [&](auto& out) { configurable->Configure(ctx, {ProviderDataFor(Kind{})}, out); }, d);
+          ctx, std::string(Section::kLabel) + " Configure", component::ConfigureResponse{},
+          [&](auto& out) { configurable->Configure(ctx, {ProviderDataFor(Section{})}, out); }, d);
       if (d.HasError()) return;
     }
     body(ctx, *component, *e);
   }
 
-  template <class Kind>
+  template <class Section>
   DiagnosticsResponse Validate(const Context& ctx, const ValidateConfigRequest& req) {
     DiagnosticsResponse resp;
-    if (const auto* e = Find<Kind>(GetCatalog(ctx), req.TypeName, resp.Diagnostics)) {
+    if (const auto* e = Find<Section>(GetCatalog(ctx), req.TypeName, resp.Diagnostics)) {
       resp.Diagnostics.Append(engine::ValidateConfig(ctx, *e->schema, req.Config));
     }
     return resp;
@@ -149,7 +151,7 @@ struct Server::State {
   std::mutex provider_mu;
   std::once_flag catalog_once;
   Catalog catalog;
-  // What the provider's Configure published, for each kind.
+  // What the provider's Configure published, for each section.
   mutable std::shared_mutex data_mu;
   std::any resource_data;
   std::any data_source_data;
@@ -184,21 +186,21 @@ DiagnosticsResponse Server::ValidateProviderConfig(const Context& ctx, const Val
 }
 
 DiagnosticsResponse Server::ValidateResourceConfig(const Context& ctx, const ValidateConfigRequest& req) {
-  return state_->Validate<ResourceKind>(ctx, req);
+  return state_->Validate<ResourceSection>(ctx, req);
 }
 
 DiagnosticsResponse Server::ValidateDataSourceConfig(const Context& ctx, const ValidateConfigRequest& req) {
-  return state_->Validate<DataSourceKind>(ctx, req);
+  return state_->Validate<DataSourceSection>(ctx, req);
 }
 
 DiagnosticsResponse Server::ValidateEphemeralResourceConfig(const Context& ctx, const ValidateConfigRequest& req) {
-  return state_->Validate<EphemeralKind>(ctx, req);
+  return state_->Validate<EphemeralSection>(ctx, req);
 }
 
 UpgradeResourceStateResponse Server::UpgradeResourceState(const Context& ctx, const UpgradeResourceStateRequest& req) {
   UpgradeResourceStateResponse resp;
   auto& d = resp.Diagnostics;
-  const auto* e = Find<ResourceKind>(GetCatalog(ctx), req.TypeName, d);
+  const auto* e = Find<ResourceSection>(GetCatalog(ctx), req.TypeName, d);
   if (e == nullptr) return resp;
   if (req.Version != e->schema->Version) {
     d.AddError("Unable to Upgrade Resource State",
@@ -240,12 +242,12 @@ DiagnosticsResponse Server::ConfigureProvider(const Context& ctx, const Configur
 ReadResourceResponse Server::ReadResource(const Context& ctx, const ReadResourceRequest& req) {
   ReadResourceResponse resp;
   auto& d = resp.Diagnostics;
-  state_->Call<ResourceKind>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
+  state_->Call<ResourceSection>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
     const tfsdk::State current(req.CurrentState);
     const auto rr = Run(
         c, "Resource Read", resource::ReadResponse{current, {}, req.Private},
         [&](auto& out) { r.Read(c, {current, req.Private}, out); }, d);
-    resp.NewState = Settled(engine::KeepSemanticEquals(*e.schema, rr.State.Raw, req.CurrentState), e.type);
+    resp.NewState = Settled(semantic::KeepEquals(*e.schema, rr.State.Raw, req.CurrentState), e.type);
     resp.Private = rr.Private;
   });
   return resp;
@@ -253,7 +255,7 @@ ReadResourceResponse Server::ReadResource(const Context& ctx, const ReadResource
 
 PlanResourceChangeResponse Server::PlanResourceChange(const Context& ctx, const PlanResourceChangeRequest& req) {
   PlanResourceChangeResponse resp;
-  if (const auto* e = Find<ResourceKind>(GetCatalog(ctx), req.TypeName, resp.Diagnostics)) {
+  if (const auto* e = Find<ResourceSection>(GetCatalog(ctx), req.TypeName, resp.Diagnostics)) {
     FrameworkTrace(ctx, "Planning the resource change");
     resp.PlannedPrivate = req.PriorPrivate;
     auto plan = engine::PlanResourceChange(ctx, *e->schema, req.PriorState, req.ProposedNewState, req.Config,
@@ -268,9 +270,9 @@ PlanResourceChangeResponse Server::PlanResourceChange(const Context& ctx, const 
 ApplyResourceChangeResponse Server::ApplyResourceChange(const Context& ctx, const ApplyResourceChangeRequest& req) {
   ApplyResourceChangeResponse resp;
   auto& d = resp.Diagnostics;
-  state_->Call<ResourceKind>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
+  state_->Call<ResourceSection>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
     Applied applied = Apply(c, r, req, d);
-    resp.NewState = Settled(engine::KeepSemanticEquals(*e.schema, applied.state, req.PlannedState), e.type);
+    resp.NewState = Settled(semantic::KeepEquals(*e.schema, applied.state, req.PlannedState), e.type);
     resp.Private = std::move(applied.priv);
   });
   return resp;
@@ -279,7 +281,7 @@ ApplyResourceChangeResponse Server::ApplyResourceChange(const Context& ctx, cons
 ImportResourceStateResponse Server::ImportResourceState(const Context& ctx, const ImportResourceStateRequest& req) {
   ImportResourceStateResponse resp;
   auto& d = resp.Diagnostics;
-  state_->Call<ResourceKind>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
+  state_->Call<ResourceSection>(ctx, req.TypeName, d, [&](const Context& c, resource::Resource& r, const auto& e) {
     auto* importer = dynamic_cast<resource::ResourceWithImportState*>(&r);
     if (importer == nullptr) {
       d.AddError("Resource Import Not Implemented",
@@ -310,12 +312,13 @@ DiagnosticsResponse Server::MoveResourceState(const Context&, const MoveResource
 ReadDataSourceResponse Server::ReadDataSource(const Context& ctx, const ReadDataSourceRequest& req) {
   ReadDataSourceResponse resp;
   auto& d = resp.Diagnostics;
-  state_->Call<DataSourceKind>(ctx, req.TypeName, d, [&](const Context& c, datasource::DataSource& ds, const auto& e) {
-    const auto rr = Run(
-        c, "DataSource Read", datasource::ReadResponse{tfsdk::State(req.Config), {}},
-        [&](auto& out) { ds.Read(c, {tfsdk::Config(req.Config)}, out); }, d);
-    resp.State = Settled(rr.State.Raw, e.type);
-  });
+  state_->Call<DataSourceSection>(ctx, req.TypeName, d,
+                                  [&](const Context& c, datasource::DataSource& ds, const auto& e) {
+                                    const auto rr = Run(
+                                        c, "DataSource Read", datasource::ReadResponse{tfsdk::State(req.Config), {}},
+                                        [&](auto& out) { ds.Read(c, {tfsdk::Config(req.Config)}, out); }, d);
+                                    resp.State = Settled(rr.State.Raw, e.type);
+                                  });
   return resp;
 }
 
@@ -323,14 +326,14 @@ OpenEphemeralResourceResponse Server::OpenEphemeralResource(const Context& ctx,
                                                             const OpenEphemeralResourceRequest& req) {
   OpenEphemeralResourceResponse resp;
   auto& d = resp.Diagnostics;
-  state_->Call<EphemeralKind>(ctx, req.TypeName, d,
-                              [&](const Context& c, ephemeral::EphemeralResource& er, const auto& e) {
-                                const auto orr = Run(
-                                    c, "EphemeralResource Open",
-                                    ephemeral::OpenResponse{tfsdk::EphemeralResultData(req.Config), {}},
-                                    [&](auto& out) { er.Open(c, {tfsdk::Config(req.Config)}, out); }, d);
-                                resp.Result = Settled(orr.Result.Raw, e.type);
-                              });
+  state_->Call<EphemeralSection>(ctx, req.TypeName, d,
+                                 [&](const Context& c, ephemeral::EphemeralResource& er, const auto& e) {
+                                   const auto orr = Run(
+                                       c, "EphemeralResource Open",
+                                       ephemeral::OpenResponse{tfsdk::EphemeralResultData(req.Config), {}},
+                                       [&](auto& out) { er.Open(c, {tfsdk::Config(req.Config)}, out); }, d);
+                                   resp.Result = Settled(orr.Result.Raw, e.type);
+                                 });
   return resp;
 }
 
@@ -342,4 +345,4 @@ CallFunctionResponse Server::CallFunction(const Context&, const CallFunctionRequ
   return {"Function Not Found: the provider has no function named \"" + req.Name + "\"."};
 }
 
-}  // namespace platform::framework::fwserver
+}  // namespace platform::framework::internal::fwserver

@@ -1,13 +1,14 @@
 // The plan and validation engine: schema-driven work on whole values that
-// the protocol side runs around the component calls, and that components may
-// run on the values they are given.
+// the framework server runs around the component calls. What components may
+// run themselves on the values they are given, semantic equality on whole
+// objects, is public in semantic.h.
 #pragma once
 
 #include <vector>
 
 #include "platform/framework/schema.h"
 
-namespace platform::framework::engine {
+namespace platform::framework::internal::engine {
 
 struct PlanResult {
   values::Value planned;
@@ -39,20 +40,4 @@ PlanResult PlanResourceChange(const Context& ctx, const schema::Schema& schema, 
 // known value run.
 diag::Diagnostics ValidateConfig(const Context& ctx, const schema::Schema& schema, const values::Value& config);
 
-// Semantic equality (semantic.h) after a read or an apply: `value` with each
-// attribute that means the same as the `reference` one (the prior state of a
-// read, the plan of an apply) in the reference's form. Set elements have no
-// counterpart to compare with and are left as they are.
-values::Value KeepSemanticEquals(const schema::Schema& schema, const values::Value& value,
-                                 const values::Value& reference);
-
-// Whether a planned update asks nothing of the server that the prior state
-// does not hold already: each known planned value is the prior one or means
-// the same. An unknown value, left to the provider, asks nothing.
-bool SemanticallyUnchanged(const schema::Schema& schema, const values::Value& planned, const values::Value& prior);
-
-// The new state of an update that needs no call: the planned values, each
-// unknown one (inside objects too) the prior state's.
-values::Value Adopted(const values::Value& planned, const values::Value& prior);
-
-}  // namespace platform::framework::engine
+}  // namespace platform::framework::internal::engine

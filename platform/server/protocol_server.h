@@ -1,17 +1,15 @@
 // The contract between the plug-in server and whatever answers the plugin
-// protocol: one method per RPC of tfplugin6.Provider, taking the decoded
-// request message and a logging context that carries the request's fields
-// (tf_rpc, tf_req_id, tf_provider_addr, and the component type's field
-// of log_fields.h). Calls may arrive concurrently. An
-// exception that leaves a method is logged and answered with an error
-// ("Unexpected Provider Error"); reads and applies then answer the state
-// that Terraform sent.
+// protocol, a protocol server: one method per RPC of tfplugin6.Provider,
+// taking the decoded request message and a logging context that carries the
+// request's fields (tf_rpc, tf_req_id, tf_provider_addr, and the component
+// type's field of log_fields.h). Calls may arrive concurrently. An exception
+// that leaves a method is logged and answered with an error ("Unexpected
+// Provider Error"); reads and applies then answer the state that Terraform
+// sent.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "platform/log/log.h"
 #include "platform/proto/tfplugin6.pb.h"
@@ -19,9 +17,9 @@
 
 namespace platform::server {
 
-class ProviderServer {
+class ProtocolServer {
  public:
-  virtual ~ProviderServer() = default;
+  virtual ~ProtocolServer() = default;
 
   virtual tfplugin6::GetProviderMetadata::Response GetMetadata(const log::Context&,
                                                                const tfplugin6::GetProviderMetadata::Request&) = 0;
@@ -65,27 +63,8 @@ class ProviderServer {
                                                          const tfplugin6::StopProvider::Request&) = 0;
 };
 
-// Makes the one ProviderServer of the process; called once by Serve.
-using ProviderServerFactory = std::function<std::unique_ptr<ProviderServer>()>;
-
-struct ServeOptions {
-  // Registry address host/namespace/type (tf_provider_addr, reattach JSON).
-  std::string address;
-  // Debug mode: no cookie check, no handshake, no TLS; print the reattach
-  // text and serve until SIGINT or SIGTERM.
-  bool debug = false;
-  // 0 lets the server choose (6).
-  int protocol_version = 0;
-};
-
-// Serves the plugin protocol until the host shuts the plug-in down through
-// plugin.GRPCController/Shutdown, the process gets SIGTERM (in debug mode
-// SIGINT too) or, outside debug mode, the process that started it is gone,
-// and then ends the process with status 0 at once, without returning: the
-// host waits for that exit.
-// Returns an error text when serving fails. Started without the host's magic
-// cookie (and not in debug mode), it writes the plug-in text to standard
-// error and ends the process with status 1.
-std::optional<std::string> Serve(const ProviderServerFactory& factory, const ServeOptions& options);
+// Makes the one protocol server of the process; called once by Serve
+// (serve.h).
+using ProtocolServerFactory = std::function<std::unique_ptr<ProtocolServer>()>;
 
 }  // namespace platform::server

@@ -16,10 +16,10 @@
 
 #include <optional>
 
-#include "platform/framework/fwserver.h"
+#include "platform/framework/internal/fwserver.h"
 #include "platform/proto/tfplugin6.pb.h"
 
-namespace platform::framework::protocol {
+namespace platform::framework::internal::protocol {
 
 // Requests without payloads.
 fwserver::GetMetadataRequest FromProto(const tfplugin6::GetProviderMetadata::Request& req);
@@ -88,4 +88,4 @@ tfplugin6::GetFunctions::Response ToProto(const fwserver::DiagnosticsResponse& r
 tfplugin6::CallFunction::Response ToProto(const fwserver::CallFunctionResponse& resp,
                                           const tfplugin6::CallFunction::Request& req);
 
-}  // namespace platform::framework::protocol
+}  // namespace platform::framework::internal::protocol

@@ -13,7 +13,7 @@
 
 #include "platform/cli/flags.h"
 #include "platform/cli/log_line.h"
-#include "platform/server/provider_server.h"
+#include "platform/server/serve.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string PidObject() {
   return out;
 }
 
-class StubProvider final : public platform::server::ProviderServer {
+class StubServer final : public platform::server::ProtocolServer {
  public:
   pb::GetProviderMetadata::Response GetMetadata(const Context&, const pb::GetProviderMetadata::Request&) override {
     pb::GetProviderMetadata::Response r;
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   platform::cli::FlagSet flags(argv[0]);
   const bool& debug = flags.Bool("debug", false, "set to true to run the provider with support for debuggers");
   flags.ParseOrExit(argc, argv);
-  auto error = platform::server::Serve([] { return std::make_unique<StubProvider>(); },
+  auto error = platform::server::Serve([] { return std::make_unique<StubServer>(); },
                                        {.address = STUB_ADDRESS, .debug = debug});
   if (error) platform::cli::Fatal(*error);
 }
