@@ -45,10 +45,11 @@
 // record makes an update body), and `Enable` with `Disable`, for a kind whose
 // objects are toggled on and off (its record holds `enabled`). A kind
 // without `Update` is never changed in place: its schema makes every change
-// of a value that the server shows a replacement, and an update only records
-// what the server does not show. A data source of one object whose read
-// takes another path parameter than the configured id states
-// `PathParameter(record)` (the user-id union).
+// of a value that the server holds a replacement, and an update only records
+// what asks nothing of the server (a value in another form, or one that an
+// import found hidden: such a kind notes its imports, `kImported`). A data
+// source of one object whose read takes another path parameter than the
+// configured id states `PathParameter(record)` (the user-id union).
 #pragma once
 
 #include <concepts>
