@@ -74,7 +74,7 @@ using fuzz::Fail;
 class NoTransport : public HTTPClient {
  public:
   std::pair<std::shared_ptr<HTTPResponse>, error> Do(const HTTPRequest&) override {
-    return {nullptr, Errorf("no transport")};
+    return {nullptr, NewError("no transport")};
   }
 };
 

@@ -229,7 +229,7 @@ std::pair<std::string, error> setBody(const RequestBody& body, const std::string
       }
       break;
   }
-  if (out.empty()) return {std::string(), Errorf("invalid body type " + contentType + "\n")};
+  if (out.empty()) return {std::string(), NewError("invalid body type " + contentType + "\n")};
   return {std::move(out), error()};
 }
 
@@ -280,7 +280,7 @@ std::pair<HTTPRequest, error> APIClient::prepareRequest(const Context& ctx, cons
 
   if ((StartsWith(HeaderParam(headerParams, "Content-Type"), "multipart/form-data") && !formParams.empty()) ||
       !formFiles.empty()) {
-    if (bytes) return fail(Errorf("Cannot specify postBody and multipart form at the same time."));
+    if (bytes) return fail(NewError("Cannot specify postBody and multipart form at the same time."));
     MultipartWriter writer;
     for (const auto& [name, values] : formParams) {
       for (const auto& value : values) {
@@ -301,7 +301,7 @@ std::pair<HTTPRequest, error> APIClient::prepareRequest(const Context& ctx, cons
 
   if (StartsWith(HeaderParam(headerParams, "Content-Type"), "application/x-www-form-urlencoded") &&
       !formParams.empty()) {
-    if (bytes) return fail(Errorf("Cannot specify postBody and x-www-form-urlencoded form at the same time."));
+    if (bytes) return fail(NewError("Cannot specify postBody and x-www-form-urlencoded form at the same time."));
     bytes = EncodeQuery(formParams);
     headerParams["Content-Length"] = std::to_string(bytes->size());
   }
@@ -318,7 +318,7 @@ std::pair<HTTPRequest, error> APIClient::prepareRequest(const Context& ctx, cons
   }
   url.RawQuery = RestoreBracketsInNames(EncodeQuery(query));
 
-  if (!ValidMethod(method)) return fail(Errorf("net/http: invalid method " + Quote(method)));
+  if (!ValidMethod(method)) return fail(NewError("net/http: invalid method " + Quote(method)));
   HTTPRequest request{method, std::move(url), Header(), std::move(bytes), ctx};
   for (const auto& [name, value] : headerParams) request.Header.SetRaw(name, value);
   request.Header.Add("User-Agent", cfg_->UserAgent);

@@ -71,7 +71,7 @@ bool IsNil(const T& v) {
 // A plain error: the format with the values filled in.
 template <class... V>
 error reportError(std::string_view format, const V&... values) {
-  return Errorf(detail::Format(format, {model::Text(values)...}));
+  return NewError(detail::Format(format, {model::Text(values)...}));
 }
 
 // The text that replaces a path placeholder, before escaping: a union

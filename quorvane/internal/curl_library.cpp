@@ -77,7 +77,7 @@ const CurlLibrary* LoadCurl(std::string& why) {
 
 error DefaultHTTPClientUnavailable() {
   std::string why;
-  return LoadCurl(why) != nullptr ? error() : Errorf(why);
+  return LoadCurl(why) != nullptr ? error() : NewError(why);
 }
 
 }  // namespace quorvane

@@ -39,13 +39,13 @@ error DecodeReply(T& target, const std::string& body, const std::string& content
         if constexpr (requires { target.UnmarshalJSON(body); }) {
           return target.UnmarshalJSON(body);
         } else {
-          return Errorf("Unknown type with GetActualInstance but no unmarshalObj.UnmarshalJSON defined");
+          return NewError("Unknown type with GetActualInstance but no unmarshalObj.UnmarshalJSON defined");
         }
       } else {
         return model::DecodeJSON(target, body);
       }
     }
-    return Errorf("undefined response type");
+    return NewError("undefined response type");
   }
 }
 

@@ -277,7 +277,7 @@ std::string Op(const std::string& method) {
 
 // A failed request: `Get "https://...": why`, the URL without its password.
 error RequestError(const std::string& method, const URL& url, const std::string& why) {
-  return Errorf(Op(method) + " " + Quote(url.Redacted()) + ": " + why);
+  return NewError(Op(method) + " " + Quote(url.Redacted()) + ": " + why);
 }
 
 // The bundle file and directory that libcurl reads by default, each
