@@ -36,9 +36,9 @@ std::pair<std::string, error> ServerConfigurations::URL(int index, const ServerV
         return {std::string(), NewError("the variable " + name + " in the server URL has invalid value " +
                                         given->second + ". Must be " + Join(allowed))};
       }
-      detail::ReplaceAll(url, placeholder, given->second);
+      internal::ReplaceAll(url, placeholder, given->second);
     } else {
-      detail::ReplaceAll(url, placeholder, variable.DefaultValue);
+      internal::ReplaceAll(url, placeholder, variable.DefaultValue);
     }
   }
   return {url, error()};

@@ -11,7 +11,7 @@
 #include "quorvane/internal/model.h"
 #include "quorvane/internal/xml.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 // Whether a content type names JSON ("application/problem+json; charset=utf-8")
 // or XML; letters in any case.
@@ -49,4 +49,4 @@ error DecodeReply(T& target, const std::string& body, const std::string& content
   }
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -23,7 +23,7 @@ namespace quorvane {
 
 class APIClient;
 
-namespace detail {
+namespace internal {
 
 // One path parameter: its text and the failure of its check.
 struct PathValue {
@@ -68,21 +68,19 @@ Exchange Send(const APIClient& client, const Call& call);
 // The decoding error of a successful reply, with the reply body.
 error DecodingFailure(const HTTPResponse& response, const error& err);
 
-}  // namespace detail
-
 template <class B>
 CallResult<typename B::Result> Execute(const B& builder) {
   using R = typename B::Result;
   using Body = typename B::BodyType;
   const APIService& service = *builder.ApiService;
-  detail::Call call{.key = std::string(service.Name()) + "." + std::string(B::kName),
-                    .route = B::route,
-                    .ctx = builder.ctx,
-                    .pathNames = detail::Placeholders(B::route.path)};
+  Call call{.key = std::string(service.Name()) + "." + std::string(B::kName),
+            .route = B::route,
+            .ctx = builder.ctx,
+            .pathNames = Placeholders(B::route.path)};
   std::apply(
       [&](const auto&... values) {
         size_t i = 0;
-        (call.path.push_back(detail::MakePathValue(call.pathNames.at(i++), values)), ...);
+        (call.path.push_back(MakePathValue(call.pathNames.at(i++), values)), ...);
       },
       builder.PathValues());
   if constexpr (!std::is_same_v<Body, NoBody>) {
@@ -93,18 +91,19 @@ CallResult<typename B::Result> Execute(const B& builder) {
   const auto& files = builder.FileValues();
   call.files = {files.certificate, files.certificateKey, files.intermediateCertificate};
 
-  detail::Exchange ex = detail::Send(service.Client(), call);
+  Exchange ex = Send(service.Client(), call);
   CallResult<R> out;
   out.response = ex.response;
   out.err = ex.err;
   if constexpr (!std::is_void_v<R>) {
     if (!out.err && out.response) {
       if (auto err = DecodeReply(out.result, out.response->Body, out.response->Header.Get("Content-Type"))) {
-        out.err = detail::DecodingFailure(*out.response, err);
+        out.err = DecodingFailure(*out.response, err);
       }
     }
   }
   return out;
 }
 
+}  // namespace internal
 }  // namespace quorvane

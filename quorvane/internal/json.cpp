@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace quorvane::json {
+namespace quorvane::internal::json {
 
 // --- errors ----------------------------------------------------------------
 
@@ -545,4 +545,4 @@ std::pair<std::string, error> Marshal(const Value& v) {
   return {std::move(out), error()};
 }
 
-}  // namespace quorvane::json
+}  // namespace quorvane::internal::json

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace quorvane::model {
+namespace quorvane::internal::model {
 
 error WrapperEncodingError(std::string_view type) {
   return NewError("json: error calling MarshalJSON for type " + std::string(type) + ": unexpected end of JSON input");
@@ -82,4 +82,4 @@ bool NumberToFloat32(const json::Node& n, float& out) {
   return true;
 }
 
-}  // namespace quorvane::model
+}  // namespace quorvane::internal::model

@@ -3,7 +3,7 @@
 #include "quorvane/client.h"
 #include "quorvane/model_create_certificate_400_response.h"
 
-namespace quorvane::detail {
+namespace quorvane::internal {
 
 namespace {
 
@@ -143,4 +143,4 @@ Exchange Send(const APIClient& client, const Call& call) {
   return Exchange{response, error()};
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::internal

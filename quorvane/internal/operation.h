@@ -39,9 +39,9 @@
 #include "quorvane/error.h"
 #include "quorvane/file.h"
 #include "quorvane/http.h"
-#include "quorvane/internal/service.h"
+#include "quorvane/service.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 // Everything fixed about one operation but its names and types. The path's
 // placeholders are the path parameters' names in braces, in the order of the
@@ -87,29 +87,6 @@ constexpr Route Get(std::string_view path) { return Route{.method = "GET", .path
 constexpr Route Post(std::string_view path) { return Route{.method = "POST", .path = path}; }
 constexpr Route Put(std::string_view path) { return Route{.method = "PUT", .path = path}; }
 constexpr Route Delete(std::string_view path) { return Route{.method = "DELETE", .path = path}; }
-
-// Results of the signatures.
-template <class R>
-using One = std::shared_ptr<R>;
-template <class R>
-using All = std::vector<R>;
-
-// The three results of an execution: the result (absent, empty or false
-// until a reply is decoded into it), the reply (null when none arrived; its
-// body stays readable), and the error.
-template <class R>
-struct CallResult {
-  R result{};
-  std::shared_ptr<HTTPResponse> response;
-  error err;
-};
-
-// The operations without a result give only the reply and the error.
-template <>
-struct CallResult<void> {
-  std::shared_ptr<HTTPResponse> response;
-  error err;
-};
 
 // The body type of an operation that sends none.
 struct NoBody {};
@@ -178,7 +155,7 @@ class Builder<Self, R(Path...), Body> {
     return copy;
   }
 
-  [[nodiscard]] CallResult<R> Execute() const { return quorvane::Execute(self()); }
+  [[nodiscard]] CallResult<R> Execute() const { return internal::Execute(self()); }
 
   // What an execution sends.
   struct Files {
@@ -208,17 +185,17 @@ class Builder<Self, R(Path...), Body> {
   Files files_;
 };
 
-}  // namespace quorvane
+}  // namespace quorvane::internal
 
 // --- the names of a service's list ------------------------------------------
 
 // The builder class of one entry.
 #define QUORVANE_BUILDER(Name, Class, Signature, RouteValue, ...)                                          \
-  class Class : public ::quorvane::Builder<Class, Signature __VA_OPT__(, ::quorvane::__VA_ARGS__)> {       \
+  class Class : public ::quorvane::internal::Builder<Class, Signature __VA_OPT__(, ::quorvane::__VA_ARGS__)> { \
    public:                                                                                                 \
     using Builder::Builder;                                                                                \
     static constexpr std::string_view kName = #Name;                                                       \
-    static constexpr ::quorvane::Route route = RouteValue;                                                 \
+    static constexpr ::quorvane::internal::Route route = ::quorvane::internal::RouteValue;                 \
     __VA_OPT__([[nodiscard]] Class __VA_ARGS__(const ::quorvane::__VA_ARGS__& body) const {                \
       return WithBody(body);                                                                               \
     })                                                                                                     \

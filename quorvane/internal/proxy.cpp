@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvane {
+namespace quorvane::internal {
 
 namespace {
 
@@ -197,4 +197,4 @@ std::pair<std::optional<URL>, error> ProxyConfig::ProxyFor(const URL& request) c
   return {std::move(url), error()};
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace quorvane {
+namespace quorvane::internal {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::pair<std::optional<HTTPRequest>, error> FollowRedirect(const HTTPRequest& f
   return {std::move(next), error()};
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

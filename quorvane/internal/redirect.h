@@ -10,7 +10,7 @@
 
 #include "quorvane/http.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 // Redirects followed before the next one fails.
 inline constexpr int kMaxRedirects = 10;
@@ -27,4 +27,4 @@ inline constexpr int kMaxRedirects = 10;
 std::pair<std::optional<HTTPRequest>, error> FollowRedirect(const HTTPRequest& first, const HTTPRequest& sent,
                                                             const HTTPResponse& reply, int followed);
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-namespace quorvane {
+namespace quorvane::internal {
 
 namespace {
 
@@ -97,4 +97,4 @@ void TransferLoop::Run() {
   }
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

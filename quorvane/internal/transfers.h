@@ -19,7 +19,7 @@
 
 #include "quorvane/internal/curl_library.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 class TransferLoop {
  public:
@@ -56,4 +56,4 @@ class TransferLoop {
   std::thread thread_;  // started by the first transfer
 };
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

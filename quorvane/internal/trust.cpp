@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <utility>
 
-namespace quorvane {
+namespace quorvane::internal {
 
 namespace {
 
@@ -145,4 +145,4 @@ error TrustStore::Load() {
   return loaded_;
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -10,7 +10,7 @@
 
 #include "quorvane/error.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 struct TrustConfig {
   std::string CertFile;               // a bundle file
@@ -59,4 +59,4 @@ class TrustStore {
   error loaded_;
 };
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace quorvane::xml {
+namespace quorvane::internal::xml {
 
 namespace {
 
@@ -100,4 +100,4 @@ error ParseBool(const std::string& text, bool& out) {
 
 error UnsupportedType(std::string_view type) { return NewError("xml: unsupported type: " + std::string(type)); }
 
-}  // namespace quorvane::xml
+}  // namespace quorvane::internal::xml
