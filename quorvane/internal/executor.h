@@ -3,10 +3,11 @@
 // decodes the reply into its result. Included by operation.h only.
 #pragma once
 
-#include <array>
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -46,14 +47,15 @@ std::vector<std::string> Placeholders(std::string_view path);
 // Everything one execution sends, gathered from its builder.
 struct Call {
   std::string key;  // "<service>.<operation>"
-  const Route& route;
+  const RouteData& route;
   const Context& ctx;
   std::vector<std::string> pathNames;
   std::vector<PathValue> path;
   std::optional<RequestBody> body;
   std::string_view bodyType;                     // the body record's type name; empty without a body
   const std::string* query = nullptr;            // the query member, when set
-  std::array<std::shared_ptr<File>, 3> files{};  // certificate, key, intermediate certificate
+  std::span<const FormFile> fileList;            // the files that the route uploads
+  std::span<const std::shared_ptr<File>> files;  // the builder's, one per entry of the list
 };
 
 // The exchange of an execution up to its status test.
@@ -67,6 +69,19 @@ Exchange Send(const APIClient& client, const Call& call);
 
 // The decoding error of a successful reply, with the reply body.
 error DecodingFailure(const HTTPResponse& response, const error& err);
+
+// The error of a 400 reply whose body is decoded as the route's error
+// record: the status text with the record's Title and Detail, carrying the
+// record; the decoding error when the body does not decode.
+template <class Record>
+error RecordFailure(const HTTPResponse& response) {
+  Record record;
+  if (auto err = DecodeReply(record, response.Body, response.Header.Get("Content-Type"))) {
+    return DecodingFailure(response, err);
+  }
+  std::string text = formatErrorMessage(response.Status, &record);
+  return error(std::make_shared<GenericOpenAPIError>(response.Body, std::move(text), std::any(std::move(record))));
+}
 
 template <class B>
 CallResult<typename B::Result> Execute(const B& builder) {
@@ -88,8 +103,8 @@ CallResult<typename B::Result> Execute(const B& builder) {
     if (builder.BodyValue()) call.body = RequestBody::Model(builder.BodyValue());
   }
   call.query = builder.QueryValue().get();
-  const auto& files = builder.FileValues();
-  call.files = {files.certificate, files.certificateKey, files.intermediateCertificate};
+  call.fileList = B::FileList::kFiles;
+  call.files = builder.FileValues();
 
   Exchange ex = Send(service.Client(), call);
   CallResult<R> out;
