@@ -22,6 +22,7 @@
 
 namespace quorvane {
 
+// The machinery of the helpers below.
 namespace internal {
 template <class T>
 struct IsSmartPointer : std::false_type {};

@@ -3,7 +3,7 @@
 // credentials (the token request's body, every Authorization header), so a
 // redirect is followed only within the origin (scheme, host and port) of the
 // caller's request, or to https on the same host, and never from https to
-// http. Internal to http.cpp.
+// http. Internal to curl_client.cpp.
 #pragma once
 
 #include <optional>
