@@ -74,7 +74,7 @@ using fuzz::Fail;
 class NoTransport : public HTTPClient {
  public:
   std::pair<std::shared_ptr<HTTPResponse>, error> Do(const HTTPRequest&) override {
-    return {nullptr, Errorf("no transport")};
+    return {nullptr, NewError("no transport")};
   }
 };
 
@@ -91,7 +91,7 @@ const APIClient& Client() {
 // wrappers through their own.
 template <class T>
 error DecodeBody(T& target, std::string_view body) {
-  if constexpr (model::WrapperType<T>) {
+  if constexpr (internal::model::WrapperType<T>) {
     return target.UnmarshalJSON(body);
   } else {
     return Client().decode(target, std::string(body), "application/json");
@@ -114,14 +114,15 @@ void Run(std::string_view body) {
   const auto* value = Held(target);
   if (value == nullptr) return;
   std::string first;
-  if (model::Encode(first, *value)) return;  // an empty wrapper inside
-  (void)model::Validate(*value);
+  if (internal::model::Encode(first, *value)) return;  // an empty wrapper inside
+  (void)internal::model::Validate(*value);
   if constexpr (requires { value->ToMap(); }) (void)value->ToMap();
 
   T again{};
   if (auto err = DecodeBody(again, first)) Fail("written text does not decode", first, err.Error());
   std::string second;
-  if (Held(again) == nullptr || model::Encode(second, *Held(again))) Fail("decoded again, not written", first, "");
+  if (Held(again) == nullptr || internal::model::Encode(second, *Held(again)))
+    Fail("decoded again, not written", first, "");
   if (second != first) Fail("written differently the second time", first, second);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "quorvane/internal/host_operations.h"
+#include "quorvane/model_create_certificate_400_response.h"
 #include "quorvane/model_create_redirection_host_request.h"
 #include "quorvane/model_get_redirection_hosts_200_response_inner.h"
 #include "quorvane/model_update_redirection_host_request.h"
@@ -11,6 +12,7 @@ namespace quorvane {
 
 #define QUORVANE_REDIRECTION_HOSTS_OPERATIONS(X)                                                                 \
   QUORVANE_HOST_OPERATIONS(X, "/nginx/redirection-hosts", "hostID", GetRedirectionHosts200ResponseInner,         \
+                           CreateCertificate400Response,                                                         \
                            CreateRedirectionHost, ApiCreateRedirectionHostRequest, CreateRedirectionHostRequest, \
                            DeleteRedirectionHost, ApiDeleteRedirectionHostRequest,                               \
                            DisableRedirectionHost, ApiDisableRedirectionHostRequest,                             \

@@ -1,7 +1,5 @@
 #include "quorvane/client.h"
 
-#include <re2/re2.h>
-
 #include <algorithm>
 #include <any>
 #include <ctime>
@@ -10,16 +8,6 @@
 namespace quorvane {
 
 namespace {
-
-// Compiled at their first use: most plug-in processes make no REST call.
-const re2::RE2& JsonContentPattern() {
-  static const re2::RE2 pattern("(?i:(?:application|text)/(?:[^;]+\\+)?json)");
-  return pattern;
-}
-const re2::RE2& XmlContentPattern() {
-  static const re2::RE2 pattern("(?i:(?:application|text)/(?:[^;]+\\+)?xml)");
-  return pattern;
-}
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -45,13 +33,6 @@ std::string RestoreBracketsInNames(const std::string& query) {
     start = amp + 1;
   }
   return out;
-}
-
-bool ValidMethod(const std::string& method) {
-  static constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
-  return !method.empty() && std::all_of(method.begin(), method.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || extra.find(c) != std::string_view::npos;
-  });
 }
 
 // Media-type sniffing of byte bodies, after the WHATWG MIME Sniffing
@@ -152,36 +133,10 @@ std::shared_ptr<Configuration> WithDefaultHTTPClient(std::shared_ptr<Configurati
 
 }  // namespace
 
-RequestBody RequestBody::Text(std::string text) {
-  RequestBody b(Kind::Text);
-  b.raw_ = std::move(text);
-  return b;
-}
-
-RequestBody RequestBody::Bytes(std::string bytes) {
-  RequestBody b(Kind::Bytes);
-  b.raw_ = std::move(bytes);
-  return b;
-}
-
-RequestBody RequestBody::Stream(std::shared_ptr<File> file) {
-  RequestBody b(Kind::Stream);
-  b.stream_ = std::move(file);
-  return b;
-}
-
-bool IsJSONContentType(std::string_view contentType) {
-  return re2::RE2::PartialMatch(re2::StringPiece(contentType.data(), contentType.size()), JsonContentPattern());
-}
-
-bool IsXMLContentType(std::string_view contentType) {
-  return re2::RE2::PartialMatch(re2::StringPiece(contentType.data(), contentType.size()), XmlContentPattern());
-}
-
 std::string selectHeaderContentType(const std::vector<std::string>& contentTypes) {
   if (contentTypes.empty()) return {};
   for (const auto& t : contentTypes) {
-    if (model::EqualFold(t, "application/json")) return "application/json";
+    if (internal::model::EqualFold(t, "application/json")) return "application/json";
   }
   return contentTypes.front();
 }
@@ -190,50 +145,50 @@ std::string selectHeaderAccept(const std::vector<std::string>& accepts) {
   if (accepts.empty()) return {};
   std::string joined;
   for (const auto& a : accepts) {
-    if (model::EqualFold(a, "application/json")) return "application/json";
+    if (internal::model::EqualFold(a, "application/json")) return "application/json";
     joined += (joined.empty() ? "" : ",") + a;
   }
   return joined;
 }
 
-std::string detectContentType(const RequestBody& body) {
+std::string detectContentType(const internal::RequestBody& body) {
   switch (body.kind()) {
-    case RequestBody::Kind::Model: return "application/json; charset=utf-8";
-    case RequestBody::Kind::Bytes: return Sniff(body.Raw());
-    case RequestBody::Kind::Text:
-    case RequestBody::Kind::Stream: break;
+    case internal::RequestBody::Kind::Model: return "application/json; charset=utf-8";
+    case internal::RequestBody::Kind::Bytes: return Sniff(body.Raw());
+    case internal::RequestBody::Kind::Text:
+    case internal::RequestBody::Kind::Stream: break;
   }
   return "text/plain; charset=utf-8";
 }
 
-std::pair<std::string, error> setBody(const RequestBody& body, const std::string& contentType) {
+std::pair<std::string, error> setBody(const internal::RequestBody& body, const std::string& contentType) {
   std::string out;
   switch (body.kind()) {
-    case RequestBody::Kind::Stream: {
+    case internal::RequestBody::Kind::Stream: {
       auto [bytes, err] = body.Stream()->ReadAll();
       if (err) return {std::string(), err};
       out = std::move(bytes);
       break;
     }
-    case RequestBody::Kind::Text:
-    case RequestBody::Kind::Bytes: out = body.Raw(); break;
-    case RequestBody::Kind::Model:
-      if (IsJSONContentType(contentType)) {
+    case internal::RequestBody::Kind::Text:
+    case internal::RequestBody::Kind::Bytes: out = body.Raw(); break;
+    case internal::RequestBody::Kind::Model:
+      if (internal::IsJSONContentType(contentType)) {
         auto [text, err] = body.JSON();
         if (err) return {std::string(), err};
         out = std::move(text) + "\n";
-      } else if (IsXMLContentType(contentType)) {
+      } else if (internal::IsXMLContentType(contentType)) {
         auto [text, err] = body.XML();
         if (err) return {std::string(), err};
         out = std::move(text);
       }
       break;
   }
-  if (out.empty()) return {std::string(), Errorf("invalid body type " + contentType + "\n")};
+  if (out.empty()) return {std::string(), NewError("invalid body type " + contentType + "\n")};
   return {std::move(out), error()};
 }
 
-error addFile(MultipartWriter& writer, const std::string& fieldName, const std::string& path) {
+error addFile(internal::MultipartWriter& writer, const std::string& fieldName, const std::string& path) {
   const std::string clean = CleanPath(path);
   auto [file, err] = File::Open(clean);
   if (err) return err;
@@ -261,7 +216,7 @@ APIClient::APIClient(std::shared_ptr<Configuration> cfg)
       UsersAPI(&common_) {}
 
 std::pair<HTTPRequest, error> APIClient::prepareRequest(const Context& ctx, const std::string& path,
-                                                        const std::string& method, const RequestBody* body,
+                                                        const std::string& method, const internal::RequestBody* body,
                                                         HeaderParams& headerParams, const Values& queryParams,
                                                         const Values& formParams,
                                                         const std::vector<formFile>& formFiles) const {
@@ -280,8 +235,8 @@ std::pair<HTTPRequest, error> APIClient::prepareRequest(const Context& ctx, cons
 
   if ((StartsWith(HeaderParam(headerParams, "Content-Type"), "multipart/form-data") && !formParams.empty()) ||
       !formFiles.empty()) {
-    if (bytes) return fail(Errorf("Cannot specify postBody and multipart form at the same time."));
-    MultipartWriter writer;
+    if (bytes) return fail(NewError("Cannot specify postBody and multipart form at the same time."));
+    internal::MultipartWriter writer;
     for (const auto& [name, values] : formParams) {
       for (const auto& value : values) {
         if (StartsWith(name, "@")) {
@@ -301,7 +256,7 @@ std::pair<HTTPRequest, error> APIClient::prepareRequest(const Context& ctx, cons
 
   if (StartsWith(HeaderParam(headerParams, "Content-Type"), "application/x-www-form-urlencoded") &&
       !formParams.empty()) {
-    if (bytes) return fail(Errorf("Cannot specify postBody and x-www-form-urlencoded form at the same time."));
+    if (bytes) return fail(NewError("Cannot specify postBody and x-www-form-urlencoded form at the same time."));
     bytes = EncodeQuery(formParams);
     headerParams["Content-Length"] = std::to_string(bytes->size());
   }
@@ -318,7 +273,7 @@ std::pair<HTTPRequest, error> APIClient::prepareRequest(const Context& ctx, cons
   }
   url.RawQuery = RestoreBracketsInNames(EncodeQuery(query));
 
-  if (!ValidMethod(method)) return fail(Errorf("net/http: invalid method " + Quote(method)));
+  if (!IsHTTPToken(method)) return fail(NewError("net/http: invalid method " + Quote(method)));
   HTTPRequest request{method, std::move(url), Header(), std::move(bytes), ctx};
   for (const auto& [name, value] : headerParams) request.Header.SetRaw(name, value);
   request.Header.Add("User-Agent", cfg_->UserAgent);
@@ -348,14 +303,6 @@ std::pair<std::shared_ptr<HTTPResponse>, error> APIClient::callAPI(const HTTPReq
     DebugLog(dump);
   }
   return {std::move(response), std::move(err)};
-}
-
-error DecodeFile(std::shared_ptr<File>& target, const std::string& body) {
-  auto [file, err] = File::CreateTemp("HttpClientFile");
-  if (err) return err;
-  target = file;
-  if (auto werr = file->Write(body)) return werr;
-  return file->Rewind();
 }
 
 std::shared_ptr<APIClient> NewAPIClient(std::shared_ptr<Configuration> cfg) {

@@ -29,8 +29,8 @@
 #include "quorvane/internal/model.h"
 #include "quorvane/internal/multipart.h"
 #include "quorvane/internal/request_body.h"
-#include "quorvane/internal/service.h"
 #include "quorvane/internal/xml.h"
+#include "quorvane/service.h"
 #include "quorvane/url.h"
 #include "quorvane/utils.h"
 
@@ -50,11 +50,11 @@ std::string selectHeaderContentType(const std::vector<std::string>& contentTypes
 // offered, else all entries joined by ",".
 std::string selectHeaderAccept(const std::vector<std::string>& accepts);
 // The content type that a body of this kind implies.
-std::string detectContentType(const RequestBody& body);
+std::string detectContentType(const internal::RequestBody& body);
 // The bytes of a body under a content type.
-std::pair<std::string, error> setBody(const RequestBody& body, const std::string& contentType);
+std::pair<std::string, error> setBody(const internal::RequestBody& body, const std::string& contentType);
 // Adds the file at `path` as a file part of the form.
-error addFile(MultipartWriter& writer, const std::string& fieldName, const std::string& path);
+error addFile(internal::MultipartWriter& writer, const std::string& fieldName, const std::string& path);
 
 class APIClient {
  public:
@@ -69,7 +69,8 @@ class APIClient {
   // Builds the HTTP request of an operation: the path is the full URL text.
   // `headerParams` may gain "Content-Type" and "Content-Length".
   [[nodiscard]] std::pair<HTTPRequest, error> prepareRequest(const Context& ctx, const std::string& path,
-                                                             const std::string& method, const RequestBody* body,
+                                                             const std::string& method,
+                                                             const internal::RequestBody* body,
                                                              HeaderParams& headerParams, const Values& queryParams,
                                                              const Values& formParams,
                                                              const std::vector<formFile>& formFiles) const;
@@ -79,7 +80,7 @@ class APIClient {
   // Decodes a reply body into the target by its content type.
   template <class T>
   error decode(T& target, const std::string& body, const std::string& contentType) const {
-    return DecodeReply(target, body, contentType);
+    return internal::DecodeReply(target, body, contentType);
   }
 
  private:

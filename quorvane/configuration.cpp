@@ -22,8 +22,8 @@ using OperationIndices = std::map<std::string, int>;
 
 std::pair<std::string, error> ServerConfigurations::URL(int index, const ServerVariableValues* variables) const {
   if (index < 0 || static_cast<size_t>(index) >= size()) {
-    return {std::string(), Errorf("index " + std::to_string(index) + " out of range " +
-                                  std::to_string(static_cast<long long>(size()) - 1))};
+    return {std::string(), NewError("index " + std::to_string(index) + " out of range " +
+                                    std::to_string(static_cast<long long>(size()) - 1))};
   }
   const ServerConfiguration& server = (*this)[static_cast<size_t>(index)];
   std::string url = server.URL;
@@ -33,12 +33,12 @@ std::pair<std::string, error> ServerConfigurations::URL(int index, const ServerV
     if (variables && given != variables->end()) {
       const auto& allowed = variable.EnumValues;
       if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), given->second) == allowed.end()) {
-        return {std::string(), Errorf("the variable " + name + " in the server URL has invalid value " + given->second +
-                                      ". Must be " + Join(allowed))};
+        return {std::string(), NewError("the variable " + name + " in the server URL has invalid value " +
+                                        given->second + ". Must be " + Join(allowed))};
       }
-      detail::ReplaceAll(url, placeholder, given->second);
+      internal::ReplaceAll(url, placeholder, given->second);
     } else {
-      detail::ReplaceAll(url, placeholder, variable.DefaultValue);
+      internal::ReplaceAll(url, placeholder, variable.DefaultValue);
     }
   }
   return {url, error()};
@@ -75,14 +75,14 @@ std::pair<int, error> getServerIndex(const Context& ctx) {
   const std::any* v = ctx.Value(ContextServerIndex);
   if (v == nullptr) return {0, error()};
   if (const auto* index = std::any_cast<int>(v)) return {*index, error()};
-  return {0, Errorf("Invalid type " + TypeName(v->type()) + " should be int")};
+  return {0, NewError("Invalid type " + TypeName(v->type()) + " should be int")};
 }
 
 std::pair<int, error> getServerOperationIndex(const Context& ctx, std::string_view operation) {
   const std::any* v = ctx.Value(ContextOperationServerIndices);
   if (v == nullptr) return getServerIndex(ctx);
   const auto* indices = std::any_cast<OperationIndices>(v);
-  if (indices == nullptr) return {0, Errorf("Invalid type " + TypeName(v->type()) + " should be map[string]int")};
+  if (indices == nullptr) return {0, NewError("Invalid type " + TypeName(v->type()) + " should be map[string]int")};
   const auto it = indices->find(std::string(operation));
   if (it == indices->end()) return getServerIndex(ctx);
   return {it->second, error()};
@@ -92,8 +92,8 @@ std::pair<std::optional<ServerVariableValues>, error> getServerVariables(const C
   const std::any* v = ctx.Value(ContextServerVariables);
   if (v == nullptr) return {std::nullopt, error()};
   if (const auto* values = std::any_cast<ServerVariableValues>(v)) return {*values, error()};
-  return {std::nullopt, Errorf("ctx value of ContextServerVariables has invalid type " + TypeName(v->type()) +
-                               " should be map[string]string")};
+  return {std::nullopt, NewError("ctx value of ContextServerVariables has invalid type " + TypeName(v->type()) +
+                                 " should be map[string]string")};
 }
 
 std::pair<std::optional<ServerVariableValues>, error> getServerOperationVariables(const Context& ctx,
@@ -102,8 +102,8 @@ std::pair<std::optional<ServerVariableValues>, error> getServerOperationVariable
   if (v == nullptr) return getServerVariables(ctx);
   const auto* all = std::any_cast<OperationVariables>(v);
   if (all == nullptr) {
-    return {std::nullopt, Errorf("ctx value of ContextOperationServerVariables has invalid type " +
-                                 TypeName(v->type()) + " should be map[string]map[string]string")};
+    return {std::nullopt, NewError("ctx value of ContextOperationServerVariables has invalid type " +
+                                   TypeName(v->type()) + " should be map[string]map[string]string")};
   }
   const auto it = all->find(std::string(operation));
   if (it == all->end()) return getServerVariables(ctx);

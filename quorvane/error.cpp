@@ -22,7 +22,7 @@ class plainError : public ErrorBase {
 
 }  // namespace
 
-error Errorf(std::string text) { return error(std::make_shared<plainError>(std::move(text))); }
+error NewError(std::string text) { return error(std::make_shared<plainError>(std::move(text))); }
 
 std::string Quote(std::string_view s) {
   static const char hex[] = "0123456789abcdef";

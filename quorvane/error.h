@@ -39,8 +39,8 @@ class error {
   std::shared_ptr<const ErrorBase> impl_;
 };
 
-// A plain error with a fixed text.
-error Errorf(std::string text);
+// A plain error with the given text.
+error NewError(std::string text);
 
 // The error of an API operation whose reply has an error status or cannot be
 // decoded, or whose base URL cannot be resolved.

@@ -13,7 +13,7 @@ namespace quorvane {
 namespace {
 
 error FileError(const char* op, const std::string& name) {
-  return Errorf(std::string(op) + " " + name + ": " + std::strerror(errno));
+  return NewError(std::string(op) + " " + name + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ std::pair<std::shared_ptr<File>, error> File::CreateTemp(std::string_view prefix
 }
 
 std::pair<std::string, error> File::ReadAll() {
-  if (fp_ == nullptr) return {std::string(), Errorf("read " + name_ + ": file already closed")};
+  if (fp_ == nullptr) return {std::string(), NewError("read " + name_ + ": file already closed")};
   std::string out;
   char buf[65536];
   while (true) {
@@ -55,13 +55,13 @@ std::pair<std::string, error> File::ReadAll() {
 }
 
 error File::Write(std::string_view bytes) {
-  if (fp_ == nullptr) return Errorf("write " + name_ + ": file already closed");
+  if (fp_ == nullptr) return NewError("write " + name_ + ": file already closed");
   if (std::fwrite(bytes.data(), 1, bytes.size(), fp_.get()) != bytes.size()) return FileError("write", name_);
   return {};
 }
 
 error File::Rewind() {
-  if (fp_ == nullptr) return Errorf("seek " + name_ + ": file already closed");
+  if (fp_ == nullptr) return NewError("seek " + name_ + ": file already closed");
   if (std::fflush(fp_.get()) != 0 || std::fseek(fp_.get(), 0, SEEK_SET) != 0) return FileError("seek", name_);
   return {};
 }

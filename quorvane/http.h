@@ -16,6 +16,10 @@
 
 namespace quorvane {
 
+// Whether a text is an HTTP token, as method and header names are: one or
+// more letters, digits and !#$%&'*+-.^_`|~.
+bool IsHTTPToken(std::string_view text);
+
 // "content-type" becomes "Content-Type"; a name that is not an HTTP token
 // stays as it is.
 std::string CanonicalHeaderKey(std::string_view name);

@@ -94,15 +94,15 @@ std::pair<std::string, error> Unescape(std::string_view s, Mode mode) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '%') {
       if (i + 2 >= s.size() || Unhex(s[i + 1]) < 0 || Unhex(s[i + 2]) < 0) {
-        return {std::string(), Errorf("invalid URL escape " + Quote(s.substr(i, 3)))};
+        return {std::string(), NewError("invalid URL escape " + Quote(s.substr(i, 3)))};
       }
       if (mode == Mode::Host && Unhex(s[i + 1]) < 8 && s.substr(i, 3) != "%25") {
-        return {std::string(), Errorf("invalid URL escape " + Quote(s.substr(i, 3)))};
+        return {std::string(), NewError("invalid URL escape " + Quote(s.substr(i, 3)))};
       }
       i += 2;
     } else if (mode == Mode::Host && static_cast<unsigned char>(s[i]) < 0x80 &&
                ShouldEscape(static_cast<unsigned char>(s[i]), mode)) {
-      return {std::string(), Errorf("invalid character " + Quote(s.substr(i, 1)) + " in host name")};
+      return {std::string(), NewError("invalid character " + Quote(s.substr(i, 1)) + " in host name")};
     }
   }
   std::string out;
@@ -155,15 +155,15 @@ bool ValidOptionalPort(std::string_view port) {
 std::pair<std::string, error> ParseHost(std::string_view host) {
   if (!host.empty() && host[0] == '[') {
     const size_t close = host.rfind(']');
-    if (close == std::string_view::npos) return {std::string(), Errorf("missing ']' in host")};
+    if (close == std::string_view::npos) return {std::string(), NewError("missing ']' in host")};
     const std::string_view colonPort = host.substr(close + 1);
     if (!ValidOptionalPort(colonPort)) {
-      return {std::string(), Errorf("invalid port " + Quote(colonPort) + " after host")};
+      return {std::string(), NewError("invalid port " + Quote(colonPort) + " after host")};
     }
   } else if (const size_t colon = host.rfind(':'); colon != std::string_view::npos) {
     const std::string_view colonPort = host.substr(colon);
     if (!ValidOptionalPort(colonPort)) {
-      return {std::string(), Errorf("invalid port " + Quote(colonPort) + " after host")};
+      return {std::string(), NewError("invalid port " + Quote(colonPort) + " after host")};
     }
   }
   return Unescape(host, Mode::Host);
@@ -200,7 +200,7 @@ size_t SchemeEnd(std::string_view raw) {
 
 error Parse(URL& url, std::string_view raw) {
   if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
-    return Errorf("net/url: invalid control character in URL");
+    return NewError("net/url: invalid control character in URL");
   }
   if (raw == "*") {
     url.Path = "*";
@@ -208,7 +208,7 @@ error Parse(URL& url, std::string_view raw) {
   }
   std::string_view rest = raw;
   if (const size_t colon = SchemeEnd(raw); colon == 0) {
-    return Errorf("missing protocol scheme");
+    return NewError("missing protocol scheme");
   } else if (colon != std::string_view::npos) {
     url.Scheme = std::string(raw.substr(0, colon));
     std::transform(url.Scheme.begin(), url.Scheme.end(), url.Scheme.begin(),
@@ -228,7 +228,7 @@ error Parse(URL& url, std::string_view raw) {
       return {};
     }
     if (rest.substr(0, rest.find('/')).find(':') != std::string_view::npos) {
-      return Errorf("first path segment in URL cannot contain colon");
+      return NewError("first path segment in URL cannot contain colon");
     }
   }
   if ((!url.Scheme.empty() || rest.substr(0, 3) != "///") && rest.substr(0, 2) == "//") {
@@ -244,7 +244,7 @@ error Parse(URL& url, std::string_view raw) {
     url.Host = std::move(host);
     if (at != std::string_view::npos) {
       const std::string_view userinfo = authority.substr(0, at);
-      if (!ValidUserinfo(userinfo)) return Errorf("net/url: invalid userinfo");
+      if (!ValidUserinfo(userinfo)) return NewError("net/url: invalid userinfo");
       const size_t colon = userinfo.find(':');
       auto [user, uerr] = Unescape(userinfo.substr(0, colon), Mode::UserPassword);
       if (uerr) return uerr;
@@ -316,12 +316,12 @@ std::pair<URL, error> ParseURL(std::string_view raw) {
   const std::string_view main = raw.substr(0, hash);
   URL url;
   if (auto err = Parse(url, main)) {
-    return {URL{}, Errorf("parse " + Quote(RedactURL(main)) + ": " + err.Error())};
+    return {URL{}, NewError("parse " + Quote(RedactURL(main)) + ": " + err.Error())};
   }
   if (hash != std::string_view::npos && hash + 1 < raw.size()) {
     const std::string_view frag = raw.substr(hash + 1);
     auto [fragment, err] = Unescape(frag, Mode::Fragment);
-    if (err) return {URL{}, Errorf("parse " + Quote(RedactURL(raw)) + ": " + err.Error())};
+    if (err) return {URL{}, NewError("parse " + Quote(RedactURL(raw)) + ": " + err.Error())};
     url.RawFragment = Escape(fragment, Mode::Fragment) == frag ? std::string() : std::string(frag);
     url.Fragment = std::move(fragment);
   }

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace quorvane::detail {
+namespace quorvane::internal {
 
 std::string Format(std::string_view format, const std::vector<std::string>& values) {
   std::string out;
@@ -51,4 +51,4 @@ std::string FormatTime(std::chrono::system_clock::time_point t) {
   return out + "Z";
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::internal

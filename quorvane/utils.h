@@ -22,7 +22,8 @@
 
 namespace quorvane {
 
-namespace detail {
+// The machinery of the helpers below.
+namespace internal {
 template <class T>
 struct IsSmartPointer : std::false_type {};
 template <class T>
@@ -43,7 +44,7 @@ std::string Format(std::string_view format, const std::vector<std::string>& valu
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 // RFC 3339 with up to nine fractional digits, in UTC.
 std::string FormatTime(std::chrono::system_clock::time_point t);
-}  // namespace detail
+}  // namespace internal
 
 // Whether an optional member's holder holds nothing: true for no value, an
 // absent optional and a null pointer; an empty existing list or map is set.
@@ -52,13 +53,13 @@ template <class T>
 bool IsNil(const T& v) {
   if constexpr (std::is_same_v<T, std::nullptr_t>) {
     return true;
-  } else if constexpr (model::IsOptional<T>::value) {
+  } else if constexpr (internal::model::IsOptional<T>::value) {
     return !v.has_value();
-  } else if constexpr (detail::Pointer<T>) {
+  } else if constexpr (internal::Pointer<T>) {
     return v == nullptr;
   } else if constexpr (std::is_same_v<T, std::any>) {
     return !v.has_value();
-  } else if constexpr (detail::IsStdArray<T>::value) {
+  } else if constexpr (internal::IsStdArray<T>::value) {
     for (const auto& e : v) {
       if (!(e == typename T::value_type{})) return false;
     }
@@ -71,7 +72,7 @@ bool IsNil(const T& v) {
 // A plain error: the format with the values filled in.
 template <class... V>
 error reportError(std::string_view format, const V&... values) {
-  return Errorf(detail::Format(format, {model::Text(values)...}));
+  return NewError(internal::Format(format, {internal::model::Text(values)...}));
 }
 
 // The text that replaces a path placeholder, before escaping: a union
@@ -79,9 +80,9 @@ error reportError(std::string_view format, const V&... values) {
 // value's own text form.
 template <class T>
 std::string parameterValueToString(const T& value, std::string_view name) {
-  if constexpr (detail::Pointer<T>) {
+  if constexpr (internal::Pointer<T>) {
     using Pointee = std::decay_t<decltype(*value)>;
-    if constexpr (model::MappedNullable<Pointee>) {
+    if constexpr (internal::model::MappedNullable<Pointee>) {
       if (value == nullptr) return {};
       const auto [map, err] = value->ToMap();
       if (err) return {};
@@ -90,18 +91,18 @@ std::string parameterValueToString(const T& value, std::string_view name) {
     } else {
       return {};
     }
-  } else if constexpr (detail::HasInstanceValue<T>) {
+  } else if constexpr (internal::HasInstanceValue<T>) {
     return std::visit(
         [](const auto& held) -> std::string {
           if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>) {
             return "<nil>";
           } else {
-            return model::Text(held);
+            return internal::model::Text(held);
           }
         },
         value.GetActualInstanceValue());
   } else {
-    return model::Text(value);
+    return internal::model::Text(value);
   }
 }
 
@@ -110,12 +111,12 @@ std::string parameterValueToString(const T& value, std::string_view name) {
 template <class M>
 std::string formatErrorMessage(const std::string& status, const M* model) {
   std::string title;
-  if constexpr (model::RecordType<M>) {
+  if constexpr (internal::model::RecordType<M>) {
     if (model != nullptr) {
       std::optional<std::string> detail;
       M::VisitMembers(*model, [&](auto member, const auto& holder) {
-        if (member.field == "Title") title = model::Text(holder);
-        if (member.field == "Detail") detail = model::Text(holder);
+        if (member.field == "Title") title = internal::model::Text(holder);
+        if (member.field == "Detail") detail = internal::model::Text(holder);
       });
       if (detail) title += " (" + *detail + ")";
     }
@@ -139,7 +140,7 @@ void parameterAddToHeaderOrQuery(Target& target, const std::string& name, const 
   std::string text;
   if constexpr (std::is_same_v<V, std::nullptr_t>) {
     text = "null";
-  } else if constexpr (model::IsOptional<V>::value || detail::Pointer<V>) {
+  } else if constexpr (internal::model::IsOptional<V>::value || internal::Pointer<V>) {
     if (!value) {
       text = "null";
     } else {
@@ -158,8 +159,8 @@ void parameterAddToHeaderOrQuery(Target& target, const std::string& name, const 
   } else if constexpr (std::is_same_v<V, MapValue>) {
     text = value.String();
   } else if constexpr (std::is_same_v<V, std::chrono::system_clock::time_point>) {
-    text = detail::FormatTime(value);
-  } else if constexpr (model::MappedNullable<V>) {
+    text = internal::FormatTime(value);
+  } else if constexpr (internal::model::MappedNullable<V>) {
     const auto [map, err] = value.ToMap();
     if (!err) parameterAddToHeaderOrQuery(target, name, map, style, collectionType);
     return;
@@ -168,7 +169,7 @@ void parameterAddToHeaderOrQuery(Target& target, const std::string& name, const 
       parameterAddToHeaderOrQuery(target, name + "[" + key + "]", entry, style, collectionType);
     }
     return;
-  } else if constexpr (model::ListType<V>) {
+  } else if constexpr (internal::model::ListType<V>) {
     for (size_t i = 0; i < value.size(); ++i) {
       const std::string key = style == "deepObject" ? name + "[" + std::to_string(i) + "]" : name;
       parameterAddToHeaderOrQuery(target, key, value[i], style, collectionType);

@@ -183,7 +183,7 @@ quorvane::error CertificateCustomResource::uploadCertificate(std::int64_t id,
   const auto uploaded = WithTexts(Start<quorvane::ApiUploadCertificateRequest>(id), record);
   if (uploaded.err) return uploaded.err;
   if (uploaded.result == nullptr || uploaded.result->GetCertificate().empty()) {
-    return quorvane::Errorf(NoObjectInReply(CertificateCustomTraits::kOptions.noun));
+    return quorvane::NewError(NoObjectInReply(CertificateCustomTraits::kOptions.noun));
   }
   return {};
 }

@@ -393,8 +393,8 @@ class ObjectResource : public QuorvaneResource, public fw::resource::ResourceWit
                                  : Start<typename Traits::Disable>(id).Execute();
     if (toggled.err) return toggled.err;
     if (!toggled.result) {
-      return quorvane::Errorf((desired ? "unable to enable " : "unable to disable ") +
-                              std::string(Traits::kOptions.noun));
+      return quorvane::NewError((desired ? "unable to enable " : "unable to disable ") +
+                                std::string(Traits::kOptions.noun));
     }
     return {};
   }

@@ -2,9 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "quorvane/http.h"
-
-namespace quorvane {
+namespace quorvane::internal {
 namespace {
 
 struct Loaded {
@@ -75,9 +73,4 @@ const CurlLibrary* LoadCurl(std::string& why) {
   return &loaded.lib;
 }
 
-error DefaultHTTPClientUnavailable() {
-  std::string why;
-  return LoadCurl(why) != nullptr ? error() : Errorf(why);
-}
-
-}  // namespace quorvane
+}  // namespace quorvane::internal

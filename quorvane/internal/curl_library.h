@@ -6,12 +6,9 @@
 
 #include <curl/curl.h>
 
-#include <memory>
 #include <string>
 
-namespace quorvane {
-
-class HTTPClient;
+namespace quorvane::internal {
 
 struct CurlLibrary {
   decltype(&::curl_easy_init) easy_init;
@@ -41,8 +38,4 @@ struct CurlLibrary {
 // loaded; `why` then says what failed.
 const CurlLibrary* LoadCurl(std::string& why);
 
-// The platform's HTTP client over the given functions, which must outlive it:
-// NewDefaultHTTPClient over the loaded library, or a stand-in.
-std::shared_ptr<HTTPClient> NewCurlHTTPClient(const CurlLibrary& lib);
-
-}  // namespace quorvane
+}  // namespace quorvane::internal

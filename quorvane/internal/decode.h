@@ -11,7 +11,7 @@
 #include "quorvane/internal/model.h"
 #include "quorvane/internal/xml.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 // Whether a content type names JSON ("application/problem+json; charset=utf-8")
 // or XML; letters in any case.
@@ -39,14 +39,14 @@ error DecodeReply(T& target, const std::string& body, const std::string& content
         if constexpr (requires { target.UnmarshalJSON(body); }) {
           return target.UnmarshalJSON(body);
         } else {
-          return Errorf("Unknown type with GetActualInstance but no unmarshalObj.UnmarshalJSON defined");
+          return NewError("Unknown type with GetActualInstance but no unmarshalObj.UnmarshalJSON defined");
         }
       } else {
         return model::DecodeJSON(target, body);
       }
     }
-    return Errorf("undefined response type");
+    return NewError("undefined response type");
   }
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -3,10 +3,11 @@
 // decodes the reply into its result. Included by operation.h only.
 #pragma once
 
-#include <array>
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -23,7 +24,7 @@ namespace quorvane {
 
 class APIClient;
 
-namespace detail {
+namespace internal {
 
 // One path parameter: its text and the failure of its check.
 struct PathValue {
@@ -46,14 +47,15 @@ std::vector<std::string> Placeholders(std::string_view path);
 // Everything one execution sends, gathered from its builder.
 struct Call {
   std::string key;  // "<service>.<operation>"
-  const Route& route;
+  const RouteData& route;
   const Context& ctx;
   std::vector<std::string> pathNames;
   std::vector<PathValue> path;
   std::optional<RequestBody> body;
   std::string_view bodyType;                     // the body record's type name; empty without a body
   const std::string* query = nullptr;            // the query member, when set
-  std::array<std::shared_ptr<File>, 3> files{};  // certificate, key, intermediate certificate
+  std::span<const FormFile> fileList;            // the files that the route uploads
+  std::span<const std::shared_ptr<File>> files;  // the builder's, one per entry of the list
 };
 
 // The exchange of an execution up to its status test.
@@ -68,21 +70,32 @@ Exchange Send(const APIClient& client, const Call& call);
 // The decoding error of a successful reply, with the reply body.
 error DecodingFailure(const HTTPResponse& response, const error& err);
 
-}  // namespace detail
+// The error of a 400 reply whose body is decoded as the route's error
+// record: the status text with the record's Title and Detail, carrying the
+// record; the decoding error when the body does not decode.
+template <class Record>
+error RecordFailure(const HTTPResponse& response) {
+  Record record;
+  if (auto err = DecodeReply(record, response.Body, response.Header.Get("Content-Type"))) {
+    return DecodingFailure(response, err);
+  }
+  std::string text = formatErrorMessage(response.Status, &record);
+  return error(std::make_shared<GenericOpenAPIError>(response.Body, std::move(text), std::any(std::move(record))));
+}
 
 template <class B>
 CallResult<typename B::Result> Execute(const B& builder) {
   using R = typename B::Result;
   using Body = typename B::BodyType;
   const APIService& service = *builder.ApiService;
-  detail::Call call{.key = std::string(service.Name()) + "." + std::string(B::kName),
-                    .route = B::route,
-                    .ctx = builder.ctx,
-                    .pathNames = detail::Placeholders(B::route.path)};
+  Call call{.key = std::string(service.Name()) + "." + std::string(B::kName),
+            .route = B::route,
+            .ctx = builder.ctx,
+            .pathNames = Placeholders(B::route.path)};
   std::apply(
       [&](const auto&... values) {
         size_t i = 0;
-        (call.path.push_back(detail::MakePathValue(call.pathNames.at(i++), values)), ...);
+        (call.path.push_back(MakePathValue(call.pathNames.at(i++), values)), ...);
       },
       builder.PathValues());
   if constexpr (!std::is_same_v<Body, NoBody>) {
@@ -90,21 +103,22 @@ CallResult<typename B::Result> Execute(const B& builder) {
     if (builder.BodyValue()) call.body = RequestBody::Model(builder.BodyValue());
   }
   call.query = builder.QueryValue().get();
-  const auto& files = builder.FileValues();
-  call.files = {files.certificate, files.certificateKey, files.intermediateCertificate};
+  call.fileList = B::FileList::kFiles;
+  call.files = builder.FileValues();
 
-  detail::Exchange ex = detail::Send(service.Client(), call);
+  Exchange ex = Send(service.Client(), call);
   CallResult<R> out;
   out.response = ex.response;
   out.err = ex.err;
   if constexpr (!std::is_void_v<R>) {
     if (!out.err && out.response) {
       if (auto err = DecodeReply(out.result, out.response->Body, out.response->Header.Get("Content-Type"))) {
-        out.err = detail::DecodingFailure(*out.response, err);
+        out.err = DecodingFailure(*out.response, err);
       }
     }
   }
   return out;
 }
 
+}  // namespace internal
 }  // namespace quorvane

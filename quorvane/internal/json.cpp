@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace quorvane::json {
+namespace quorvane::internal::json {
 
 // --- errors ----------------------------------------------------------------
 
@@ -128,7 +128,7 @@ class Parser {
     err_ = std::move(e);
     return false;
   }
-  error Syntax(std::string text) { return Errorf(std::move(text)); }
+  error Syntax(std::string text) { return NewError(std::move(text)); }
   bool Eof() { return Fail(Syntax("unexpected end of JSON input")); }
   bool Unexpected(const std::string& context) {
     if (pos_ >= in_.size()) return Eof();
@@ -481,7 +481,7 @@ std::string Fixed(F f) {
 template <class F>
 error WriteFloat(std::string& out, F f, F lowest, F highest) {
   if (!std::isfinite(f)) {
-    return Errorf(std::string("json: unsupported value: ") + (std::isnan(f) ? "NaN" : (f > 0 ? "+Inf" : "-Inf")));
+    return NewError(std::string("json: unsupported value: ") + (std::isnan(f) ? "NaN" : (f > 0 ? "+Inf" : "-Inf")));
   }
   const F abs = std::fabs(f);
   if (abs == 0 || (abs >= lowest && abs < highest)) {
@@ -545,4 +545,4 @@ std::pair<std::string, error> Marshal(const Value& v) {
   return {std::move(out), error()};
 }
 
-}  // namespace quorvane::json
+}  // namespace quorvane::internal::json

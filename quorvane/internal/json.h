@@ -12,7 +12,7 @@
 #include "quorvane/error.h"
 #include "quorvane/value.h"
 
-namespace quorvane::json {
+namespace quorvane::internal::json {
 
 // The error of a JSON value that does not fit its target: the value's kind
 // ("string", "number 5.0", ...), the target type, and for a record member the
@@ -76,4 +76,4 @@ error WriteFloat32(std::string& out, float f);
 error Write(std::string& out, const Value& v);
 std::pair<std::string, error> Marshal(const Value& v);
 
-}  // namespace quorvane::json
+}  // namespace quorvane::internal::json

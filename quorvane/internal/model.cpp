@@ -3,10 +3,10 @@
 #include <cfloat>
 #include <cmath>
 
-namespace quorvane::model {
+namespace quorvane::internal::model {
 
 error WrapperEncodingError(std::string_view type) {
-  return Errorf("json: error calling MarshalJSON for type " + std::string(type) + ": unexpected end of JSON input");
+  return NewError("json: error calling MarshalJSON for type " + std::string(type) + ": unexpected end of JSON input");
 }
 
 error TypeMismatch(const json::Node& n, const std::string& type, Site site) {
@@ -15,22 +15,22 @@ error TypeMismatch(const json::Node& n, const std::string& type, Site site) {
 }
 
 error MissingRequired(std::string_view json) {
-  return Errorf("no value given for required property " + std::string(json));
+  return NewError("no value given for required property " + std::string(json));
 }
 
 error UnknownMember(std::string_view name) {
   std::string quoted;
   json::WriteString(quoted, name);
-  return Errorf("json: unknown field " + quoted);
+  return NewError("json: unknown field " + quoted);
 }
 
 error NoMatch(UnionKind kind, std::string_view type) {
-  return Errorf(std::string("data failed to match schemas in ") + (kind == UnionKind::AnyOf ? "anyOf(" : "oneOf(") +
-                std::string(type) + ")");
+  return NewError(std::string("data failed to match schemas in ") + (kind == UnionKind::AnyOf ? "anyOf(" : "oneOf(") +
+                  std::string(type) + ")");
 }
 
 error ManyMatches(std::string_view type) {
-  return Errorf("data matches more than one schema in oneOf(" + std::string(type) + ")");
+  return NewError("data matches more than one schema in oneOf(" + std::string(type) + ")");
 }
 
 bool EqualFold(std::string_view input, std::string_view ascii) {
@@ -82,4 +82,4 @@ bool NumberToFloat32(const json::Node& n, float& out) {
   return true;
 }
 
-}  // namespace quorvane::model
+}  // namespace quorvane::internal::model

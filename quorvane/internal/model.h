@@ -42,15 +42,10 @@
 
 #include "quorvane/error.h"
 #include "quorvane/internal/json.h"
+#include "quorvane/map_value.h"
 #include "quorvane/value.h"
 
-namespace quorvane {
-
-class MapValue;
-// A record's member map: JSON member name to the member's value.
-using Map = std::map<std::string, MapValue>;
-
-namespace model {
+namespace quorvane::internal::model {
 
 enum class Presence { Required, Optional };
 enum class DecodingForm { RequiredMembers, LenientExtras, StrictRequired, Plain };
@@ -155,51 +150,7 @@ struct Member {
   PatternMatcher pattern = nullptr;
 };
 
-// --- encoding --------------------------------------------------------------
-
-template <class T>
-error Encode(std::string& out, const T& v);
-
-// The default text form of a value: integers in decimal, texts unchanged,
-// floating numbers in their shortest form, absent values "<nil>", anything
-// else its JSON text.
-template <class T>
-std::string Text(const T& v);
-
-}  // namespace model
-
-// A member value inside a member map, held as a copy with its own encoding.
-class MapValue {
- public:
-  template <class T>
-  explicit MapValue(T value) : impl_(std::make_shared<const Impl<T>>(std::move(value))) {}
-
-  error Encode(std::string& out) const { return impl_->Encode(out); }
-  [[nodiscard]] std::string String() const { return impl_->String(); }
-  // The value when it is held as a T, else null.
-  template <class T>
-  [[nodiscard]] const T* As() const {
-    const auto* p = dynamic_cast<const Impl<T>*>(impl_.get());
-    return p ? &p->value : nullptr;
-  }
-
- private:
-  struct Base {
-    virtual ~Base() = default;
-    virtual error Encode(std::string& out) const = 0;
-    [[nodiscard]] virtual std::string String() const = 0;
-  };
-  template <class T>
-  struct Impl : Base {
-    explicit Impl(T v) : value(std::move(v)) {}
-    error Encode(std::string& out) const override { return model::Encode(out, value); }
-    [[nodiscard]] std::string String() const override { return model::Text(value); }
-    T value;
-  };
-  std::shared_ptr<const Base> impl_;
-};
-
-namespace model {
+// --- encoding (Encode and Text are declared in map_value.h) -----------------
 
 error WrapperEncodingError(std::string_view type);
 
@@ -683,15 +634,14 @@ Variant FirstSet(const W& w) {
   return result;
 }
 
-}  // namespace model
-}  // namespace quorvane
+}  // namespace quorvane::internal::model
 
 // --- record macros -----------------------------------------------------------
 
-#define QUORVANE_PRESENCE(P) ::quorvane::model::Presence::P
-#define QUORVANE_PATTERN(...) __VA_OPT__(&::quorvane::model::MatchPattern<__VA_ARGS__>)
+#define QUORVANE_PRESENCE(P) ::quorvane::internal::model::Presence::P
+#define QUORVANE_PATTERN(...) __VA_OPT__(&::quorvane::internal::model::MatchPattern<__VA_ARGS__>)
 
-#define QUORVANE_FIELD(F, J, T, P, ...) ::quorvane::model::Holder<T, QUORVANE_PRESENCE(P)> F{};
+#define QUORVANE_FIELD(F, J, T, P, ...) ::quorvane::internal::model::Holder<T, QUORVANE_PRESENCE(P)> F{};
 
 #define QUORVANE_HAS_Required(F)
 #define QUORVANE_HAS_Optional(F)                                  \
@@ -699,23 +649,23 @@ Variant FirstSet(const W& w) {
   [[nodiscard]] friend bool Has##F(const Self* r) { return r != nullptr && r->F.has_value(); }
 
 #define QUORVANE_ACCESSORS(F, J, T, P, ...)                                                       \
-  [[nodiscard]] auto Get##F() const { return ::quorvane::model::Get<T, QUORVANE_PRESENCE(P)>(&F); } \
+  [[nodiscard]] auto Get##F() const { return ::quorvane::internal::model::Get<T, QUORVANE_PRESENCE(P)>(&F); } \
   [[nodiscard]] auto Get##F##Ok() const& {                                                        \
-    return ::quorvane::model::GetOk<T, QUORVANE_PRESENCE(P)>(&F);                                 \
+    return ::quorvane::internal::model::GetOk<T, QUORVANE_PRESENCE(P)>(&F);                                 \
   }                                                                                               \
-  [[nodiscard]] auto Get##F##Ok() & { return ::quorvane::model::GetOk<T, QUORVANE_PRESENCE(P)>(&F); } \
+  [[nodiscard]] auto Get##F##Ok() & { return ::quorvane::internal::model::GetOk<T, QUORVANE_PRESENCE(P)>(&F); } \
   void Get##F##Ok() const&& = delete;                                                           \
-  void Set##F(::quorvane::model::SetArg<T> v) { F = std::move(v); }                               \
+  void Set##F(::quorvane::internal::model::SetArg<T> v) { F = std::move(v); }                               \
   [[nodiscard]] friend auto Get##F(const Self* r) {                                               \
-    return ::quorvane::model::Get<T, QUORVANE_PRESENCE(P)>(r ? &r->F : nullptr);                  \
+    return ::quorvane::internal::model::Get<T, QUORVANE_PRESENCE(P)>(r ? &r->F : nullptr);                  \
   }                                                                                               \
   [[nodiscard]] friend auto Get##F##Ok(const Self* r) {                                           \
-    return ::quorvane::model::GetOk<T, QUORVANE_PRESENCE(P)>(r ? &r->F : nullptr);                \
+    return ::quorvane::internal::model::GetOk<T, QUORVANE_PRESENCE(P)>(r ? &r->F : nullptr);                \
   }                                                                                               \
   QUORVANE_HAS_##P(F)
 
 #define QUORVANE_VISIT(F, J, T, P, ...) \
-  visit(::quorvane::model::Member<T, QUORVANE_PRESENCE(P)>{J, #F, QUORVANE_PATTERN(__VA_ARGS__)}, self.F);
+  visit(::quorvane::internal::model::Member<T, QUORVANE_PRESENCE(P)>{J, #F, QUORVANE_PATTERN(__VA_ARGS__)}, self.F);
 
 #define QUORVANE_EXTRAS_RequiredMembers ::quorvane::Object AdditionalProperties;
 #define QUORVANE_EXTRAS_LenientExtras ::quorvane::Object AdditionalProperties;
@@ -724,7 +674,7 @@ Variant FirstSet(const W& w) {
 
 #define QUORVANE_UNMARSHAL                                                  \
   ::quorvane::error UnmarshalJSON(std::string_view text) {                  \
-    return ::quorvane::model::UnmarshalRecord(*this, text);                 \
+    return ::quorvane::internal::model::UnmarshalRecord(*this, text);                 \
   }
 #define QUORVANE_UNMARSHAL_RequiredMembers QUORVANE_UNMARSHAL
 #define QUORVANE_UNMARSHAL_LenientExtras QUORVANE_UNMARSHAL
@@ -735,7 +685,7 @@ Variant FirstSet(const W& w) {
  public:                                                                                      \
   using Self = Name;                                                                          \
   static constexpr std::string_view kTypeName = #Name;                                        \
-  static constexpr ::quorvane::model::DecodingForm kForm = ::quorvane::model::DecodingForm::FORM; \
+  static constexpr ::quorvane::internal::model::DecodingForm kForm = ::quorvane::internal::model::DecodingForm::FORM; \
   MEMBERS(QUORVANE_FIELD)                                                                     \
   QUORVANE_EXTRAS_##FORM                                                                      \
   MEMBERS(QUORVANE_ACCESSORS)                                                                 \
@@ -744,17 +694,17 @@ Variant FirstSet(const W& w) {
     MEMBERS(QUORVANE_VISIT)                                                                   \
   }                                                                                           \
   [[nodiscard]] std::pair<::quorvane::Map, ::quorvane::error> ToMap() const {                 \
-    return ::quorvane::model::ToMap(*this);                                                   \
+    return ::quorvane::internal::model::ToMap(*this);                                                   \
   }                                                                                           \
   [[nodiscard]] std::pair<std::string, ::quorvane::error> MarshalJSON() const {               \
-    return ::quorvane::model::MarshalRecord(*this);                                           \
+    return ::quorvane::internal::model::MarshalRecord(*this);                                           \
   }                                                                                           \
   QUORVANE_UNMARSHAL_##FORM
 
 // QUORVANE_CONSTRUCTOR(Name, MEMBERS), after the record, declares NewName: it
 // takes the required members in field order and gives a new record holding
 // exactly those, every optional member unset.
-#define QUORVANE_CTOR_PARAM_Required(F, T) , ::quorvane::model::SetArg<T> F
+#define QUORVANE_CTOR_PARAM_Required(F, T) , ::quorvane::internal::model::SetArg<T> F
 #define QUORVANE_CTOR_PARAM_Optional(F, T)
 #define QUORVANE_CTOR_PARAM(F, J, T, P, ...) QUORVANE_CTOR_PARAM_##P(F, T)
 #define QUORVANE_CTOR_SET_Required(F) record->F = std::move(F);
@@ -781,14 +731,14 @@ Variant FirstSet(const W& w) {
   using Instance = std::variant<std::monostate ALTERNATIVES(QUORVANE_ALTERNATIVE_POINTER)>;       \
   using InstanceValue = std::variant<std::monostate ALTERNATIVES(QUORVANE_ALTERNATIVE_TYPE)>;     \
   [[nodiscard]] Instance GetActualInstance() const& {                                            \
-    return ::quorvane::model::FirstSet<Instance, true>(*this);                                   \
+    return ::quorvane::internal::model::FirstSet<Instance, true>(*this);                                   \
   }                                                                                              \
   void GetActualInstance() const&& = delete;                                                   \
   [[nodiscard]] friend Instance GetActualInstance(const Self* w) {                               \
     return w ? w->GetActualInstance() : Instance();                                              \
   }                                                                                              \
   [[nodiscard]] InstanceValue GetActualInstanceValue() const {                                   \
-    return ::quorvane::model::FirstSet<InstanceValue, false>(*this);                         \
+    return ::quorvane::internal::model::FirstSet<InstanceValue, false>(*this);                         \
   }
 #define QUORVANE_INSTANCE_OneOf(ALTERNATIVES) QUORVANE_INSTANCE_ACCESSORS(ALTERNATIVES)
 #define QUORVANE_INSTANCE_OneOfOrEmpty(ALTERNATIVES) QUORVANE_INSTANCE_ACCESSORS(ALTERNATIVES)
@@ -798,16 +748,16 @@ Variant FirstSet(const W& w) {
  public:                                                                                    \
   using Self = Name;                                                                        \
   static constexpr std::string_view kTypeName = #Name;                                      \
-  static constexpr ::quorvane::model::UnionKind kUnionKind = ::quorvane::model::UnionKind::KIND; \
+  static constexpr ::quorvane::internal::model::UnionKind kUnionKind = ::quorvane::internal::model::UnionKind::KIND; \
   ALTERNATIVES(QUORVANE_ALTERNATIVE_FIELD)                                                  \
   template <class S, class V>                                                               \
   static void VisitAlternatives(S& self, V&& visit) {                                       \
     ALTERNATIVES(QUORVANE_ALTERNATIVE_VISIT)                                                \
   }                                                                                         \
   ::quorvane::error UnmarshalJSON(std::string_view text) {                                  \
-    return ::quorvane::model::UnmarshalWrapper(*this, text);                                \
+    return ::quorvane::internal::model::UnmarshalWrapper(*this, text);                                \
   }                                                                                         \
   [[nodiscard]] std::pair<std::string, ::quorvane::error> MarshalJSON() const {             \
-    return ::quorvane::model::MarshalWrapper(*this);                                        \
+    return ::quorvane::internal::model::MarshalWrapper(*this);                                        \
   }                                                                                         \
   QUORVANE_INSTANCE_##KIND(ALTERNATIVES)

@@ -2,7 +2,7 @@
 
 #include <random>
 
-namespace quorvane {
+namespace quorvane::internal {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::string MultipartWriter::Close() {
   return std::move(body_);
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane {
+namespace quorvane::internal {
 
 class MultipartWriter {
  public:
@@ -26,4 +26,4 @@ class MultipartWriter {
   bool hasParts_ = false;
 };
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

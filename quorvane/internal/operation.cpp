@@ -1,9 +1,8 @@
 #include <algorithm>
 
 #include "quorvane/client.h"
-#include "quorvane/model_create_certificate_400_response.h"
 
-namespace quorvane::detail {
+namespace quorvane::internal {
 
 namespace {
 
@@ -14,25 +13,13 @@ size_t CodePoints(std::string_view s) {
 
 Exchange Failed(error err) { return Exchange{nullptr, std::move(err)}; }
 
-// The upload members of a builder, in form order: the setter's name (for the
-// check's message), the form field, and whether it must be set.
-struct FileParam {
-  std::string_view name;
-  std::string_view field;
-  bool required;
-};
-constexpr std::array<FileParam, 3> kFiles{{
-    {"certificate", "certificate", true},
-    {"certificateKey", "certificate_key", true},
-    {"intermediateCertificate", "intermediate_certificate", false},
-}};
-
-// The name under which a builder holds its body: "createProxyHostRequest"
-// for the record CreateProxyHostRequest.
-std::string BodyMemberName(std::string_view typeName) {
-  std::string name(typeName);
-  if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z') name[0] = static_cast<char>(name[0] - 'A' + 'a');
-  return name;
+// A parameter's name in the checks' messages: the body record's type name
+// or the file's setter with a lower-case first letter
+// ("createProxyHostRequest", "certificateKey").
+std::string ParameterName(std::string_view name) {
+  std::string out(name);
+  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
+  return out;
 }
 
 // The first failing check, in the order of the path parameters, the body,
@@ -41,30 +28,21 @@ std::optional<std::string> Problem(const Call& call) {
   for (const auto& p : call.path) {
     if (p.problem) return p.problem;
   }
-  const Route& route = call.route;
-  if (!call.bodyType.empty() && !call.body) return BodyMemberName(call.bodyType) + " is required and must be specified";
+  const RouteData& route = call.route;
+  if (!call.bodyType.empty() && !call.body) return ParameterName(call.bodyType) + " is required and must be specified";
   if (route.queryRequired && call.query == nullptr)
     return std::string(route.query) + " is required and must be specified";
-  if (route.files) {
-    for (size_t i = 0; i < kFiles.size(); ++i) {
-      if (kFiles[i].required && !call.files[i])
-        return std::string(kFiles[i].name) + " is required and must be specified";
-    }
+  for (size_t i = 0; i < call.fileList.size(); ++i) {
+    if (call.fileList[i].required && !call.files[i])
+      return ParameterName(call.fileList[i].setter) + " is required and must be specified";
   }
   return std::nullopt;
 }
 
-// The error of a reply with a status of 300 or more; a 400 reply of an
-// operation with the error model gets that model decoded.
-error StatusFailure(const Route& route, const HTTPResponse& response) {
-  if (route.errorModelOn400 && response.StatusCode == 400) {
-    CreateCertificate400Response model;
-    if (auto err = DecodeReply(model, response.Body, response.Header.Get("Content-Type"))) {
-      return error(std::make_shared<GenericOpenAPIError>(response.Body, err.Error()));
-    }
-    std::string text = formatErrorMessage(response.Status, &model);
-    return error(std::make_shared<GenericOpenAPIError>(response.Body, std::move(text), std::any(std::move(model))));
-  }
+// The error of a reply with a status of 300 or more: its status text, or
+// what the route gives a 400 reply.
+error StatusFailure(const RouteData& route, const HTTPResponse& response) {
+  if (route.failureOn400 != nullptr && response.StatusCode == 400) return route.failureOn400(response);
   return error(std::make_shared<GenericOpenAPIError>(response.Body, response.Status));
 }
 
@@ -98,7 +76,7 @@ error DecodingFailure(const HTTPResponse& response, const error& err) {
 }
 
 Exchange Send(const APIClient& client, const Call& call) {
-  const Route& route = call.route;
+  const RouteData& route = call.route;
   auto [base, err] = client.GetConfig()->ServerURLWithContext(call.ctx, call.key);
   if (err) return Failed(error(std::make_shared<GenericOpenAPIError>(std::string(), err.Error())));
 
@@ -116,20 +94,20 @@ Exchange Send(const APIClient& client, const Call& call) {
   if (call.query != nullptr) parameterAddToHeaderOrQuery(query, std::string(route.query), *call.query, "form", "");
   std::vector<std::string> contentTypes;
   if (call.body) contentTypes = {"application/json"};
-  if (route.files) contentTypes = {"multipart/form-data"};
+  if (!call.fileList.empty()) contentTypes = {"multipart/form-data"};
   if (auto contentType = selectHeaderContentType(contentTypes); !contentType.empty()) {
     headers["Content-Type"] = contentType;
   }
   if (!route.accept.empty()) headers["Accept"] = selectHeaderAccept({std::string(route.accept)});
 
   std::vector<formFile> files;
-  for (size_t i = 0; i < kFiles.size(); ++i) {
+  for (size_t i = 0; i < call.fileList.size(); ++i) {
     const auto& file = call.files[i];
-    if (!route.files || !file) continue;
+    if (!file) continue;
     // Read errors leave what was read; the caller's handle is closed either way.
     std::string bytes = file->ReadAll().first;
     file->Close();
-    files.push_back(formFile{std::move(bytes), file->Name(), std::string(kFiles[i].field)});
+    files.push_back(formFile{std::move(bytes), file->Name(), std::string(call.fileList[i].field)});
   }
 
   auto [request, perr] = client.prepareRequest(call.ctx, path, std::string(route.method),
@@ -143,4 +121,4 @@ Exchange Send(const APIClient& client, const Call& call) {
   return Exchange{response, error()};
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::internal

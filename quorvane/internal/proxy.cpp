@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvane {
+namespace quorvane::internal {
 
 namespace {
 
@@ -119,7 +119,7 @@ std::pair<std::optional<URL>, error> ParseProxy(const std::string& proxy) {
     auto [withScheme, err2] = ParseURL("http://" + proxy);
     if (!err2) return {std::move(withScheme), error()};
   }
-  if (err) return {std::nullopt, Errorf("invalid proxy address " + Quote(RedactURL(proxy)) + ": " + err.Error())};
+  if (err) return {std::nullopt, NewError("invalid proxy address " + Quote(RedactURL(proxy)) + ": " + err.Error())};
   return {std::move(url), error()};
 }
 
@@ -191,10 +191,10 @@ std::pair<std::optional<URL>, error> ProxyConfig::ProxyFor(const URL& request) c
   if (err) return {std::nullopt, err};
   if (!url) return {std::nullopt, error()};
   if (request.Scheme == "http" && CGI) {
-    return {std::nullopt, Errorf("refusing to use HTTP_PROXY value in CGI environment")};
+    return {std::nullopt, NewError("refusing to use HTTP_PROXY value in CGI environment")};
   }
   if (!UseProxy(NoProxy, request)) return {std::nullopt, error()};
   return {std::move(url), error()};
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -8,7 +8,7 @@
 #include "quorvane/error.h"
 #include "quorvane/url.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 struct ProxyConfig {
   std::string HTTPProxy;   // HTTP_PROXY, else http_proxy
@@ -23,4 +23,4 @@ struct ProxyConfig {
   [[nodiscard]] std::pair<std::optional<URL>, error> ProxyFor(const URL& request) const;
 };
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

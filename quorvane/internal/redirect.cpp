@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace quorvane {
+namespace quorvane::internal {
 
 namespace {
 
@@ -40,14 +40,15 @@ std::pair<std::optional<HTTPRequest>, error> FollowRedirect(const HTTPRequest& f
   const std::string location = reply.Header.Get("Location");
   if (location.empty()) return {};
   auto [ref, err] = ParseURL(location);
-  if (err) return {std::nullopt, Errorf("failed to parse Location header " + Quote(location) + ": " + err.Error())};
+  if (err) return {std::nullopt, NewError("failed to parse Location header " + Quote(location) + ": " + err.Error())};
   URL target = sent.URL.ResolveReference(ref);
   const auto refused = [&target](const std::string& why) {
-    return std::pair<std::optional<HTTPRequest>, error>(std::nullopt, Errorf("redirect to " + Quote(target.Redacted()) +
-                                                                             " refused: " + why));
+    return std::pair<std::optional<HTTPRequest>, error>(std::nullopt,
+                                                        NewError("redirect to " + Quote(target.Redacted()) +
+                                                                 " refused: " + why));
   };
   if (followed >= kMaxRedirects)
-    return {std::nullopt, Errorf("stopped after " + std::to_string(kMaxRedirects) + " redirects")};
+    return {std::nullopt, NewError("stopped after " + std::to_string(kMaxRedirects) + " redirects")};
   if (sent.URL.Scheme == "https" && target.Scheme == "http") return refused("from https to http");
   if (!MayReceiveCredentials(first.URL, target)) {
     return refused("it leaves " + Quote(first.URL.Scheme + "://" + first.URL.Host));
@@ -65,4 +66,4 @@ std::pair<std::optional<HTTPRequest>, error> FollowRedirect(const HTTPRequest& f
   return {std::move(next), error()};
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

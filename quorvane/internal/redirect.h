@@ -3,14 +3,14 @@
 // credentials (the token request's body, every Authorization header), so a
 // redirect is followed only within the origin (scheme, host and port) of the
 // caller's request, or to https on the same host, and never from https to
-// http. Internal to http.cpp.
+// http. Internal to curl_client.cpp.
 #pragma once
 
 #include <optional>
 
 #include "quorvane/http.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 // Redirects followed before the next one fails.
 inline constexpr int kMaxRedirects = 10;
@@ -27,4 +27,4 @@ inline constexpr int kMaxRedirects = 10;
 std::pair<std::optional<HTTPRequest>, error> FollowRedirect(const HTTPRequest& first, const HTTPRequest& sent,
                                                             const HTTPResponse& reply, int followed);
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

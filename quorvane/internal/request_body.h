@@ -11,7 +11,7 @@
 #include "quorvane/internal/model.h"
 #include "quorvane/internal/xml.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 // A request body before encoding: a model (encoded as JSON or XML by the
 // content type), a text, raw bytes, or an open file read to its end.
@@ -49,4 +49,4 @@ class RequestBody {
   std::function<std::pair<std::string, error>()> xml_;
 };
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

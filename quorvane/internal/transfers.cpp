@@ -2,17 +2,15 @@
 
 #include <unordered_map>
 
-namespace quorvane {
+namespace quorvane::internal {
 
 namespace {
 
 // Idle connections kept for the next requests. libcurl's default keeps four
-// per transfer in progress, so the connections of a burst of requests were
-// closed as it ended and opened again for the next one: with every transfer
-// on the loop (plain http ones too, as a trial), a plan of 500 hosts at
-// -parallelism=50 opened 52 connections instead of 10. 64 is as many as the call threads that the plug-in keeps,
-// and more than the requests at once that Terraform's -parallelism (10
-// unless told otherwise) brings.
+// per transfer in progress, so the end of a burst of requests would close
+// the connections that the next burst opens again. 64 is as many as the call
+// threads that the plug-in keeps, and more than the requests at once that
+// Terraform's -parallelism (10 unless told otherwise) brings.
 constexpr long kIdleConnections = 64;
 
 }  // namespace
@@ -99,4 +97,4 @@ void TransferLoop::Run() {
   }
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -1,12 +1,12 @@
 // The one thread that carries the TLS transfers of an HTTP client, on one
 // libcurl multi handle: their connections, TLS sessions and CA cache are
-// the client's, not each easy handle's. curl_easy_perform gives each handle
-// a multi handle of its own, so each handle that connected over TLS parsed
-// the authorities again: 50 handles at -parallelism=50, 22 ms and 0.8 MiB
-// each for the system's bundle. Plain http transfers stay on their callers'
-// threads: one thread for all of them took 3 to 10 times as long per
-// request with 10 to 50 at once on a busy machine, where each waits for
-// that thread, and they have no authorities to share.
+// the client's, not each easy handle's. curl_easy_perform would give each
+// handle a multi handle of its own, and each handle that connects over TLS
+// would parse the authorities again (trust.h), 50 times at -parallelism=50.
+// Plain http transfers stay on their callers' threads: they have no
+// authorities to share, and on one thread each would wait for the others
+// (3 to 10 times as long per request with 10 to 50 at once on a busy
+// machine).
 #pragma once
 
 #include <curl/curl.h>
@@ -19,7 +19,7 @@
 
 #include "quorvane/internal/curl_library.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 class TransferLoop {
  public:
@@ -56,4 +56,4 @@ class TransferLoop {
   std::thread thread_;  // started by the first transfer
 };
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <utility>
 
-namespace quorvane {
+namespace quorvane::internal {
 
 namespace {
 
@@ -117,31 +117,32 @@ TrustStore::~TrustStore() {
 error TrustStore::Load() {
   std::call_once(once_, [this] {
     if (!made_.empty()) {
-      loaded_ = Errorf(made_);
+      loaded_ = NewError(made_);
       return;
     }
     const std::string pem = TrustedCertificates(config_);
     if (pem.empty()) {
       std::string where = config_.CertFile;
       for (const auto& dir : config_.CertDirs) where += (where.empty() ? "" : ", ") + dir;
-      loaded_ = Errorf("no certificate authority to trust: no certificate in " + (where.empty() ? "no file" : where));
+      loaded_ = NewError("no certificate authority to trust: no certificate in " + (where.empty() ? "no file" : where));
       return;
     }
     for (size_t done = 0; done < pem.size();) {
       const ssize_t n = ::write(fd_, pem.data() + done, pem.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        loaded_ = Errorf(std::string("cannot hold the trusted certificate authorities: ") + std::strerror(errno));
+        loaded_ = NewError(std::string("cannot hold the trusted certificate authorities: ") + std::strerror(errno));
         return;
       }
       done += static_cast<size_t>(n);
     }
     // libcurl reads the file by its name, which needs /proc.
     if (::access(path_.c_str(), R_OK) != 0) {
-      loaded_ = Errorf("cannot hand over the trusted certificate authorities: " + path_ + ": " + std::strerror(errno));
+      loaded_ = NewError("cannot hand over the trusted certificate authorities: " + path_ + ": " +
+                         std::strerror(errno));
     }
   });
   return loaded_;
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -10,7 +10,7 @@
 
 #include "quorvane/error.h"
 
-namespace quorvane {
+namespace quorvane::internal {
 
 struct TrustConfig {
   std::string CertFile;               // a bundle file
@@ -33,9 +33,9 @@ std::string TrustedCertificates(const TrustConfig& config);
 // reads them once; libcurl then parses the file once into its CA cache,
 // which every connection of the client's transfer loop shares. OpenSSL 3
 // takes 22 ms and 0.8 MiB to parse the system's 144 certificates; handed
-// over as a blob, as before, libcurl parsed them at every connection and
-// copied the blob (881 KB with the bundle and the directory's files, each
-// certificate about four times) at every request.
+// over as a blob, they would be parsed at every connection, and the blob
+// (881 KB with the bundle and the directory's files, each certificate about
+// four times) copied at every request.
 class TrustStore {
  public:
   explicit TrustStore(TrustConfig config);
@@ -59,4 +59,4 @@ class TrustStore {
   error loaded_;
 };
 
-}  // namespace quorvane
+}  // namespace quorvane::internal

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace quorvane::xml {
+namespace quorvane::internal::xml {
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string Trim(const std::string& s) {
 }
 
 error SyntaxError(const char* func, const std::string& text) {
-  return Errorf(std::string(func) + ": parsing " + Quote(text) + ": invalid syntax");
+  return NewError(std::string(func) + ": parsing " + Quote(text) + ": invalid syntax");
 }
 
 }  // namespace
@@ -37,10 +37,10 @@ error SyntaxError(const char* func, const std::string& text) {
 std::pair<Element, error> Parse(std::string_view text) {
   tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
   if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-    return {Element{}, Errorf(std::string("XML syntax error: ") + doc.ErrorStr())};
+    return {Element{}, NewError(std::string("XML syntax error: ") + doc.ErrorStr())};
   }
   const tinyxml2::XMLElement* root = doc.RootElement();
-  if (root == nullptr) return {Element{}, Errorf("EOF")};
+  if (root == nullptr) return {Element{}, NewError("EOF")};
   return {Convert(root), error()};
 }
 
@@ -98,6 +98,6 @@ error ParseBool(const std::string& text, bool& out) {
   return {};
 }
 
-error UnsupportedType(std::string_view type) { return Errorf("xml: unsupported type: " + std::string(type)); }
+error UnsupportedType(std::string_view type) { return NewError("xml: unsupported type: " + std::string(type)); }
 
-}  // namespace quorvane::xml
+}  // namespace quorvane::internal::xml

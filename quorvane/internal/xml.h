@@ -12,7 +12,7 @@
 #include "quorvane/error.h"
 #include "quorvane/internal/model.h"
 
-namespace quorvane::xml {
+namespace quorvane::internal::xml {
 
 struct Element {
   std::string name;
@@ -136,4 +136,4 @@ std::pair<std::string, error> Encode(const T& v) {
   return {std::move(out), error()};
 }
 
-}  // namespace quorvane::xml
+}  // namespace quorvane::internal::xml

@@ -152,7 +152,7 @@ TEST(CertificateCustomWrite, UploadedTextsSurviveOmission) {
     std::string member = "null";
     if (k.sent) {
       member.clear();
-      quorvane::json::WriteString(member, *k.sent);
+      ASSERT_FALSE(quorvane::MapValue(*k.sent).Encode(member));
     }
     const auto reply = Reply(R"({"certificate": )" + member + R"(, "certificate_key": )" + member + "}");
     CertificateCustom custom;
@@ -339,7 +339,7 @@ TEST(CertificateLetsencryptWrite, AppliedStateFulfilsThePlan) {
     auto meta = plan.ToCreateRequest(ctx, diags).GetMeta().ToMap().first;
     for (const auto& name : k.omitted) meta.erase(name);
     std::string echoed;
-    ASSERT_FALSE(quorvane::model::Encode(echoed, meta));
+    ASSERT_FALSE(quorvane::MapValue(meta).Encode(echoed));
 
     CertificateLetsencrypt applied = plan;
     const auto reply = Reply(echoed, "letsencrypt");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "internal/provider/models/conversions.h"
+#include "quorvane/model_update_dead_host_request.h"
 
 namespace {
 
@@ -18,10 +19,12 @@ std::map<std::string, std::string> Texts(const fw::types::Map& m) {
   return out;
 }
 
+// A JSON object as the client decodes a record's `meta`.
 Object Parsed(const std::string& text) {
-  auto [node, err] = quorvane::json::Parse(text);
+  quorvane::UpdateDeadHostRequest record;
+  const auto err = record.UnmarshalJSON(R"({"meta": )" + text + "}");
   EXPECT_FALSE(err) << text;
-  return *quorvane::json::ToValue(node).AsObject();
+  return record.Meta.value_or(Object());
 }
 
 TEST(MapMetaFrom, AbsentAndEmptyGiveNull) {

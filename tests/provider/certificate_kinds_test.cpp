@@ -108,7 +108,7 @@ TEST(CertificateKinds, ReadsThatFindTheCertificateGone) {
       c.response->Status = text;
       c.err = quorvane::error(std::make_shared<quorvane::GenericOpenAPIError>("", text));
     } else {
-      c.err = quorvane::Errorf(text);
+      c.err = quorvane::NewError(text);
     }
     return c;
   };

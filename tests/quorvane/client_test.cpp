@@ -13,6 +13,7 @@
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::internal;
 
 std::shared_ptr<APIClient> Client() { return quorvane_test::ClientAt("http://127.0.0.1:1/api"); }
 

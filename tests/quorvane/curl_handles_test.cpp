@@ -15,12 +15,14 @@
 #include <string>
 
 #include "quorvane/http.h"
+#include "quorvane/internal/curl_client.h"
 #include "quorvane/internal/curl_library.h"
 #include "tests/support/process.h"
 
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::internal;
 
 // The stand-in's state: functions handed to the client cannot capture.
 struct Recorder {
@@ -157,7 +159,7 @@ class CurlHandles : public ::testing::Test {
 };
 
 TEST_F(CurlHandles, GoBackToThePoolReset) {
-  const auto client = NewCurlHTTPClient(kStandIn);
+  const auto client = NewCurlHTTPClient(&kStandIn);
   for (int i = 0; i < 3; ++i) {
     auto [response, err] = Get(client);
     ASSERT_FALSE(err) << err.Error();
@@ -181,7 +183,7 @@ TEST_F(CurlHandles, ARefusedSafetyOptionFailsTheRequestUnsent) {
       {CURLOPT_PREREQFUNCTION, "CURLOPT_PREREQFUNCTION"},
       {CURLOPT_PREREQDATA, "CURLOPT_PREREQDATA"},
   };
-  const auto client = NewCurlHTTPClient(kStandIn);
+  const auto client = NewCurlHTTPClient(&kStandIn);
   for (const auto& [option, name] : cases) {
     state.refuse = option;
     auto [response, err] = Get(client);
@@ -216,7 +218,7 @@ TEST_F(CurlHandles, AuthoritiesAreReadOnlyForAPeerToVerifyAndOnce) {
   setenv("SSL_CERT_DIR", dir.Path().c_str(), 1);  // the bundle again, under its own name
   unsetenv("HTTPS_PROXY");
   unsetenv("https_proxy");
-  const auto client = NewCurlHTTPClient(kStandIn);
+  const auto client = NewCurlHTTPClient(&kStandIn);
   ASSERT_FALSE(Get(client).second);
   EXPECT_EQ(state.texts.count(CURLOPT_CAINFO), 0U) << "named for plain http";
   EXPECT_EQ(state.easyPerforms, 1);
@@ -232,7 +234,7 @@ TEST_F(CurlHandles, AuthoritiesAreReadOnlyForAPeerToVerifyAndOnce) {
 
   dir.Write("bundle.pem", cert + cert);
   setenv("HTTPS_PROXY", "https://proxy.invalid:3128", 1);
-  const auto proxied = NewCurlHTTPClient(kStandIn);
+  const auto proxied = NewCurlHTTPClient(&kStandIn);
   ASSERT_FALSE(Get(proxied, "https://quorvane.invalid/api/").second);
   unsetenv("HTTPS_PROXY");
   unsetenv("SSL_CERT_FILE");
@@ -253,7 +255,7 @@ TEST_F(CurlHandles, AFailingTransferLoopEndsItsTransfers) {
   testsupport::TempDir dir;
   dir.Write("bundle.pem", "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n");
   setenv("SSL_CERT_FILE", (dir.Path() / "bundle.pem").c_str(), 1);
-  const auto client = NewCurlHTTPClient(kStandIn);
+  const auto client = NewCurlHTTPClient(&kStandIn);
   auto [response, err] = Get(client, "https://127.0.0.1:9/api/");
   unsetenv("SSL_CERT_FILE");
   EXPECT_FALSE(response);

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::internal;
 
 std::string Str(std::string_view s) {
   std::string out;

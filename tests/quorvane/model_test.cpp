@@ -11,6 +11,7 @@
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::internal;
 using fixture::LenientSample;
 using fixture::PlainSample;
 using fixture::Sample;

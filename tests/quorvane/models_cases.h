@@ -30,14 +30,14 @@ quorvane::error Decode(T& target, std::string_view text) {
   if constexpr (requires { target.UnmarshalJSON(text); }) {
     return target.UnmarshalJSON(text);
   } else {
-    return quorvane::model::DecodeJSON(target, text);
+    return quorvane::internal::model::DecodeJSON(target, text);
   }
 }
 
 template <class T>
 std::string Written(const T& value) {
   std::string out;
-  if (auto err = quorvane::model::Encode(out, value)) return err.Error();
+  if (auto err = quorvane::internal::model::Encode(out, value)) return err.Error();
   return out;
 }
 
@@ -49,8 +49,8 @@ std::string Outcome(T& target, std::string_view text) {
 
 template <class T>
 constexpr bool KeepsOnFailure() {
-  if constexpr (quorvane::model::RecordType<T>) {
-    return T::kForm != quorvane::model::DecodingForm::Plain;
+  if constexpr (quorvane::internal::model::RecordType<T>) {
+    return T::kForm != quorvane::internal::model::DecodingForm::Plain;
   } else {
     return false;
   }
@@ -79,7 +79,7 @@ void Run(std::string_view seed, const std::vector<Case>& cases) {
 // text and place.
 inline std::string Patch(std::string_view object, std::initializer_list<std::pair<std::string, std::string>> set,
                          std::initializer_list<std::string> drop = {}) {
-  auto [node, err] = quorvane::json::Parse(object);
+  auto [node, err] = quorvane::internal::json::Parse(object);
   EXPECT_FALSE(err) << object;
   std::vector<std::pair<std::string, std::string>> members;
   for (const auto& [name, value] : node.members) {
@@ -99,7 +99,7 @@ inline std::string Patch(std::string_view object, std::initializer_list<std::pai
   std::string out = "{";
   for (const auto& [name, value] : members) {
     if (out.size() > 1) out += ',';
-    quorvane::json::WriteString(out, name);
+    quorvane::internal::json::WriteString(out, name);
     out += ':';
     out += value;
   }

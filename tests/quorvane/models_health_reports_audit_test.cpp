@@ -37,7 +37,7 @@ TEST(ReportModels, ReportDecodesPlainly) {
                 {"[]", "json: cannot unmarshal array into value of type ReportsHosts200Response"},
             });
   ReportsHosts200Response report;
-  ASSERT_FALSE(model::DecodeJSON(report, R"({"x":1})"));
+  ASSERT_FALSE(internal::model::DecodeJSON(report, R"({"x":1})"));
   EXPECT_TRUE(report.ToMap().first.empty());
   EXPECT_FALSE(report.HasProxy());
   EXPECT_EQ(report.GetProxy(), 0);

@@ -81,9 +81,9 @@ TEST(RedirectionHostModels, BodiesAreWrittenWithoutPatternCheck) {
   // The pattern as given holds a literal backslash, which ordinary domain
   // names lack; only the one-of validator would read it, and it never sees
   // these records.
-  EXPECT_FALSE(model::Validate(*full));
+  EXPECT_FALSE(internal::model::Validate(*full));
   full->SetForwardDomainName("a\\b");
-  EXPECT_TRUE(model::Validate(*full));
+  EXPECT_TRUE(internal::model::Validate(*full));
 }
 
 TEST(RedirectionHostModels, BodiesDecodeByTheirForms) {

@@ -6,18 +6,26 @@
 #include "quorvane/model_create_certificate_400_response.h"
 #include "quorvane/model_get_user_user_id_parameter.h"
 #include "tests/quorvane/capture.h"
+#include "tests/support/process.h"
 
 namespace quorvane {
 
 // Test-only operations, one per shape, started on the public service.
-#define QUORVANE_THING_OPERATIONS(X)                                                                          \
-  X(GetThing, ApiGetThingRequest, One<Health200ResponseVersion>(std::string),                                 \
-    Get("/things/{thingID}/again/{thingID}").WithExpand())                                                    \
-  X(EnableThing, ApiEnableThingRequest, bool(std::int64_t), Post("/things/{hostID}/enable").WithErrorModel()) \
-  X(PutThing, ApiPutThingRequest, One<Health200ResponseVersion>(std::int64_t),                                \
-    Put("/things/{hostID}"), Health200ResponseVersion)                                                        \
-  X(ListThings, ApiListThingsRequest, All<Health200ResponseVersion>(GetUserUserIDParameter),                  \
-    Get("/users/{userID}/things"))
+#define QUORVANE_THING_OPERATIONS(X)                                                                     \
+  X(GetThing, ApiGetThingRequest, One<Health200ResponseVersion>(std::string),                            \
+    Get("/things/{thingID}/again/{thingID}").WithExpand())                                               \
+  X(EnableThing, ApiEnableThingRequest, bool(std::int64_t),                                              \
+    Post("/things/{hostID}/enable").WithErrorRecord<CreateCertificate400Response>())                     \
+  X(PutThing, ApiPutThingRequest, One<Health200ResponseVersion>(std::int64_t),                           \
+    Put("/things/{hostID}"), Health200ResponseVersion)                                                   \
+  X(ListThings, ApiListThingsRequest, All<Health200ResponseVersion>(GetUserUserIDParameter),             \
+    Get("/users/{userID}/things"))                                                                       \
+  X(UploadThing, ApiUploadThingRequest, bool(std::int64_t),                                              \
+    Post("/things/{hostID}/upload").WithFiles<ThingFiles>().WithErrorRecord<Health200ResponseVersion>())
+
+// The files of the test-only upload.
+#define QUORVANE_THING_FILES(F) F(Picture, "picture", Optional) F(Notes, "notes_file", Required)
+QUORVANE_FILES(ThingFiles, QUORVANE_THING_FILES)
 QUORVANE_THING_OPERATIONS(QUORVANE_BUILDER)
 
 }  // namespace quorvane
@@ -223,6 +231,38 @@ TEST(Execution, ErrorStatusesAndTheErrorModelOf400) {
   EXPECT_EQ(err.Error(), "400 Bad Request");
   EXPECT_FALSE(err.As<GenericOpenAPIError>()->Model().has_value());
   EXPECT_EQ(resp->StatusCode, 400);
+}
+
+// A route names the files that it uploads and the record of its 400 replies:
+// the form has the list's fields in the list's order, a missing required
+// file is named after its setter, and a 400 reply carries the route's record.
+TEST(Execution, TheFilesAndTheErrorRecordOfARoute) {
+  testsupport::TempDir dir;
+  auto open = [&dir](const std::string& name, const std::string& content) {
+    dir.Write(name, content);
+    return File::Open((dir.Path() / name).string()).first;
+  };
+  CaptureServer server(CaptureServer::JSON("HTTP/1.1 400 Bad Request", kVersion));
+  const auto c = ClientFor(server);
+  const ApiUploadThingRequest upload(Context::Background(), &c->PublicAPI, 2);
+  const auto picture = open("cat.png", "PNG");
+  EXPECT_EQ(upload.Picture(picture).Execute().err.Error(), "notes is required and must be specified");
+  EXPECT_TRUE(server.Requests().empty());
+
+  auto [ok, resp, err] = upload.Notes(open("notes.txt", "NOTES")).Picture(picture).Execute();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(err.Error(), "400 Bad Request");
+  ASSERT_NE(err.As<GenericOpenAPIError>(), nullptr);
+  const auto* record = std::any_cast<Health200ResponseVersion>(&err.As<GenericOpenAPIError>()->Model());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->GetMinor(), 2);
+  const auto sent = Parse(server.Requests().at(0));
+  EXPECT_EQ(sent.line, "POST /api/things/2/upload HTTP/1.1");
+  const size_t pictureAt = sent.body.find("name=\"picture\"; filename=\"cat.png\"");
+  const size_t notesAt = sent.body.find("name=\"notes_file\"; filename=\"notes.txt\"");
+  EXPECT_NE(pictureAt, std::string::npos) << sent.body;
+  EXPECT_NE(notesAt, std::string::npos) << sent.body;
+  EXPECT_LT(pictureAt, notesAt) << "in the list's order";
 }
 
 TEST(Execution, BaseURLFailureComesFirstAndSendsNothing) {

@@ -27,6 +27,7 @@
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::internal;
 using quorvane_test::CaptureServer;
 using quorvane_test::ClientAt;
 using quorvane_test::HeaderNames;

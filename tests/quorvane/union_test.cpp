@@ -9,6 +9,7 @@
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::internal;
 
 TEST(AnyOf, CertificateIdTakesTheFirstAlternativeThatFits) {
   struct Case {

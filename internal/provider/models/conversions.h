@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/framework/framework.h"
+#include "quorvane/map_value.h"
 #include "quorvane/model_get_proxy_hosts_200_response_inner_certificate_id.h"
 #include "quorvane/value.h"
 

@@ -1,135 +1,16 @@
-#include "quorvane/http.h"
+#include "quorvane/internal/curl_client.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <mutex>
 
-#include "quorvane/internal/curl_library.h"
 #include "quorvane/internal/proxy.h"
 #include "quorvane/internal/redirect.h"
 #include "quorvane/internal/transfers.h"
 #include "quorvane/internal/trust.h"
 
-namespace quorvane {
-
-// --- headers ---------------------------------------------------------------
-
-namespace {
-
-bool IsTokenChar(unsigned char c) {
-  static constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         extra.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-}  // namespace
-
-std::string CanonicalHeaderKey(std::string_view name) {
-  if (!std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); })) {
-    return std::string(name);
-  }
-  std::string out(name);
-  bool upper = true;
-  for (char& c : out) {
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    upper = c == '-';
-  }
-  return out;
-}
-
-void Header::Add(std::string_view name, std::string value) {
-  entries_[CanonicalHeaderKey(name)].push_back(std::move(value));
-}
-
-void Header::Set(std::string_view name, std::string value) { entries_[CanonicalHeaderKey(name)] = {std::move(value)}; }
-
-void Header::SetRaw(std::string name, std::string value) { entries_[std::move(name)] = {std::move(value)}; }
-
-void Header::Del(std::string_view name) { entries_.erase(CanonicalHeaderKey(name)); }
-
-std::string Header::Get(std::string_view name) const {
-  const auto it = entries_.find(CanonicalHeaderKey(name));
-  return it == entries_.end() || it->second.empty() ? std::string() : it->second.front();
-}
-
-std::vector<std::string> Header::Values(std::string_view name) const {
-  const auto it = entries_.find(CanonicalHeaderKey(name));
-  return it == entries_.end() ? std::vector<std::string>() : it->second;
-}
-
-bool Header::Has(std::string_view name) const { return entries_.count(CanonicalHeaderKey(name)) != 0; }
-
-std::string StatusText(int code) {
-  switch (code) {
-    case 100: return "Continue";
-    case 101: return "Switching Protocols";
-    case 102: return "Processing";
-    case 103: return "Early Hints";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 203: return "Non-Authoritative Information";
-    case 204: return "No Content";
-    case 205: return "Reset Content";
-    case 206: return "Partial Content";
-    case 207: return "Multi-Status";
-    case 208: return "Already Reported";
-    case 226: return "IM Used";
-    case 300: return "Multiple Choices";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 305: return "Use Proxy";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 402: return "Payment Required";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 407: return "Proxy Authentication Required";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 411: return "Length Required";
-    case 412: return "Precondition Failed";
-    case 413: return "Request Entity Too Large";
-    case 414: return "Request URI Too Long";
-    case 415: return "Unsupported Media Type";
-    case 416: return "Requested Range Not Satisfiable";
-    case 417: return "Expectation Failed";
-    case 418: return "I'm a teapot";
-    case 421: return "Misdirected Request";
-    case 422: return "Unprocessable Entity";
-    case 423: return "Locked";
-    case 424: return "Failed Dependency";
-    case 425: return "Too Early";
-    case 426: return "Upgrade Required";
-    case 428: return "Precondition Required";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 451: return "Unavailable For Legal Reasons";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    case 505: return "HTTP Version Not Supported";
-    case 506: return "Variant Also Negotiates";
-    case 507: return "Insufficient Storage";
-    case 508: return "Loop Detected";
-    case 510: return "Not Extended";
-    case 511: return "Network Authentication Required";
-    default: return {};
-  }
-}
-
-// --- the libcurl client ----------------------------------------------------
+namespace quorvane::internal {
 
 namespace {
 
@@ -277,7 +158,7 @@ std::string Op(const std::string& method) {
 
 // A failed request: `Get "https://...": why`, the URL without its password.
 error RequestError(const std::string& method, const URL& url, const std::string& why) {
-  return Errorf(Op(method) + " " + Quote(url.Redacted()) + ": " + why);
+  return NewError(Op(method) + " " + Quote(url.Redacted()) + ": " + why);
 }
 
 // The bundle file and directory that libcurl reads by default, each
@@ -345,10 +226,7 @@ class CurlHTTPClient : public HTTPClient {
       headers.reset(lib_->slist_append(headers.release(), line.c_str()));
     };
     for (const auto& [name, values] : req.Header.Entries()) {
-      if (name.empty() ||
-          !std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); })) {
-        return fail("net/http: invalid header field name " + Quote(name));
-      }
+      if (!IsHTTPToken(name)) return fail("net/http: invalid header field name " + Quote(name));
       const std::string canonical = CanonicalHeaderKey(name);
       if (canonical == "Content-Length" || canonical == "Host") continue;  // libcurl writes both
       for (const auto& value : values) {
@@ -474,14 +352,8 @@ class CurlHTTPClient : public HTTPClient {
 
 }  // namespace
 
-std::shared_ptr<HTTPClient> NewCurlHTTPClient(const CurlLibrary& lib) {
-  return std::make_shared<CurlHTTPClient>(&lib, std::string());
+std::shared_ptr<HTTPClient> NewCurlHTTPClient(const CurlLibrary* lib, std::string unavailable) {
+  return std::make_shared<CurlHTTPClient>(lib, std::move(unavailable));
 }
 
-std::shared_ptr<HTTPClient> NewDefaultHTTPClient() {
-  std::string why;
-  const CurlLibrary* lib = LoadCurl(why);
-  return std::make_shared<CurlHTTPClient>(lib, std::move(why));
-}
-
-}  // namespace quorvane
+}  // namespace quorvane::internal
