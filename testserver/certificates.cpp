@@ -17,13 +17,14 @@
 #include <ctime>
 #include <thread>
 
-#include "testserver/openssl.h"
+#include "platform/server/openssl.h"
 #include "testserver/server.h"
 
 namespace testserver {
 
 namespace {
 
+namespace ssl = platform::server::ssl;
 using ssl::Bio;
 using ssl::Certificate;
 using ssl::Key;
