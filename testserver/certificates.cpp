@@ -292,7 +292,7 @@ void AddCertificateRoutes(Server& server) {
   auto& http = server.Http();
   auto& store = server.Area("certificates");
 
-  auto withCertificate = [&store](auto f) { return WithStored(store, f); };
+  auto withCertificate = [&store](auto f) { return WithStored(store, std::move(f)); };
 
   http.Get(base, [&store, hooks](const httplib::Request&, httplib::Response& res) {
     json list = json::array();

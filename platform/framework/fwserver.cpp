@@ -37,6 +37,7 @@ SchemaValue Settled(const Value& v, const values::Type& type) { return {v.Unknow
 template <class Entries>
 std::vector<std::string> Names(const Entries& entries) {
   std::vector<std::string> names;
+  names.reserve(entries.size());
   for (const auto& [name, e] : entries) names.push_back(name);
   return names;
 }

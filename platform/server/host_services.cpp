@@ -35,7 +35,7 @@ void StopRequest::Request(Source source) {
 
 StopRequest::Source StopRequest::Wait() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return source_.has_value(); });
+  while (!source_) changed_.wait(lock);
   return *source_;
 }
 
@@ -150,10 +150,10 @@ struct HostServices::State {
   // A call of the method that Self serves.
   template <class Self>
   class CallOf : public Call {
-   public:
-    using Call::Call;
+    // Only Self derives from it.
+    friend Self;
+    explicit CallOf(State& state) : Call(state) {}
 
-   private:
     void AcceptNext() final { state_.Accept<Self>(); }
   };
 

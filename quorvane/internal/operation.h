@@ -237,6 +237,7 @@ class Builder<Self, R(Path...), Body> {
   }
 
 // The builders and the service of a list.
+// NOLINTBEGIN(bugprone-macro-parentheses): Service names the class, which takes no parentheses
 #define QUORVANE_SERVICE(Service, OPERATIONS)                                                    \
   OPERATIONS(QUORVANE_BUILDER)                                                                   \
   class Service : public ::quorvane::APIService {                                                \
@@ -244,5 +245,6 @@ class Builder<Self, R(Path...), Body> {
     explicit Service(::quorvane::service* common) : APIService(common, #Service) {}              \
     OPERATIONS(QUORVANE_METHODS)                                                                 \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 
 #include "quorvane/internal/executor.h"  // IWYU pragma: export
