@@ -2,10 +2,10 @@
 # Installs the dependencies, checks the sources' format, builds everything
 # and runs every test (unit and acceptance tests; the acceptance tests drive
 # the real terraform), then builds the tree again as GCC Release and with
-# clang (running the clang build's tests too), runs every test again under
-# AddressSanitizer and UndefinedBehaviorSanitizer and the tests of the
-# concurrent code under ThreadSanitizer, and runs each fuzzer for a short
-# time.
+# clang (running the clang build's tests and clang-tidy over its sources
+# too), runs every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the tests of the concurrent code under
+# ThreadSanitizer, and each fuzzer for a short time.
 #
 # Each step's output goes to a log file under the build directory; a step
 # that fails names its log and shows its end. The summary of what passed and
@@ -101,6 +101,8 @@ step "build GCC Release" "$logs/build-release.log" \
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 if step "build clang" "$logs/build-clang.log" env BUILD_DIR="$build-clang" "$root/scripts/build.sh" "${clang[@]}"; then
   tests "tests clang" "$build-clang"
+  # Any finding fails the step; the end of its log lists the first ones.
+  step "clang-tidy" "$logs/tidy.log" "$root/scripts/tidy.sh" "$build-clang"
 fi
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
