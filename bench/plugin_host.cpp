@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -184,9 +185,7 @@ double Exit(const Started& s, const platform::server::Certificate& client) {
   return end - reply;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc != 3 || (std::string(argv[1]) != "line" && std::string(argv[1]) != "exit")) {
     std::fprintf(stderr, "usage: plugin_host line|exit PROGRAM\n");
     return 2;
@@ -218,4 +217,15 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir, ec);
   std::printf("%s\n", out.c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "plugin_host: %s\n", e.what());
+    return 1;
+  }
 }

@@ -55,20 +55,12 @@ unset TF_LOG TF_LOG_CORE TF_LOG_PROVIDER TF_LOG_PATH TF_REATTACH_PROVIDERS QUORV
   QUORVANE_PASSWORD
 while IFS= read -r name; do unset "$name"; done < <(compgen -e | grep -E '^TF_LOG_' || true)
 
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/testserver.sh
+source "$(dirname "$0")/../scripts/testserver.sh"
 
 # --- the test server -------------------------------------------------------
-coproc SERVER { exec "$server_bin" --port 0 --user bench@example.com:bench-password; }
-server_pid=$SERVER_PID
-read -r line <&"${SERVER[0]}"
-[[ $line == "listening on http://127.0.0.1:"* ]] || { echo "the test server did not start: $line" >&2; exit 1; }
-url=${line#listening on }
+start_testserver "$server_bin" --user bench@example.com:bench-password
+url=$testserver_url
 curl -fsS -X POST -d "{\"ms\": $latency}" "$url/__test/latency" >/dev/null
 server_stat() { curl -fsS "$url/__test/stats" | sed -E "s/.*\"$1\":([0-9]+).*/\\1/"; }
 

@@ -23,7 +23,7 @@ class error {
   error() = default;
   template <class E>
     requires std::is_base_of_v<ErrorBase, E>
-  error(std::shared_ptr<E> impl) : impl_(std::move(impl)) {}  // NOLINT: implicit by design
+  error(std::shared_ptr<E> impl) : impl_(std::move(impl)) {}  // NOLINT(google-explicit-constructor): implicit by design
 
   explicit operator bool() const { return impl_ != nullptr; }
   // The error text; empty for no error.

@@ -8,37 +8,20 @@ namespace {
 
 enum class Mode { Path, PathSegment, Host, UserPassword, QueryComponent, Fragment };
 
-bool IsAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool In(std::string_view set, unsigned char c) { return set.find(static_cast<char>(c)) != std::string_view::npos; }
+
+// RFC 3986's sub-delimiters, which the host, the userinfo and an encoded
+// path or fragment keep as they are.
+constexpr std::string_view kSubDelimiters = "!$&'()*+,;=";
+
+bool IsUnreserved(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || In("-._~", c);
+}
 
 bool ShouldEscape(unsigned char c, Mode mode) {
-  if (IsAlnum(c)) return false;
-  if (mode == Mode::Host) {
-    switch (c) {
-      case '!':
-      case '$':
-      case '&':
-      case '\'':
-      case '(':
-      case ')':
-      case '*':
-      case '+':
-      case ',':
-      case ';':
-      case '=':
-      case ':':
-      case '[':
-      case ']':
-      case '<':
-      case '>':
-      case '"': return false;
-      default: break;
-    }
-  }
+  if (IsUnreserved(c)) return false;
+  if (mode == Mode::Host && (In(kSubDelimiters, c) || In(":[]<>\"", c))) return false;
   switch (c) {
-    case '-':
-    case '_':
-    case '.':
-    case '~': return false;
     case '$':
     case '&':
     case '+':
@@ -121,29 +104,10 @@ std::pair<std::string, error> Unescape(std::string_view s, Mode mode) {
 }
 
 bool ValidEncoded(std::string_view s, Mode mode) {
-  for (const char ch : s) {
-    switch (ch) {
-      case '!':
-      case '$':
-      case '&':
-      case '\'':
-      case '(':
-      case ')':
-      case '*':
-      case '+':
-      case ',':
-      case ';':
-      case '=':
-      case ':':
-      case '@':
-      case '[':
-      case ']':
-      case '%': break;
-      default:
-        if (ShouldEscape(static_cast<unsigned char>(ch), mode)) return false;
-    }
-  }
-  return true;
+  return std::all_of(s.begin(), s.end(), [mode](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return In(kSubDelimiters, u) || In(":@[]%", u) || !ShouldEscape(u, mode);
+  });
 }
 
 bool ValidOptionalPort(std::string_view port) {
@@ -170,9 +134,9 @@ std::pair<std::string, error> ParseHost(std::string_view host) {
 }
 
 bool ValidUserinfo(std::string_view s) {
-  static constexpr std::string_view allowed = "-._:~!$&'()*+,;=%@";
   return std::all_of(s.begin(), s.end(), [](char c) {
-    return IsAlnum(static_cast<unsigned char>(c)) || allowed.find(c) != std::string_view::npos;
+    const auto u = static_cast<unsigned char>(c);
+    return IsUnreserved(u) || In(kSubDelimiters, u) || In(":%@", u);
   });
 }
 

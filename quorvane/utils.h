@@ -53,12 +53,10 @@ template <class T>
 bool IsNil(const T& v) {
   if constexpr (std::is_same_v<T, std::nullptr_t>) {
     return true;
-  } else if constexpr (internal::model::IsOptional<T>::value) {
+  } else if constexpr (internal::model::IsOptional<T>::value || std::is_same_v<T, std::any>) {
     return !v.has_value();
   } else if constexpr (internal::Pointer<T>) {
     return v == nullptr;
-  } else if constexpr (std::is_same_v<T, std::any>) {
-    return !v.has_value();
   } else if constexpr (internal::IsStdArray<T>::value) {
     for (const auto& e : v) {
       if (!(e == typename T::value_type{})) return false;
@@ -166,7 +164,9 @@ void parameterAddToHeaderOrQuery(Target& target, const std::string& name, const 
     return;
   } else if constexpr (requires { typename V::mapped_type; }) {
     for (const auto& [key, entry] : value) {
-      parameterAddToHeaderOrQuery(target, name + "[" + key + "]", entry, style, collectionType);
+      std::string member = name;
+      member.append("[").append(key).append("]");
+      parameterAddToHeaderOrQuery(target, member, entry, style, collectionType);
     }
     return;
   } else if constexpr (internal::model::ListType<V>) {

@@ -14,7 +14,7 @@ std::string Shortest(F f) {
   if (std::isinf(f)) return f > 0 ? "+Inf" : "-Inf";
   char buf[512];
   auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
-  const std::string scientific(buf, r.ptr);
+  std::string scientific(buf, r.ptr);
   const int exp = std::stoi(scientific.substr(scientific.find('e') + 1));
   if (exp < -4 || exp >= 6) return scientific;
   r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);

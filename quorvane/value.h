@@ -26,15 +26,15 @@ class Value {
   enum class Kind { Null, Bool, Number, String, Array, Object };
 
   Value() = default;
-  Value(std::nullptr_t) {}                               // NOLINT
-  Value(bool b) : v_(b) {}                               // NOLINT
-  Value(double d) : v_(d) {}                             // NOLINT
-  Value(int i) : v_(static_cast<double>(i)) {}           // NOLINT
-  Value(std::int64_t i) : v_(static_cast<double>(i)) {}  // NOLINT
-  Value(std::string s) : v_(std::move(s)) {}             // NOLINT
-  Value(const char* s) : v_(std::string(s)) {}           // NOLINT
-  Value(Array a) : v_(std::move(a)) {}                   // NOLINT
-  Value(Object o);                                       // NOLINT
+  Value(std::nullptr_t) {}                               // NOLINT(google-explicit-constructor)
+  Value(bool b) : v_(b) {}                               // NOLINT(google-explicit-constructor)
+  Value(double d) : v_(d) {}                             // NOLINT(google-explicit-constructor)
+  Value(int i) : v_(static_cast<double>(i)) {}           // NOLINT(google-explicit-constructor)
+  Value(std::int64_t i) : v_(static_cast<double>(i)) {}  // NOLINT(google-explicit-constructor)
+  Value(std::string s) : v_(std::move(s)) {}             // NOLINT(google-explicit-constructor)
+  Value(const char* s) : v_(std::string(s)) {}           // NOLINT(google-explicit-constructor)
+  Value(Array a) : v_(std::move(a)) {}                   // NOLINT(google-explicit-constructor)
+  Value(Object o);                                       // NOLINT(google-explicit-constructor)
   Value(const Value& other);
   Value(Value&&) noexcept = default;
   Value& operator=(const Value& other);

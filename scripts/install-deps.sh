@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev clang-tidy-14 clang-format-19
+  clang libclang-rt-14-dev clang-tidy-19 clang-format-19
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
   libssl-dev libcurl4-openssl-dev openssl
   nlohmann-json3-dev libre2-dev libtinyxml2-dev libcpp-httplib-dev

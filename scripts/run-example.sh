@@ -21,22 +21,15 @@ echo "installed $address $(<"$root/VERSION") into $prefix/plugins; a directory i
 echo "with another build of this version records this one with:"
 echo "  terraform providers lock -fs-mirror=$prefix/plugins $address"
 
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/testserver.sh
+source "$root/scripts/testserver.sh"
 
 if [[ -z ${QUORVANE_URL:-} ]]; then
   export QUORVANE_USERNAME=admin@example.com
   QUORVANE_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
   export QUORVANE_PASSWORD
-  coproc SERVER { exec "$build/testserver/quorvane-testserver" --port 0 --user "$QUORVANE_USERNAME:$QUORVANE_PASSWORD"; }
-  server_pid=$SERVER_PID
-  read -r line <&"${SERVER[0]}"
-  export QUORVANE_URL=${line#listening on }
+  start_testserver "$build/testserver/quorvane-testserver" --user "$QUORVANE_USERNAME:$QUORVANE_PASSWORD"
+  export QUORVANE_URL=$testserver_url
   echo "started the local Quorvane test server at $QUORVANE_URL"
 fi
 

@@ -2,9 +2,10 @@
 # Installs the dependencies, checks the sources' format, builds everything
 # and runs every test (unit and acceptance tests; the acceptance tests drive
 # the real terraform), then builds the tree again as GCC Release and with
-# clang (running the clang build's tests too), runs every test again under
-# AddressSanitizer and UndefinedBehaviorSanitizer and the plug-in server's
-# tests under ThreadSanitizer, and runs each fuzzer for a short time.
+# clang (running the clang build's tests and clang-tidy over its sources
+# too), runs every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the tests of the concurrent code under
+# ThreadSanitizer, and each fuzzer for a short time.
 #
 # Each step's output goes to a log file under the build directory; a step
 # that fails names its log and shows its end. The summary of what passed and
@@ -100,14 +101,19 @@ step "build GCC Release" "$logs/build-release.log" \
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 if step "build clang" "$logs/build-clang.log" env BUILD_DIR="$build-clang" "$root/scripts/build.sh" "${clang[@]}"; then
   tests "tests clang" "$build-clang"
+  # Any finding fails the step; the end of its log lists the first ones.
+  step "clang-tidy" "$logs/tidy.log" "$root/scripts/tidy.sh" "$build-clang"
 fi
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the plug-in server's tests under ThreadSanitizer, both built with
-# clang (GCC's sanitizers raise false warnings in the C++ library's regex
-# code). The libraries under the platform layer are Debian's, not
-# instrumented; the TSan build links them shared into the plug-ins too,
-# which its suppressions (tests/server/tsan.supp) need.
+# and the tests of the concurrent code under ThreadSanitizer: the plug-in
+# server's, the REST client's (its transfer loop and handle pool) and the
+# framework's, and the acceptance run of every kind at once over https at
+# -parallelism=50. Both built with clang (GCC's sanitizers raise false
+# warnings in the C++ library's regex code). The libraries under the
+# platform layer are Debian's, not instrumented; the TSan build links them
+# shared into the plug-ins too, which its suppressions (tests/server/tsan.supp)
+# need.
 asan="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 if step "build ASan+UBSan" "$logs/build-asan.log" env BUILD_DIR="$build-asan" "$root/scripts/build.sh" "${clang[@]}" \
      "-DCMAKE_C_FLAGS=$asan" "-DCMAKE_CXX_FLAGS=$asan" "-DCMAKE_EXE_LINKER_FLAGS=$asan" "-DCMAKE_SHARED_LINKER_FLAGS=$asan"; then
@@ -115,10 +121,11 @@ if step "build ASan+UBSan" "$logs/build-asan.log" env BUILD_DIR="$build-asan" "$
 fi
 
 tsan="-fsanitize=thread -fno-omit-frame-pointer"
-if step "build TSan (plug-in server tests)" "$logs/build-tsan.log" \
-     env BUILD_DIR="$build-tsan" TARGETS=server_tests "$root/scripts/build.sh" "${clang[@]}" -DPLATFORM_STATIC_PLUGINS=OFF \
+if step "build TSan" "$logs/build-tsan.log" \
+     env BUILD_DIR="$build-tsan" TARGETS="server_tests quorvane_tests framework_tests provider_tests" \
+     "$root/scripts/build.sh" "${clang[@]}" -DPLATFORM_STATIC_PLUGINS=OFF \
      "-DCMAKE_C_FLAGS=$tsan" "-DCMAKE_CXX_FLAGS=$tsan" "-DCMAKE_EXE_LINKER_FLAGS=$tsan" "-DCMAKE_SHARED_LINKER_FLAGS=$tsan"; then
-  tests "tests TSan" "$build-tsan" -R '^server\.'
+  tests "tests TSan" "$build-tsan" -R '^(server|quorvane|framework)\.|^provider\.Over/Parallel\.EveryKindAtOnce/Https( |$)'
 fi
 
 echo "fuzzers ..."

@@ -146,7 +146,7 @@ void AddAccessListRoutes(Server& server) {
   // Runs `f`, holding the lock, with the stored list of the path's id; or
   // replies 404.
   auto withList = [&server, lists](auto f) {
-    return [&server, lists, f](const httplib::Request& req, httplib::Response& res) {
+    return [&server, lists, f = std::move(f)](const httplib::Request& req, httplib::Response& res) {
       const auto id = Server::PathId(req);
       std::lock_guard lock(lists->mu);
       auto list = id ? server.Area(kArea).Get(*id) : std::nullopt;

@@ -17,13 +17,14 @@
 #include <ctime>
 #include <thread>
 
-#include "testserver/openssl.h"
+#include "platform/server/openssl.h"
 #include "testserver/server.h"
 
 namespace testserver {
 
 namespace {
 
+namespace ssl = platform::server::ssl;
 using ssl::Bio;
 using ssl::Certificate;
 using ssl::Key;
@@ -299,7 +300,7 @@ void AddCertificateRoutes(Server& server) {
   auto& http = server.Http();
   auto& store = server.Area("certificates");
 
-  auto withCertificate = [&store](auto f) { return WithStored(store, f); };
+  auto withCertificate = [&store](auto f) { return WithStored(store, std::move(f)); };
 
   http.Get(base, [&store, hooks](const httplib::Request&, httplib::Response& res) {
     json list = json::array();

@@ -87,7 +87,7 @@ void AddHostRoutes(Server& server, HostKind kind) {
   const std::string one = base + R"(/(\d+))";
   auto& http = server.Http();
 
-  auto withHost = [&server, shared](auto f) { return WithStored(server.Area(shared->area), f); };
+  auto withHost = [&server, shared](auto f) { return WithStored(server.Area(shared->area), std::move(f)); };
 
   http.Get(base, [&server, shared](const httplib::Request& req, httplib::Response& res) {
     json list = json::array();

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     server.Stop();
   });
   stopper.detach();
-  std::cout << "listening on http://127.0.0.1:" << port << std::endl;
+  std::cout << "listening on http://127.0.0.1:" << port << '\n' << std::flush;
   server.Listen();
   return 0;
 }

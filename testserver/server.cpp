@@ -136,6 +136,7 @@ std::optional<json> Collection::Get(std::int64_t id) const {
 std::vector<json> Collection::List() const {
   std::lock_guard lock(mu_);
   std::vector<json> out;
+  out.reserve(objects_.size());
   for (const auto& [id, object] : objects_) out.push_back(object);
   return out;
 }
@@ -234,7 +235,7 @@ Server::Server(Options options) : options_(std::move(options)) {
   http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) Fail(res, res.status, Phrase(res.status));
   });
-  http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+  http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
     Fail(res, 500, "Internal Error");
   });
   http_.Get("/__test/stats", [this](const httplib::Request&, httplib::Response& res) {
@@ -356,7 +357,10 @@ std::optional<json> Server::User(std::int64_t id, bool withPermissions) const {
 
 std::vector<json> Server::Users(bool withPermissions) const {
   std::vector<json> out;
-  for (size_t i = 0; i < users_.size(); ++i) out.push_back(*User(static_cast<std::int64_t>(i + 1), withPermissions));
+  out.reserve(users_.size());
+  for (size_t i = 0; i < users_.size(); ++i) {
+    if (auto user = User(static_cast<std::int64_t>(i + 1), withPermissions)) out.push_back(std::move(*user));
+  }
   return out;
 }
 
@@ -400,7 +404,7 @@ void Server::Deliver(const httplib::Request& req, const httplib::Response& res, 
     std::string raw = "HTTP/1.1 " + std::to_string(res.status) + " " + Phrase(res.status) + "\r\n";
     httplib::Headers headers = res.headers;
     headers.erase("Content-Length");
-    for (const auto& [name, value] : headers) raw += name + ": " + value + "\r\n";
+    for (const auto& [name, value] : headers) raw.append(name).append(": ").append(value).append("\r\n");
     raw += "Content-Length: " + std::to_string(std::max<size_t>(res.body.size(), 1)) + "\r\n\r\n";
     raw += res.body.substr(0, res.body.size() / 2);
     for (size_t sent = 0; sent < raw.size();) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testserver {
@@ -165,7 +166,7 @@ class Server {
 // f(id, object, req, res) with the object that `area` stores, or replies 404.
 template <class F>
 httplib::Server::Handler WithStored(Collection& area, F f) {
-  return [&area, f](const httplib::Request& req, httplib::Response& res) {
+  return [&area, f = std::move(f)](const httplib::Request& req, httplib::Response& res) {
     const auto id = Server::PathId(req);
     const auto object = id ? area.Get(*id) : std::nullopt;
     if (!object) {

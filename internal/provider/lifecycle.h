@@ -211,7 +211,7 @@ bool Desired(const State& state) {
 // A builder of the kind's service, started with the authenticated context.
 template <class Builder, class Traits, class... Path>
 Builder Start(const quorvane::APIClient& client, const quorvane::Context& auth, Path... path) {
-  return Builder(auth, &(client.*Traits::kService), path...);
+  return Builder(auth, &(client.*Traits::kService), std::move(path)...);
 }
 
 // The read of one object, with the kind's expansion unless it imports.

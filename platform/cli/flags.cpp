@@ -41,7 +41,8 @@ std::string Quote(std::string_view text) {
 
 FlagSet::FlagSet(std::string program) : program_(std::move(program)) {}
 
-FlagSet::Flag& FlagSet::Define(std::string name, std::variant<bool, std::string> default_value, std::string usage) {
+FlagSet::Flag& FlagSet::Define(std::string name, const std::variant<bool, std::string>& default_value,
+                               std::string usage) {
   return flags_.emplace_back(Flag{std::move(name), std::move(usage), default_value, default_value});
 }
 
@@ -121,6 +122,7 @@ void FlagSet::ParseOrExit(int argc, const char* const* argv) {
 
 std::string FlagSet::Usage() const {
   std::vector<const Flag*> sorted;
+  sorted.reserve(flags_.size());
   for (const auto& f : flags_) sorted.push_back(&f);
   std::sort(sorted.begin(), sorted.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
 

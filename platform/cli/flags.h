@@ -44,7 +44,7 @@ class FlagSet {
     std::variant<bool, std::string> default_value;
   };
   Flag* Find(std::string_view name);
-  Flag& Define(std::string name, std::variant<bool, std::string> default_value, std::string usage);
+  Flag& Define(std::string name, const std::variant<bool, std::string>& default_value, std::string usage);
 
   std::string program_;
   std::deque<Flag> flags_;  // a deque keeps the references handed out valid

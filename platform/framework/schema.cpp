@@ -61,9 +61,9 @@ void ValidateAttributes(const std::vector<Attribute>& attributes, const path::Pa
     if (!names.insert(a.Name()).second) fail("is defined twice");
     if (a.IsRequired() && (a.IsOptional() || a.IsComputed())) fail("cannot be required and also optional or computed");
     if (!a.IsRequired() && !a.IsOptional() && !a.IsComputed()) fail("must be required, optional or computed");
-    if (a.Default()) {
+    if (const auto& def = a.Default()) {
       if (!a.IsComputed()) fail("has a default, so it must be computed");
-      if (!a.Default()->Conforms(a.Type()) || a.Default()->IsUnknown()) fail("has a default of another type");
+      if (!def->Conforms(a.Type()) || def->IsUnknown()) fail("has a default of another type");
     }
     if (a.IsNested()) ValidateAttributes(a.NestedAttributes(), p, d);
   }

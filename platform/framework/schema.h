@@ -72,13 +72,13 @@ enum class AttributeKind { String, Int64, Bool, Map, Set, SetNested, SingleNeste
 // Any attribute, as the framework reads it. Cheap to copy.
 class Attribute {
  public:
-  Attribute(StringAttribute a);        // NOLINT: implicit, for schema literals
-  Attribute(Int64Attribute a);         // NOLINT
-  Attribute(BoolAttribute a);          // NOLINT
-  Attribute(MapAttribute a);           // NOLINT
-  Attribute(SetAttribute a);           // NOLINT
-  Attribute(SetNestedAttribute a);     // NOLINT
-  Attribute(SingleNestedAttribute a);  // NOLINT
+  Attribute(StringAttribute a);        // NOLINT(google-explicit-constructor): implicit, for schema literals
+  Attribute(Int64Attribute a);         // NOLINT(google-explicit-constructor)
+  Attribute(BoolAttribute a);          // NOLINT(google-explicit-constructor)
+  Attribute(MapAttribute a);           // NOLINT(google-explicit-constructor)
+  Attribute(SetAttribute a);           // NOLINT(google-explicit-constructor)
+  Attribute(SetNestedAttribute a);     // NOLINT(google-explicit-constructor)
+  Attribute(SingleNestedAttribute a);  // NOLINT(google-explicit-constructor)
 
   [[nodiscard]] const std::string& Name() const;
   [[nodiscard]] AttributeKind Kind() const;

@@ -14,7 +14,8 @@ void Unsupported(diag::Diagnostics& d, const path::Path& p) {
 const values::Type* TypeAt(const values::Type& root, const path::Path& p, diag::Diagnostics& d) {
   const values::Type* t = &root;
   for (const auto& step : p.Steps()) {
-    if (step.kind != path::Path::Step::Kind::Attribute || (t = t->AttributeType(step.name)) == nullptr) {
+    t = step.kind == path::Path::Step::Kind::Attribute ? t->AttributeType(step.name) : nullptr;
+    if (t == nullptr) {
       Unsupported(d, p);
       return nullptr;
     }

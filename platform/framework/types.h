@@ -35,6 +35,7 @@ values::Type ObjectType(values::NamedTypes attributes);
 
 // Common shape of String, Int64 and Bool.
 template <class Self, class Content>
+// NOLINTNEXTLINE(bugprone-crtp-constructor-accessibility): String{} and the records that hold one are aggregates
 class Scalar {
  public:
   static Self Null() { return Self{}; }

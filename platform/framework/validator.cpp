@@ -80,15 +80,21 @@ bool Contains(const std::vector<T>& items, const T& x) {
 }  // namespace
 
 validator::String stringvalidator::OneOf(std::vector<std::string> allowed) {
-  return Make<types::String>("value must be one of: " + Listed(allowed, false),
-                             "Allowed values: " + Listed(allowed, true) + ".",
-                             [allowed](const types::String& s) { return Contains(allowed, s.ValueString()); });
+  std::string description = "value must be one of: " + Listed(allowed, false);
+  std::string markdown = "Allowed values: " + Listed(allowed, true) + ".";
+  return Make<types::String>(std::move(description), std::move(markdown),
+                             [allowed = std::move(allowed)](const types::String& s) {
+                               return Contains(allowed, s.ValueString());
+                             });
 }
 
 validator::Int64 int64validator::OneOf(std::vector<std::int64_t> allowed) {
-  return Make<types::Int64>("value must be one of: " + Listed(allowed, false),
-                            "Allowed values: " + Listed(allowed, true) + ".",
-                            [allowed](const types::Int64& i) { return Contains(allowed, i.ValueInt64()); });
+  std::string description = "value must be one of: " + Listed(allowed, false);
+  std::string markdown = "Allowed values: " + Listed(allowed, true) + ".";
+  return Make<types::Int64>(std::move(description), std::move(markdown),
+                            [allowed = std::move(allowed)](const types::Int64& i) {
+                              return Contains(allowed, i.ValueInt64());
+                            });
 }
 
 validator::Int64 int64validator::Between(std::int64_t min, std::int64_t max) {

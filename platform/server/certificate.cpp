@@ -1,31 +1,13 @@
 #include "platform/server/certificate.h"
 
-#include <openssl/bio.h>
-#include <openssl/bn.h>
 #include <openssl/err.h>
-#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
-#include <memory>
+#include "platform/server/openssl.h"
 
 namespace platform::server {
 namespace {
-
-template <auto Free>
-struct Deleter {
-  template <class T>
-  void operator()(T* p) const {
-    Free(p);
-  }
-};
-using Key = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
-using Cert = std::unique_ptr<X509, Deleter<X509_free>>;
-using Ext = std::unique_ptr<X509_EXTENSION, Deleter<X509_EXTENSION_free>>;
-using Bio = std::unique_ptr<BIO, Deleter<BIO_free>>;
-using Bignum = std::unique_ptr<BIGNUM, Deleter<BN_free>>;
 
 constexpr long kValidSeconds = 30L * 365 * 24 * 60 * 60;
 
@@ -45,27 +27,21 @@ bool AddExtension(X509* cert, int nid, const char* value) {
   X509V3_CTX ctx;
   X509V3_set_ctx_nodb(&ctx);
   X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-  Ext ext(X509V3_EXT_conf_nid(nullptr, &ctx, nid, value));
+  const ssl::Extension ext(X509V3_EXT_conf_nid(nullptr, &ctx, nid, value));
   return ext != nullptr && X509_add_ext(cert, ext.get(), -1) == 1;
-}
-
-std::string BioText(BIO* bio) {
-  char* data = nullptr;
-  const long size = BIO_get_mem_data(bio, &data);
-  return std::string(data, static_cast<std::size_t>(size));
 }
 
 }  // namespace
 
 std::variant<Certificate, std::string> GenerateCertificate() {
-  Key key(EVP_EC_gen("P-256"));
+  const ssl::Key key(EVP_EC_gen("P-256"));
   if (!key) return OpenSslError("key generation");
 
-  Cert cert(X509_new());
+  const ssl::Certificate cert(X509_new());
   if (!cert || X509_set_version(cert.get(), X509_VERSION_3) != 1) return OpenSslError("certificate");
 
   // A positive random serial number of 127 bits.
-  Bignum serial(BN_new());
+  const ssl::Bignum serial(BN_new());
   if (!serial || BN_rand(serial.get(), 127, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) != 1 ||
       BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert.get())) == nullptr) {
     return OpenSslError("serial number");
@@ -89,15 +65,15 @@ std::variant<Certificate, std::string> GenerateCertificate() {
   if (X509_sign(cert.get(), key.get(), EVP_sha256()) <= 0) return OpenSslError("signature");
 
   Certificate out;
-  Bio key_bio(BIO_new(BIO_s_mem()));
-  Bio cert_bio(BIO_new(BIO_s_mem()));
+  const ssl::Bio key_bio = ssl::MemoryBio();
+  const ssl::Bio cert_bio = ssl::MemoryBio();
   if (!key_bio || !cert_bio ||
       PEM_write_bio_PrivateKey(key_bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1 ||
       PEM_write_bio_X509(cert_bio.get(), cert.get()) != 1) {
     return OpenSslError("PEM encoding");
   }
-  out.key_pem = BioText(key_bio.get());
-  out.certificate_pem = BioText(cert_bio.get());
+  out.key_pem = ssl::Text(key_bio.get());
+  out.certificate_pem = ssl::Text(cert_bio.get());
 
   const int der_size = i2d_X509(cert.get(), nullptr);
   if (der_size <= 0) return OpenSslError("DER encoding");

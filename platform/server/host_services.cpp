@@ -136,10 +136,10 @@ struct HostServices::State {
   // A call of the method that Self serves.
   template <class Self>
   class CallOf : public Call {
-   public:
-    using Call::Call;
+    // Only Self derives from it.
+    friend Self;
+    explicit CallOf(State& state) : Call(state) {}
 
-   private:
     void AcceptNext() final { state_.Accept<Self>(); }
   };
 

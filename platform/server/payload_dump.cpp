@@ -47,7 +47,9 @@ void PayloadDump::Write(const log::Context& ctx, std::string_view rpc, std::stri
       if (part->type() != FieldDescriptor::TYPE_BYTES || part->is_repeated()) continue;
       std::string bytes = reflection->GetString(payload, part);
       if (bytes.empty()) continue;
-      const auto path = *dir_ / (prefix + "_" + field_name + "." + part->name());
+      std::string file = prefix;
+      file.append("_").append(field_name).append(".").append(part->name());
+      const auto path = *dir_ / file;
       if (auto error = WriteNew(path, bytes)) {
         ctx.Write(log::Logger::Proto, log::Level::Error, "Unable to write the request payload",
                   {{"path", path.string()}, {"error", *error}});

@@ -174,6 +174,7 @@ class Signals {
       return;
     }
     // Wakes the watcher if no signal came (a no-op if it has ended).
+    // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread): blocked, sigwait takes it; nothing is terminated
     pthread_kill(watcher_.native_handle(), SIGTERM);
     watcher_.join();
     pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);

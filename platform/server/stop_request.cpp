@@ -12,7 +12,7 @@ void StopRequest::Request(Source source) {
 
 StopRequest::Source StopRequest::Wait() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return source_.has_value(); });
+  while (!source_) changed_.wait(lock);
   return *source_;
 }
 

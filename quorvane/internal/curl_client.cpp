@@ -231,7 +231,10 @@ class CurlHTTPClient : public HTTPClient {
       if (canonical == "Content-Length" || canonical == "Host") continue;  // libcurl writes both
       for (const auto& value : values) {
         if (!ValidHeaderValue(value)) return fail("net/http: invalid header field value for " + Quote(name));
-        addLine(value.empty() ? name + ";" : name + ": " + value);
+        std::string line = name;
+        line += value.empty() ? ";" : ": ";
+        line += value;
+        addLine(line);
       }
     }
     // libcurl's own additions, which the request did not ask for.

@@ -131,7 +131,7 @@ using PatternMatcher = bool (*)(std::string_view);
 template <size_t N>
 struct Pattern {
   char text[N];
-  constexpr Pattern(const char (&s)[N]) { std::copy_n(s, N, text); }  // NOLINT
+  constexpr Pattern(const char (&s)[N]) { std::copy_n(s, N, text); }  // NOLINT(google-explicit-constructor)
 };
 
 template <Pattern P>
@@ -644,9 +644,11 @@ Variant FirstSet(const W& w) {
 #define QUORVANE_FIELD(F, J, T, P, ...) ::quorvane::internal::model::Holder<T, QUORVANE_PRESENCE(P)> F{};
 
 #define QUORVANE_HAS_Required(F)
+// NOLINTBEGIN(bugprone-macro-parentheses): F names a member, which takes no parentheses
 #define QUORVANE_HAS_Optional(F)                                  \
   [[nodiscard]] bool Has##F() const { return F.has_value(); }     \
   [[nodiscard]] friend bool Has##F(const Self* r) { return r != nullptr && r->F.has_value(); }
+// NOLINTEND(bugprone-macro-parentheses)
 
 #define QUORVANE_ACCESSORS(F, J, T, P, ...)                                                       \
   [[nodiscard]] auto Get##F() const { return ::quorvane::internal::model::Get<T, QUORVANE_PRESENCE(P)>(&F); } \
@@ -722,6 +724,7 @@ Variant FirstSet(const W& w) {
 
 // --- union macros ------------------------------------------------------------
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): F names the member that it declares
 #define QUORVANE_ALTERNATIVE_FIELD(F, T) std::optional<T> F{};
 #define QUORVANE_ALTERNATIVE_VISIT(F, T) visit(std::string_view(#F), self.F);
 #define QUORVANE_ALTERNATIVE_POINTER(F, T) , const T*

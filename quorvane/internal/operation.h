@@ -265,6 +265,7 @@ class Builder<Self, R(Path...), Files, Body> : public Files::template Setters<Se
   }
 
 // The builders and the service of a list.
+// NOLINTBEGIN(bugprone-macro-parentheses): Service names the class, which takes no parentheses
 #define QUORVANE_SERVICE(Service, OPERATIONS)                                                    \
   OPERATIONS(QUORVANE_BUILDER)                                                                   \
   class Service : public ::quorvane::APIService {                                                \
@@ -272,5 +273,6 @@ class Builder<Self, R(Path...), Files, Body> : public Files::template Setters<Se
     explicit Service(::quorvane::service* common) : APIService(common, #Service) {}              \
     OPERATIONS(QUORVANE_METHODS)                                                                 \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 
 #include "quorvane/internal/executor.h"  // IWYU pragma: export

@@ -161,7 +161,7 @@ bool UseProxy(const std::string& noProxy, const URL& request) {
     // "*.example.com" only the subdomains.
     if (entryHost.rfind("*.", 0) == 0) entryHost.erase(0, 1);
     const bool matchHost = entryHost[0] != '.';
-    if (matchHost) entryHost = "." + entryHost;
+    if (matchHost) entryHost.insert(0, 1, '.');
     const bool suffix = host.size() >= entryHost.size() &&
                         host.compare(host.size() - entryHost.size(), entryHost.size(), entryHost) == 0;
     if ((suffix || (matchHost && host == entryHost.substr(1))) && portMatches) return false;

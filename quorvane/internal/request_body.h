@@ -20,7 +20,7 @@ class RequestBody {
   enum class Kind { Model, Text, Bytes, Stream };
 
   template <class M>
-  static RequestBody Model(std::shared_ptr<const M> model) {
+  static RequestBody Model(const std::shared_ptr<const M>& model) {
     RequestBody b(Kind::Model);
     b.json_ = [model] {
       std::string out;

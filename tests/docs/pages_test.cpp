@@ -41,6 +41,7 @@ TEST_F(PagesTest, OnePagePerComponentAndTheProvider) {
   const auto pages = Generate();
   EXPECT_TRUE(pages.errors.empty()) << ::testing::PrintToString(pages.errors);
   std::vector<fs::path> names;
+  names.reserve(pages.files.size());
   for (const auto& [name, text] : pages.files) names.push_back(name);
   EXPECT_EQ(names, (std::vector<fs::path>{"data-sources/thing.md", "ephemeral-resources/token.md", "index.md",
                                           "resources/thing.md"}));
@@ -99,6 +100,7 @@ TEST_F(PagesTest, ResourcePageAttributes) {
       "- `secret` (String, Sensitive)\n",
       "- `settings` (Attributes) (see [below for nested schema](#nestedatt--settings))\n",
       "- `tags` (Set of String)\n\n### Read-Only\n\n- `created_at` (String)\n- `id` (String)\n- `revision` (Number)\n\n",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one part over three lines
       "<a id=\"nestedatt--rules\"></a>\n### Nested Schema for `rules`\n\nRequired:\n\n"
       "- `path` (String) Path matched.\n- `scheme` (String) Scheme forwarded to. Allowed values: `\"http\"`, `\"https\"`.\n\n"
       "Optional:\n\n- `weight` (Number) Weight. Defaults to `1`.\n\n",
@@ -143,6 +145,7 @@ TEST_F(PagesTest, DataSourceAndProviderPages) {
        {"page_title: \"fwtest_thing Data Source - fwtest\"\nsubcategory: \"\"\n",
         "description: |-\n  Reads a stored object.\n", "# fwtest_thing (Data Source)\n\nReads a stored object.\n",
         "### Required\n\n- `id` (String)\n\n### Read-Only\n\n",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one part over two lines
         "<a id=\"nestedatt--rules\"></a>\n### Nested Schema for `rules`\n\nRead-Only:\n\n"
         "- `path` (String)\n- `scheme` (String)\n- `weight` (Number)\n"}) {
     EXPECT_NE(data_source.find(part), std::string::npos) << part << "\nin:\n" << data_source;

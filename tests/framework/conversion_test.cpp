@@ -96,9 +96,9 @@ TEST(ObjectRecord, MismatchedRecordsAndObjectsAreErrors) {
   const auto [obj, _] = types::ObjectValue(other, {{"path", Value::String("/")}});
   EXPECT_TRUE(obj.As(ctx, loc).HasError());
   // A fractional or oversized number is no 64-bit integer.
-  const auto [frac, __] = types::ObjectValue(Location::GetType(),
-                                             {{"path", Value::String("/")},
-                                              {"port", Value::Num(*values::Number::Parse("1.5"))}});
+  const auto [frac, ignored] = types::ObjectValue(Location::GetType(),
+                                                  {{"path", Value::String("/")},
+                                                   {"port", Value::Num(*values::Number::Parse("1.5"))}});
   EXPECT_TRUE(frac.As(ctx, loc).HasError());
 }
 

@@ -215,6 +215,7 @@ TEST(LogSink, ConcurrentLinesOnStandardErrorNeverInterleave) {
     Context ctx(Sink::StandardError({}));
     const std::string big(10000, 'x');
     std::vector<std::thread> writers;
+    writers.reserve(8);
     for (int t = 0; t < 8; ++t) {
       writers.emplace_back([&, t] {
         for (int i = 0; i < 200; ++i) platform::log::Info(ctx, big, {{"t", std::int64_t{t}}});

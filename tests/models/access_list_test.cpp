@@ -47,6 +47,7 @@ using Entry = std::pair<std::string, std::optional<std::string>>;
 
 Set Authorizations(const std::vector<Entry>& entries) {
   std::vector<AccessListAuthorizationResource> elements;
+  elements.reserve(entries.size());
   for (const auto& [username, password] : entries) {
     elements.push_back({String::Value(username), password ? String::Value(*password) : String::Null()});
   }

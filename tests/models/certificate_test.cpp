@@ -154,7 +154,9 @@ TEST(CertificateCustomWrite, UploadedTextsSurviveOmission) {
       member.clear();
       ASSERT_FALSE(quorvane::MapValue(*k.sent).Encode(member));
     }
-    const auto reply = Reply(R"({"certificate": )" + member + R"(, "certificate_key": )" + member + "}");
+    std::string body = R"({"certificate": )";
+    body.append(member).append(R"(, "certificate_key": )").append(member).append("}");
+    const auto reply = Reply(body);
     CertificateCustom custom;
     custom.Certificate = custom.CertificateKey = k.held;
     fw::diag::Diagnostics diags;

@@ -155,6 +155,7 @@ TEST(KindSchemas, AccessListDescriptionsAndSecrets) {
   EXPECT_TRUE(list.plain.empty()) << "the list's are Markdown";
   EXPECT_EQ(list.markdown.size(), 22U);
   std::vector<std::string> plain;
+  plain.reserve(single.plain.size());
   for (const auto& [name, text] : single.plain) plain.push_back(name);
   EXPECT_EQ(plain, (std::vector<std::string>{"authorizations.created_on", "authorizations.id", "authorizations.meta",
                                              "authorizations.modified_on", "authorizations.password_hint",

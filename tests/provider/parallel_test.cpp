@@ -1,9 +1,14 @@
 // One configuration with objects of every kind, some referring to others,
-// applied and destroyed with 20 operations at once: every object reaches the
-// server as configured (the hosts enabled), the state agrees with it, and the
-// Let's Encrypt requests still run one at a time.
+// applied and destroyed with many operations at once, over http and over
+// https: every object reaches the server as configured and toggled on, the
+// state agrees with it, and the Let's Encrypt requests still run one at a
+// time.
+#include <optional>
+#include <ostream>
+
 #include "tests/provider/server_fixture.h"
 #include "tests/testserver/key_pairs.h"
+#include "tests/testserver/tls_front.h"
 
 namespace acceptance {
 namespace {
@@ -73,8 +78,26 @@ output "proxied" {
 }
 )";
 
-class Parallel : public ServerAcceptance {
+// How the provider reaches the test server, and how many operations
+// terraform runs at once.
+struct Transport {
+  std::string name;
+  bool https;
+  int parallelism;
+};
+void PrintTo(const Transport& t, std::ostream* os) { *os << t.name << " at -parallelism=" << t.parallelism; }
+
+class Parallel : public ServerAcceptance, public ::testing::WithParamInterface<Transport> {
  protected:
+  // The server's URL over the parameter's transport: itself, or an https
+  // front whose authority SSL_CERT_FILE names.
+  std::string URL() {
+    if (!GetParam().https) return server.URL();
+    const auto certs = testsupport::MakeTestCertificates(certificates_);
+    ws.Env().Set("SSL_CERT_FILE", certs.authority.string()).Unset("SSL_CERT_DIR");
+    return front_.emplace(certs, server.Port()).URL();
+  }
+
   json Objects(const std::string& area) { return Call("GET", "/api/nginx/" + area); }
 
   // The server's object of each instance `address[i]`, by the state's id.
@@ -89,17 +112,22 @@ class Parallel : public ServerAcceptance {
     }
     return out;
   }
+
+ private:
+  testsupport::TempDir certificates_;
+  std::optional<testsupport::TlsFront> front_;
 };
 
-TEST_F(Parallel, EveryKindAtOnce) {
+TEST_P(Parallel, EveryKindAtOnce) {
   for (const std::string i : {"0", "1"}) {
     const auto pair = testsupport::SelfSigned("c" + i + ".example");
     ws.WriteFile("c" + i + ".pem", pair.certificate);
     ws.WriteFile("k" + i + ".pem", pair.key);
   }
   ASSERT_TRUE(api.Post("/__test/certificates", R"({"delay_ms": 100})", "application/json"));
-  Config(kObjects);
-  Tf({"apply", "-auto-approve", "-parallelism=20"});
+  Config(kObjects, URL());
+  const std::string parallelism = "-parallelism=" + std::to_string(GetParam().parallelism);
+  Tf({"apply", "-auto-approve", parallelism});
 
   const std::vector<std::pair<std::string, size_t>> areas{{"proxy-hosts", 8},  {"redirection-hosts", 8},
                                                           {"dead-hosts", 8},   {"streams", 8},
@@ -136,11 +164,15 @@ TEST_F(Parallel, EveryKindAtOnce) {
   for (size_t i = 1; i < lets_creations.size(); ++i) {
     EXPECT_GE(lets_creations[i]["started"], lets_creations[i - 1]["finished"]) << "overlapped: " << lets_creations;
   }
-  Tf({"plan", "-detailed-exitcode", "-parallelism=20"});
+  Tf({"plan", "-detailed-exitcode", parallelism});
 
-  Tf({"destroy", "-auto-approve", "-parallelism=20"});
+  Tf({"destroy", "-auto-approve", parallelism});
   for (const auto& [area, count] : areas) EXPECT_TRUE(Objects(area).empty()) << area;
 }
+
+// scripts/test.sh's ThreadSanitizer step runs the https case by its name.
+INSTANTIATE_TEST_SUITE_P(Over, Parallel, ::testing::Values(Transport{"Http", false, 20}, Transport{"Https", true, 50}),
+                         [](const ::testing::TestParamInfo<Transport>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace acceptance

@@ -57,7 +57,7 @@ struct OperationCase {
 
 std::vector<OperationCase> Operations(const Files& files) {
   const auto& api = &APIClient::CertificatesAPI;
-  auto withFiles = [&files](auto builder, bool full) {
+  auto withFiles = [&files](const auto& builder, bool full) {
     return full ? builder.Certificate(files.Open("c.pem", "C")).CertificateKey(files.Open("k.pem", "K")) : builder;
   };
   const auto body = *NewCreateCertificateRequest("other");

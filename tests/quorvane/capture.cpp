@@ -112,7 +112,7 @@ std::vector<std::string> CaptureServer::Requests() const {
 std::string CaptureServer::Reply(const std::string& statusLine, const std::map<std::string, std::string>& headers,
                                  const std::string& body) {
   std::string out = statusLine + "\r\n";
-  for (const auto& [name, value] : headers) out += name + ": " + value + "\r\n";
+  for (const auto& [name, value] : headers) out.append(name).append(": ").append(value).append("\r\n");
   out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   return out;
 }
@@ -144,6 +144,7 @@ ParsedRequest Parse(const std::string& raw) {
 
 std::vector<std::string> HeaderNames(const ParsedRequest& r) {
   std::vector<std::string> names;
+  names.reserve(r.headers.size());
   for (const auto& h : r.headers) names.push_back(Lower(h.substr(0, h.find(':'))));
   std::sort(names.begin(), names.end());
   return names;

@@ -40,7 +40,7 @@ struct Area {
   std::string idName;
 
   template <class B, class... Body>
-  OperationCase Case(std::string method, std::string path, std::string bodyName = "", Body... body) const {
+  OperationCase Case(std::string method, std::string path, std::string bodyName = "", const Body&... body) const {
     Operation run = [svc = service, body...](quorvane::APIClient& c, std::int64_t id, bool withBody) {
       const quorvane::APIService* on = &(c.*svc);
       auto builder = [&] {

@@ -173,6 +173,7 @@ TEST(Transport, ConcurrentCallsShareOneClient) {
   constexpr int kThreads = 16, kCalls = 25;
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < kCalls; ++i) {
@@ -607,6 +608,7 @@ TEST(Transport, TheAuthoritiesAreParsedOnceForEveryConnection) {
   }
   std::vector<std::string> errors(3);
   std::vector<std::thread> callers;
+  callers.reserve(errors.size());
   for (auto& e : errors) callers.emplace_back([&] { e = get().second.Error(); });
   for (auto& t : callers) t.join();
   tls.stop();

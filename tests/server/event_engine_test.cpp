@@ -109,7 +109,8 @@ TEST(EventEngine, RefusesNetworkingThroughItsCallbacks) {
 
   std::promise<absl::Status> resolved;
   auto resolver = engine->GetDNSResolver({});
-  resolver->LookupHostname([&](auto addresses) { resolved.set_value(addresses.status()); }, "localhost", "80", 1s);
+  resolver->LookupHostname([&](const auto& addresses) { resolved.set_value(addresses.status()); }, "localhost", "80",
+                           1s);
   auto lookup = resolved.get_future();
   ASSERT_EQ(lookup.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(lookup.get().code(), absl::StatusCode::kUnimplemented);

@@ -204,6 +204,7 @@ TEST(Plugin, ConcurrentCallsAreServedAtTheSameTime) {
   StubPlugin stub(HostEnvironment());
   auto channel = stub.Connect();
   std::vector<std::future<std::pair<bool, std::string>>> calls;
+  calls.reserve(4);
   for (int i = 0; i < 4; ++i) {
     calls.push_back(std::async(std::launch::async, [&] {
       auto provider = tfplugin6::Provider::NewStub(channel);

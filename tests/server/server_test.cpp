@@ -16,6 +16,7 @@
 #include "platform/proto/tfplugin6.pb.h"
 #include "platform/server/certificate.h"
 #include "platform/server/handshake.h"
+#include "platform/server/openssl.h"
 #include "platform/server/payload_dump.h"
 #include "platform/server/provider_service.h"
 #include "tests/server/tls.h"
@@ -85,10 +86,9 @@ TEST(Certificate, FreshSelfSignedLocalhostCertificateForBothRoles) {
   EXPECT_LT(X509_cmp_time(X509_get0_notBefore(cert.get()), &now), 0);
   std::time_t in_twenty_years = now + 20L * 365 * 24 * 3600;
   EXPECT_GT(X509_cmp_time(X509_get0_notAfter(cert.get()), &in_twenty_years), 0);
-  BIGNUM* serial = ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert.get()), nullptr);
-  EXPECT_FALSE(BN_is_negative(serial));
-  EXPECT_FALSE(BN_is_zero(serial));
-  BN_free(serial);
+  const ssl::Bignum serial(ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert.get()), nullptr));
+  EXPECT_FALSE(BN_is_negative(serial.get()));
+  EXPECT_FALSE(BN_is_zero(serial.get()));
 
   EVP_PKEY* key = X509_get0_pubkey(cert.get());
   EXPECT_EQ(EVP_PKEY_get_base_id(key), EVP_PKEY_EC);

@@ -1,32 +1,26 @@
 // Certificate helpers for the tests, on OpenSSL.
 #pragma once
 
-#include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <openssl/x509.h>
 
-#include <memory>
 #include <string>
+
+#include "platform/server/openssl.h"
 
 namespace testtls {
 
-struct X509Free {
-  void operator()(X509* x) const { X509_free(x); }
-};
-using X509Ptr = std::unique_ptr<X509, X509Free>;
+namespace ssl = platform::server::ssl;
 
-inline X509Ptr ParseDer(const std::string& der) {
+inline ssl::Certificate ParseDer(const std::string& der) {
   const auto* p = reinterpret_cast<const unsigned char*>(der.data());
-  return X509Ptr(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
+  return ssl::Certificate(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
 }
 
 inline std::string ToPem(X509* cert) {
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+  const ssl::Bio bio = ssl::MemoryBio();
   PEM_write_bio_X509(bio.get(), cert);
-  char* data = nullptr;
-  const long n = BIO_get_mem_data(bio.get(), &data);
-  return std::string(data, static_cast<std::size_t>(n));
+  return ssl::Text(bio.get());
 }
 
 // Decodes Base64 written without padding.

@@ -105,7 +105,7 @@ Environment& Environment::Unset(const std::string& name) {
 std::vector<std::string> Environment::Entries() const {
   std::vector<std::string> out;
   out.reserve(vars_.size());
-  for (const auto& [k, v] : vars_) out.push_back(k + "=" + v);
+  for (const auto& [k, v] : vars_) out.emplace_back(k).append("=").append(v);
   return out;
 }
 

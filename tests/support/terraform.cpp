@@ -9,7 +9,7 @@ std::filesystem::path BinaryDir() { return TESTSUPPORT_BINARY_DIR; }
 
 LocalProvider QuorvaneProvider() { return {TESTSUPPORT_REGISTRY_ADDRESS, BinaryDir()}; }
 
-TerraformWorkspace::TerraformWorkspace(std::vector<LocalProvider> providers) : env_(Environment::Inherit()) {
+TerraformWorkspace::TerraformWorkspace(const std::vector<LocalProvider>& providers) : env_(Environment::Inherit()) {
   std::ostringstream cli;
   cli << "provider_installation {\n  dev_overrides {\n";
   for (const auto& p : providers) cli << "    \"" << p.address << "\" = \"" << p.dir.string() << "\"\n";

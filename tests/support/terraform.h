@@ -26,7 +26,7 @@ LocalProvider QuorvaneProvider();
 
 class TerraformWorkspace {
  public:
-  explicit TerraformWorkspace(std::vector<LocalProvider> providers = {QuorvaneProvider()});
+  explicit TerraformWorkspace(const std::vector<LocalProvider>& providers = {QuorvaneProvider()});
 
   [[nodiscard]] const std::filesystem::path& Dir() const { return dir_.Path(); }
   // Environment of every terraform run; tests may add variables.

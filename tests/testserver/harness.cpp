@@ -13,7 +13,7 @@ LocalQuorvane::LocalQuorvane(Options options) : options_(std::move(options)) {
   std::vector<std::string> argv{Program(), "--port", "0", "--version", options_.version};
   for (const auto& [email, secret] : options_.users) {
     argv.push_back("--user");
-    argv.push_back(email + ":" + secret);
+    argv.emplace_back(email).append(":").append(secret);
   }
   argv.insert(argv.end(), options_.extraArgs.begin(), options_.extraArgs.end());
   process_ = std::make_unique<Process>(argv, Environment::Inherit().Unset("QUORVANE_TESTSERVER_USERS"));

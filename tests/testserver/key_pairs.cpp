@@ -2,11 +2,11 @@
 
 #include <openssl/pem.h>
 
-#include "testserver/openssl.h"
+#include "platform/server/openssl.h"
 
 namespace testsupport {
 
-namespace ssl = testserver::ssl;
+namespace ssl = platform::server::ssl;
 
 KeyPair SelfSigned(const std::string& cn, const std::string& altNames, long days) {
   const ssl::Key key(EVP_EC_gen("P-256"));

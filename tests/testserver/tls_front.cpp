@@ -23,6 +23,24 @@ bool HopByHop(std::string name) {
          name == "transfer-encoding";
 }
 
+// The body of a multipart request, which the server hands over parsed: its
+// parts written again with the request's boundary.
+std::string MultipartBody(const httplib::Request& req) {
+  const std::string type = req.get_header_value("Content-Type");
+  const size_t at = type.find("boundary=");
+  std::string boundary = at == std::string::npos ? "" : type.substr(at + 9);
+  if (boundary.size() >= 2 && boundary.front() == '"') boundary = boundary.substr(1, boundary.size() - 2);
+  std::string body;
+  for (const auto& [name, part] : req.files) {
+    body.append("--").append(boundary).append("\r\nContent-Disposition: form-data; name=\"").append(name).append("\"");
+    if (!part.filename.empty()) body.append("; filename=\"").append(part.filename).append("\"");
+    body.append("\r\n");
+    if (!part.content_type.empty()) body.append("Content-Type: ").append(part.content_type).append("\r\n");
+    body.append("\r\n").append(part.content).append("\r\n");
+  }
+  return body + "--" + boundary + "--\r\n";
+}
+
 }  // namespace
 
 TestCertificates MakeTestCertificates(const TempDir& tmp) {
@@ -75,7 +93,7 @@ void TlsFront::Forward(const httplib::Request& req, httplib::Response& res) cons
   httplib::Request out;
   out.method = req.method;
   out.path = req.target;
-  out.body = req.body;
+  out.body = req.is_multipart_form_data() ? MultipartBody(req) : req.body;
   for (const auto& [name, value] : req.headers) {
     if (!HopByHop(name)) out.headers.emplace(name, value);
   }

@@ -23,7 +23,8 @@ struct TestCertificates {
 TestCertificates MakeTestCertificates(const TempDir& dir);
 
 // HTTPS on a free loopback port in front of http://127.0.0.1:backendPort:
-// every request is forwarded there and its reply returned.
+// every request is forwarded there and its reply returned (a multipart
+// form's parts in their names' order).
 class TlsFront {
  public:
   TlsFront(const TestCertificates& certs, int backendPort);

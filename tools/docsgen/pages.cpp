@@ -164,7 +164,7 @@ std::string AttributeLine(const schema::Attribute& a, const std::optional<Nested
   line += ")";
   std::string text = Markdown(a.Description(), a.MarkdownDescription());
   for (const auto& v : a.Validators()) text = Sentence(std::move(text)) + v->MarkdownDescription();
-  if (a.Default()) text = Sentence(std::move(text)) + "Defaults to " + CodeSpan(Literal(*a.Default())) + ".";
+  if (const auto& def = a.Default()) text = Sentence(std::move(text)) + "Defaults to " + CodeSpan(Literal(*def)) + ".";
   if (nested)
     text += (text.empty() ? "(" : " (") + std::string("see [below for nested schema](#") + nested->Anchor() + "))";
   if (!text.empty()) line += " " + text;
@@ -176,6 +176,7 @@ std::string AttributeLine(const schema::Attribute& a, const std::optional<Nested
 std::string Sections(const std::vector<schema::Attribute>& attributes, const std::vector<std::string>& path,
                      bool headings, std::deque<Nested>& queue) {
   std::vector<const schema::Attribute*> sorted;
+  sorted.reserve(attributes.size());
   for (const auto& a : attributes) sorted.push_back(&a);
   std::ranges::sort(sorted, {}, [](const schema::Attribute* a) { return a->Name(); });
 
@@ -277,7 +278,10 @@ std::vector<std::string> Words(std::string_view line) {
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (c == ' ' || c == '\t') {
-      if (word) words.push_back(*std::exchange(word, std::nullopt));
+      if (word) {
+        words.push_back(std::move(*word));
+        word.reset();
+      }
       continue;
     }
     if (!word) word.emplace();

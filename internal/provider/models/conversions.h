@@ -60,7 +60,8 @@ std::pair<fw::types::Object, fw::diag::Diagnostics> ObjectOfWritten(const fw::Co
 // The name of a list data source's one attribute, as a template argument.
 template <size_t N>
 struct AttributeName {
-  constexpr AttributeName(const char (&text)[N]) { std::copy_n(text, N, chars); }  // NOLINT: implicit by design
+  // NOLINTNEXTLINE(google-explicit-constructor): implicit by design
+  constexpr AttributeName(const char (&text)[N]) { std::copy_n(text, N, chars); }
   [[nodiscard]] constexpr std::string_view View() const { return {chars, N - 1}; }
   char chars[N]{};
 };

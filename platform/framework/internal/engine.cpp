@@ -59,7 +59,7 @@ std::vector<std::optional<Value>> Correlate(const std::vector<Value>& planned, c
   }
   std::vector<std::optional<Value>> out(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (partner[i]) out[i] = other[*partner[i]];
+    if (const auto& p = partner[i]) out[i] = other[*p];
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "platform/framework/internal/fwserver.h"
 
 #include <any>
+#include <atomic>
 #include <mutex>
 #include <shared_mutex>
 
@@ -37,6 +38,7 @@ SchemaValue Settled(const Value& v, const values::Type& type) { return {v.Unknow
 template <class Entries>
 std::vector<std::string> Names(const Entries& entries) {
   std::vector<std::string> names;
+  names.reserve(entries.size());
   for (const auto& [name, e] : entries) names.push_back(name);
   return names;
 }
@@ -93,12 +95,17 @@ Applied Apply(const Context& c, resource::Resource& r, const ApplyResourceChange
 struct Server::State {
   explicit State(std::unique_ptr<provider::Provider> p) : provider(std::move(p)) {}
 
+  // Read once. A reading that throws assigns nothing: the next call reads
+  // afresh. (Not std::call_once: ThreadSanitizer's pthread_once never lets
+  // go of a flag whose function threw.)
   const Catalog& GetCatalog(const Context& ctx) {
-    std::call_once(catalog_once, [&] {
-      // A reading that throws assigns nothing: the next call reads afresh.
+    if (!catalog_read.load(std::memory_order_acquire)) {
       std::lock_guard lock(provider_mu);
-      catalog = ReadCatalog(ctx, *provider);
-    });
+      if (!catalog_read.load(std::memory_order_relaxed)) {
+        catalog = ReadCatalog(ctx, *provider);
+        catalog_read.store(true, std::memory_order_release);
+      }
+    }
     return catalog;
   }
 
@@ -149,7 +156,7 @@ struct Server::State {
   // The provider is asked one thing at a time: its declarations or its
   // Configure.
   std::mutex provider_mu;
-  std::once_flag catalog_once;
+  std::atomic<bool> catalog_read = false;
   Catalog catalog;
   // What the provider's Configure published, for each section.
   mutable std::shared_mutex data_mu;
