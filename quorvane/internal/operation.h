@@ -54,6 +54,12 @@ using ReplyFailure = error (*)(const HTTPResponse& response);
 template <class Record>
 error RecordFailure(const HTTPResponse& response);
 
+// The body type of an operation that sends none.
+struct NoBody {};
+
+template <class Self, class Signature, class Files, class Body = NoBody>
+class Builder;
+
 // One file of an upload: the setter that takes it (whose name, with a
 // lower-case first letter, the missing file's error gives), its form field,
 // and whether it must be set.
@@ -63,11 +69,17 @@ struct FormFile {
   bool required;
 };
 
-// The files of a route that uploads none.
+// The files of a route that uploads none. A file list's Setters are a base
+// of the route's Builder, which alone makes them.
 struct NoFiles {
   static constexpr std::array<FormFile, 0> kFiles{};
   template <class Self>
-  class Setters {};
+  class Setters {
+    Setters() = default;
+    friend Self;
+    template <class, class, class, class>
+    friend class Builder;
+  };
 };
 
 // What a route fixes about its requests. The path's placeholders are the
@@ -123,12 +135,6 @@ constexpr Route<> Get(std::string_view path) { return Route<>{RouteData{.method 
 constexpr Route<> Post(std::string_view path) { return Route<>{RouteData{.method = "POST", .path = path}}; }
 constexpr Route<> Put(std::string_view path) { return Route<>{RouteData{.method = "PUT", .path = path}}; }
 constexpr Route<> Delete(std::string_view path) { return Route<>{RouteData{.method = "DELETE", .path = path}}; }
-
-// The body type of an operation that sends none.
-struct NoBody {};
-
-template <class Self, class Signature, class Files, class Body = NoBody>
-class Builder;
 
 template <class B>
 CallResult<typename B::Result> Execute(const B& builder);
@@ -250,6 +256,12 @@ class Builder<Self, R(Path...), Files, Body> : public Files::template Setters<Se
     class Setters {                                                 \
      public:                                                        \
       FILES(QUORVANE_FILE_SETTER)                                   \
+                                                                    \
+     private:                                                       \
+      Setters() = default;                                          \
+      friend Self;                                                  \
+      template <class, class, class, class>                         \
+      friend class ::quorvane::internal::Builder;                   \
     };                                                              \
   };
 

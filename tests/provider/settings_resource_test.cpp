@@ -145,9 +145,12 @@ TEST_F(SettingsAcceptance, ReadThatShowsNoDefaultSiteSendsNothing) {
                  nullMeta},
        }) {
     for (const bool update : {false, true}) {
-      const std::string what = "200 '" + r.body + "' on " + (update ? "update" : "create");
+      std::string what = "200 '" + r.body;
+      what.append("' on ").append(update ? "update" : "create");
       if (update) {
-        Settings("    page     = \"redirect\"\n    redirect = \"" + url + "\"\n    html     = \"" + html + "\"\n");
+        std::string site = "    page     = \"redirect\"\n    redirect = \"";
+        site.append(url).append("\"\n    html     = \"").append(html).append("\"\n");
+        Settings(site);
         Apply();
       } else if (!StateOf(kAddress).is_null()) {
         Tf({"state", "rm", kAddress});
