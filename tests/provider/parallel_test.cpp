@@ -3,12 +3,10 @@
 // https: every object reaches the server as configured and toggled on, the
 // state agrees with it, and the Let's Encrypt requests still run one at a
 // time.
-#include <optional>
 #include <ostream>
 
 #include "tests/provider/server_fixture.h"
 #include "tests/testserver/key_pairs.h"
-#include "tests/testserver/tls_front.h"
 
 namespace acceptance {
 namespace {
@@ -90,13 +88,8 @@ void PrintTo(const Transport& t, std::ostream* os) { *os << t.name << " at -para
 class Parallel : public ServerAcceptance, public ::testing::WithParamInterface<Transport> {
  protected:
   // The server's URL over the parameter's transport: itself, or an https
-  // front whose authority SSL_CERT_FILE names.
-  std::string URL() {
-    if (!GetParam().https) return server.URL();
-    const auto certs = testsupport::MakeTestCertificates(certificates_);
-    ws.Env().Set("SSL_CERT_FILE", certs.authority.string()).Unset("SSL_CERT_DIR");
-    return front_.emplace(certs, server.Port()).URL();
-  }
+  // front.
+  std::string URL() { return GetParam().https ? HttpsURL() : server.URL(); }
 
   json Objects(const std::string& area) { return Call("GET", "/api/nginx/" + area); }
 
@@ -112,10 +105,6 @@ class Parallel : public ServerAcceptance, public ::testing::WithParamInterface<T
     }
     return out;
   }
-
- private:
-  testsupport::TempDir certificates_;
-  std::optional<testsupport::TlsFront> front_;
 };
 
 TEST_P(Parallel, EveryKindAtOnce) {

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/support/terraform.h"
 #include "tests/testserver/harness.h"
+#include "tests/testserver/tls_front.h"
 
 namespace acceptance {
 
@@ -144,6 +146,17 @@ class ServerAcceptance : public ::testing::Test {
     return unheld;
   }
 
+  // The URL of an https front before the test server, whose authority
+  // SSL_CERT_FILE names (SSL_CERT_DIR unset); made at the first call.
+  std::string HttpsURL() {
+    if (!front_) {
+      const auto certs = testsupport::MakeTestCertificates(certificates_.emplace());
+      ws.Env().Set("SSL_CERT_FILE", certs.authority.string()).Unset("SSL_CERT_DIR");
+      front_.emplace(certs, server.Port());
+    }
+    return front_->URL();
+  }
+
   testsupport::LocalQuorvane server;
   testsupport::TerraformWorkspace ws;
   httplib::Client api{"127.0.0.1", server.Port()};
@@ -177,6 +190,8 @@ class ServerAcceptance : public ::testing::Test {
 
   std::string token_;
   size_t seen_ = 0;
+  std::optional<testsupport::TempDir> certificates_;
+  std::optional<testsupport::TlsFront> front_;
 };
 
 }  // namespace acceptance

@@ -3,11 +3,9 @@
 // finish and are answered, every object that the server created is in the
 // state, and the next apply creates only the rest.
 #include <algorithm>
-#include <optional>
 #include <set>
 
 #include "tests/provider/server_fixture.h"
-#include "tests/testserver/tls_front.h"
 
 namespace acceptance {
 namespace {
@@ -43,16 +41,7 @@ class Termination : public ServerAcceptance, public ::testing::WithParamInterfac
 };
 
 TEST_P(Termination, OfTheProcessGroupLosesNoCreate) {
-  std::optional<testsupport::TempDir> dir;
-  std::optional<testsupport::TlsFront> front;
-  std::string url = server.URL();
-  if (GetParam() == "https") {
-    dir.emplace();
-    const auto certs = testsupport::MakeTestCertificates(*dir);
-    front.emplace(certs, server.Port());
-    ws.Env().Set("SSL_CERT_FILE", certs.authority.string());
-    url = front->URL();
-  }
+  const std::string url = GetParam() == "https" ? HttpsURL() : server.URL();
   Config("resource \"quorvane_dead_host\" \"d\" {\n  count        = " + std::to_string(kHosts) +
              "\n  domain_names = [\"d${count.index}.example\"]\n}\n",
          url);
