@@ -27,6 +27,13 @@ std::vector<planmodifier::PlanModifier> Replacing() { return {planmodifier::Requ
 // the prior one, and asks nothing of the server.
 bool LeftOut(const planmodifier::Request& req) { return req.PlanValue.IsUnknown() && !req.ConfigValue.IsUnknown(); }
 
+// Whether a value that the prior state lacks is one that the server keeps
+// without showing it: an import found the state, and the prior state holds
+// `holder`, what the server shows of the thing that keeps it.
+bool FoundHidden(const planmodifier::Request& req, bool holder) {
+  return req.StateValue.IsNull() && lifecycle::Imported(req.Private) && holder;
+}
+
 // The custom certificate's key: the server may keep it without showing it.
 // After an import that found the certificate's text, the key that the
 // configuration gives is adopted (the update has the server check the pair
@@ -34,10 +41,7 @@ bool LeftOut(const planmodifier::Request& req) { return req.PlanValue.IsUnknown(
 std::vector<planmodifier::PlanModifier> ReplacingKey() {
   return {planmodifier::RequiresReplaceIf(
       [](const planmodifier::Request& req) {
-        if (LeftOut(req)) return false;
-        const bool adoptable = req.StateValue.IsNull() && lifecycle::Imported(req.Private) &&
-                               !req.State.AttributeValue("certificate").IsNull();
-        return !adoptable;
+        return !LeftOut(req) && !FoundHidden(req, !req.State.AttributeValue("certificate").IsNull());
       },
       "If the value of this attribute changes, Terraform will destroy and recreate the resource; after an import, "
       "a key of the certificate that the server shows, which the state lacks, is adopted in place.")};
@@ -46,16 +50,14 @@ std::vector<planmodifier::PlanModifier> ReplacingKey() {
 // A DNS challenge setting, which the create sends only with the challenge:
 // while the plan does not have the challenge on (false, or null for a server
 // that shows none), a change of it asks nothing of the server; an unknown
-// challenge replaces the certificate by itself. `hideable`: the server may keep it without showing it, so that
-// after an import that found the challenge on, a value that the state lacks
-// is adopted.
+// challenge replaces the certificate by itself. `hideable`: the server may
+// keep it without showing it, so that after an import that found the
+// challenge on, a value that the state lacks is adopted.
 std::vector<planmodifier::PlanModifier> ReplacingDnsSetting(bool hideable) {
   return {planmodifier::RequiresReplaceIf(
       [hideable](const planmodifier::Request& req) {
         if (req.Plan.AttributeValue("dns_challenge") != Value::Bool(true) || LeftOut(req)) return false;
-        const bool adoptable = hideable && req.StateValue.IsNull() && lifecycle::Imported(req.Private) &&
-                               req.State.AttributeValue("dns_challenge") == Value::Bool(true);
-        return !adoptable;
+        return !(hideable && FoundHidden(req, req.State.AttributeValue("dns_challenge") == Value::Bool(true)));
       },
       hideable ? "If the value of this attribute changes while the DNS challenge is on, Terraform will destroy and "
                  "recreate the resource; after an import that found the challenge on, a value that the state "
